@@ -1,0 +1,22 @@
+// Files in the data directory, written so that a crash or power cut never leaves a torn file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace px::files {
+
+// Writes `bytes` to a temporary file beside `path`, flushes it to disk, renames it over `path`
+// and flushes the directory. On failure `error` says what went wrong and `path` is untouched.
+bool WriteAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// Whole file, or nothing when it cannot be read.
+std::optional<std::string> Read(const std::string& path);
+bool Exists(const std::string& path);
+// Renames an unreadable file out of the way ("name.corrupt", then "name.corrupt.1", ...) and
+// returns the new name, or an empty string when even that failed.
+std::string KeepAside(const std::string& path);
+// Joins a directory and a file name.
+std::string Join(std::string_view dir, std::string_view name);
+
+}  // namespace px::files
