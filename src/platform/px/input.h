@@ -64,6 +64,10 @@ class Input {
   static void SetAcceleration(const Vector3& a);
   // Releases everything one source holds (a controller unplugged, the automated player done).
   static void ClearSource(InputSource source);
+  // The UI marks the pointer as taken when it lands on an interactable element, so that camera
+  // look and similar pointer reading in the game leave it alone.
+  static bool PointerTakenByUI();
+  static void SetPointerTakenByUI(bool taken);
   // Smoothing of one axis, in units per second.
   static void ConfigureAxis(std::string_view name, float sensitivity, float gravity, bool snap);
 };

@@ -1,0 +1,39 @@
+// A back end drives the frame loop from outside: the headless one with a fixed frame time, the
+// desktop one with a window, real time, device input, drawing and sound.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace px::engine {
+
+class Engine;
+
+struct DesktopOptions {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  std::string screenshotPath;  // written from the last frame drawn, before exit
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Reads device events into the input layer; false once the player closed the window.
+  virtual bool PumpEvents() = 0;
+  // Real seconds since the previous frame (the headless back end returns its fixed step).
+  virtual float FrameDelta() = 0;
+  // After Engine::Frame: shows the frame, keeps the frame rate.
+  virtual void EndFrame() = 0;
+  // Before exit (writes the screenshot when one was asked for).
+  virtual void Close() = 0;
+};
+
+// Fixed frame time (default 1/60 s), no window, no device.
+std::unique_ptr<Backend> CreateHeadlessBackend(Engine& engine, float frameSeconds = 1.f / 60.f);
+// Window, OpenGL 3.3, SDL audio and devices. Null with `error` set when no display or no
+// OpenGL 3.3 can be had; the caller prints it and suggests --headless.
+std::unique_ptr<Backend> CreateDesktopBackend(Engine& engine, const DesktopOptions& options,
+                                              std::string* error);
+
+}  // namespace px::engine

@@ -1,0 +1,48 @@
+// Textures made in code: RGBA8 pixels kept on the CPU, shared between materials and UI images.
+// Changing the pixels (and calling MarkChanged) changes every material and image that uses it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace px {
+
+class Texture {
+ public:
+  Texture(int width, int height, std::uint32_t fill = 0xffffffffu)
+      : width_(width), height_(height), pixels_(std::size_t(width) * std::size_t(height), fill) {}
+  static std::shared_ptr<Texture> Create(int width, int height, std::uint32_t fill = 0xffffffffu) {
+    return std::make_shared<Texture>(width, height, fill);
+  }
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Row-major from the top row; each pixel is 0xAABBGGRR (bytes R, G, B, A in memory).
+  std::vector<std::uint32_t>& Pixels() { return pixels_; }
+  const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
+  void SetPixel(int x, int y, std::uint32_t rgba) { pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = rgba; }
+  // Renderers re-upload a texture whose version moved.
+  void MarkChanged() { ++version_; }
+  std::uint64_t Version() const { return version_; }
+
+  std::string name;
+  bool repeat = true;  // wrap (true) or clamp at the edges
+  bool smooth = true;  // linear filtering (true) or nearest
+
+ private:
+  int width_;
+  int height_;
+  std::vector<std::uint32_t> pixels_;
+  std::uint64_t version_ = 1;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+inline constexpr std::uint32_t PackRGBA(float r, float g, float b, float a = 1.f) {
+  auto c = [](float v) { return std::uint32_t(v <= 0.f ? 0.f : (v >= 1.f ? 255.f : v * 255.f + 0.5f)); };
+  return c(r) | (c(g) << 8) | (c(b) << 16) | (c(a) << 24);
+}
+
+}  // namespace px
