@@ -1,0 +1,17 @@
+// Sound output. InstallAudio adds the audio system (sources, one-shots, master volume); the
+// desktop back end then opens the SDL sound device, which pulls from our mixer on SDL's thread.
+#pragma once
+
+namespace px::engine {
+
+class Engine;
+
+// Adds the audio system to the engine, once; headless it keeps state and makes no sound.
+void InstallAudio(Engine& engine);
+// Opens the default sound device (installing the audio system if needed). With no device it
+// logs one line saying so and returns false: the game goes on silent.
+bool OpenAudioDevice(Engine& engine);
+// Closes the device, if open; before SDL_Quit.
+void CloseAudioDevice(Engine& engine);
+
+}  // namespace px::engine

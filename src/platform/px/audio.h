@@ -1,0 +1,83 @@
+// Sound: clips of samples made in code, audio sources on objects, one master volume.
+// A source's playing state follows the real (unscaled) frame time, with or without a sound
+// device, so headless runs and tests see the same IsPlaying as a player hears.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "px/component.h"
+#include "px/math.h"
+
+namespace px {
+
+// PCM samples in -1..1, interleaved when there are two channels.
+class AudioClip {
+ public:
+  AudioClip(std::string name, std::vector<float> samples, int channels = 1, int frequency = 44100);
+  static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> samples,
+                                           int channels = 1, int frequency = 44100) {
+    return std::make_shared<AudioClip>(std::move(name), std::move(samples), channels, frequency);
+  }
+
+  const std::string& Name() const { return name_; }
+  int Channels() const { return channels_; }
+  int Frequency() const { return frequency_; }
+  std::size_t Frames() const { return samples_.size() / std::size_t(channels_); }
+  float Length() const { return float(Frames()) / float(frequency_); }  // seconds
+  const std::vector<float>& Samples() const { return samples_; }
+
+ private:
+  std::string name_;
+  std::vector<float> samples_;
+  int channels_;
+  int frequency_;
+};
+
+using AudioClipPtr = std::shared_ptr<AudioClip>;
+
+// Plays one clip at a time (Play restarts it), plus any number of one-shots on top.
+// Disabling the source or its object stops everything it plays; enabling it with playOnAwake
+// starts its clip again.
+class AudioSource : public Component {
+ public:
+  ~AudioSource() override;
+
+  AudioClipPtr clip;
+  float volume = 1.f;  // 0..1; also scales the one-shots playing on this source
+  float pitch = 1.f;   // playback speed, taken when a clip starts
+  bool loop = false;
+  bool playOnAwake = true;  // plays `clip` whenever the source becomes enabled and active
+  bool mute = false;
+
+  void Play();
+  void Stop();  // the clip and the one-shots
+  // Plays `oneShot` once, overlapping whatever this source plays, at volume x volumeScale.
+  void PlayOneShot(const AudioClipPtr& oneShot, float volumeScale = 1.f);
+  // The clip (not the one-shots) is playing: looping, or its length not yet over.
+  bool IsPlaying() const;
+  float PlaybackTime() const;  // seconds into the clip
+
+  // Plays a clip once, not tied to any object.
+  static void PlayClipAtPoint(const AudioClipPtr& clip, const Vector3& position, float volume = 1.f);
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  bool playing_ = false;
+  double startTime_ = 0.0;  // unscaled time at Play
+  float length_ = 0.f;      // of the clip at the pitch it started with
+};
+
+// The master volume: 0 silences everything, 1 is full. Each new engine starts at 1.
+class AudioListener : public Component {
+ public:
+  static void SetVolume(float volume);
+  static float Volume();
+};
+
+}  // namespace px
