@@ -93,6 +93,9 @@ class Component : public Object {
     bool startQueued = false;
     bool destroyRequested = false;
     bool destroyed = false;
+    int updateIndex = -1;  // places in the engine's dense step lists
+    int fixedIndex = -1;
+    int lateIndex = -1;
   };
   State& EngineState() { return state_; }
   const BindTable* Table() const { return table_; }

@@ -12,6 +12,10 @@
 #include "px/component.h"
 #include "px/transform.h"
 
+namespace px::engine {
+class World;
+}
+
 namespace px {
 
 namespace detail {
@@ -121,8 +125,10 @@ class GameObject final : public Object {
   bool DestroyRequested() const { return destroyRequested_; }
 
  private:
-  friend class World;
+  friend class engine::World;
+  friend class Transform;
   friend struct GameObjectAccess;
+  void OnParentChanged();
   explicit GameObject(std::string name);
   void Attach(std::unique_ptr<Component> c, const detail::ComponentTraits& traits);
   template <class T>
@@ -142,7 +148,9 @@ class GameObject final : public Object {
   bool keep_ = false;
   bool destroyRequested_ = false;
   bool awakePending_ = true;  // created but never yet active: creation steps still owed
+  bool deferred_ = false;     // made by a builder that has not finished yet
   std::uint32_t creationOrder_ = 0;
+  std::size_t worldIndex_ = 0;
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -29,7 +29,6 @@ class [[nodiscard]] Routine {
   struct promise_type {
     detail::RoutineTask* task = nullptr;
     std::coroutine_handle<promise_type> parent{};
-    std::exception_ptr error{};
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

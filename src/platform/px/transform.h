@@ -7,6 +7,10 @@
 
 #include "px/math.h"
 
+namespace px::engine {
+class World;
+}
+
 namespace px {
 
 class GameObject;
@@ -77,7 +81,9 @@ class Transform {
 
  private:
   friend class GameObject;
+  friend class engine::World;
   void MarkDirty();
+  void MarkDirtyForce();
   void DetachFromParent();
 
   GameObject* owner_;

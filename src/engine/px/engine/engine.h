@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
+#include <string_view>
 #include <vector>
 
 #include <exception>
@@ -100,8 +100,19 @@ class Engine {
   // Links handed to OpenURL, for tests.
   const std::vector<std::string>& OpenedLinks() const { return openedLinks_; }
 
+  // What the program around the game knows; back ends update the screen size.
+  struct AppState {
+    bool quitRequested = false;
+    bool paused = false;
+    int targetFrameRate = 60;
+    int sleepTimeout = -2;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+  };
+  AppState app;
+  bool OpenLink(std::string_view url);
+
  private:
-  friend class AppAccess;
   EngineConfig config_;
   std::unique_ptr<World> world_;
   std::unique_ptr<Prefs> prefs_;

@@ -1,0 +1,128 @@
+// paddock: command line, data directory, choice of back end, the frame loop.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "px/content/scenes.h"
+#include "px/engine/backend.h"
+#include "px/engine/engine.h"
+#include "px/engine/log_sink.h"
+#include "px/log.h"
+#include "subsystems.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: paddock [--help] [--version] [--headless] [--data-dir DIR] [--seed N] [--frames N]\n"
+    "               [--scene NAME] [--log FILE] [--window WxH] [--fullscreen] [--screenshot FILE]";
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/paddock-express";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/paddock-express";
+  return "paddock-express";
+}
+
+int UsageError(const std::string& what) {
+  std::cerr << kUsage << "\npaddock: " << what << "\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Paddock Express: ride, load, drive and park against the clock.", "paddock"};
+  cli.set_version_flag("--version", std::string("paddock ") + PADDOCK_VERSION);
+  bool headless = false;
+  bool fullscreen = false;
+  std::string dataDir;
+  std::string logFile;
+  std::string scene;
+  std::string window;
+  std::string screenshot;
+  std::uint64_t seed = 0;
+  long frames = -1;
+  px::app::Options extra;
+  cli.add_flag("--headless", headless, "Run without a window or sound (tests, automated play)");
+  cli.add_option("--data-dir", dataDir, "Where preferences and progress live");
+  cli.add_option("--seed", seed, "Seed for the random generator, to repeat a run exactly");
+  cli.add_option("--frames", frames, "Run this many frames, save and exit")->check(CLI::Range(0L, 2000000000L));
+  cli.add_option("--scene", scene, "Start in this scene instead of the first one");
+  cli.add_option("--log", logFile, "Also write the log to this file");
+  cli.add_option("--window", window, "Window size, e.g. 1280x720");
+  cli.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
+  cli.add_option("--screenshot", screenshot, "With --frames: write a PNG of the last frame drawn");
+  px::app::AddOptions(cli, extra);
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << cli.help();
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    std::cout << cli.version() << "\n";
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    return UsageError(e.what());
+  }
+
+  px::engine::DesktopOptions desktop;
+  if (!window.empty()) {
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(window.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 320 || h < 240 || w > 16384 || h > 16384)
+      return UsageError("--window: expected WIDTHxHEIGHT (at least 320x240), got \"" + window + "\"");
+    desktop.width = w;
+    desktop.height = h;
+  }
+  desktop.fullscreen = fullscreen;
+  desktop.screenshotPath = screenshot;
+  if (!screenshot.empty() && frames < 0) return UsageError("--screenshot needs --frames N");
+  if (std::string err; !px::app::CheckOptions(extra, err)) return UsageError(err);
+
+  if (!logFile.empty()) {
+    std::string err;
+    if (!px::engine::SetLogFile(logFile, &err)) return UsageError(err);
+  }
+
+  px::engine::EngineConfig config;
+  config.dataDir = dataDir.empty() ? DefaultDataDir() : dataDir;
+  config.seed = seed;
+  config.headless = headless;
+  config.openLinks = !headless;
+  px::engine::Engine engine(config);
+  px::app::InstallSubsystems(engine, extra, headless);
+  px::content::RegisterGameScenes();
+
+  std::unique_ptr<px::engine::Backend> backend;
+  if (headless) {
+    backend = px::engine::CreateHeadlessBackend(engine);
+  } else {
+    std::string err;
+    backend = px::engine::CreateDesktopBackend(engine, desktop, &err);
+    if (!backend) {
+      std::cerr << "paddock: " << err << "\npaddock: run with --headless to play without a window\n";
+      return 1;
+    }
+  }
+
+  if (!scene.empty()) {
+    if (!engine.StartScene(scene)) return UsageError("--scene: no scene named \"" + scene + "\"");
+  } else {
+    engine.StartScene(0);
+  }
+  px::app::AfterSceneStart(engine, extra);
+
+  long ran = 0;
+  while ((frames < 0 || ran < frames) && !engine.QuitRequested() && backend->PumpEvents()) {
+    engine.Frame(backend->FrameDelta());
+    backend->EndFrame();
+    ++ran;
+  }
+  backend->Close();
+  engine.Shutdown();
+  return px::app::ExitStatus(engine, extra);
+}

@@ -1,0 +1,23 @@
+// The subsystems and game services main() installs, and the options they add.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+#include "px/engine/engine.h"
+
+namespace px::app {
+
+struct Options {
+  bool noAnalytics = false;
+  std::string ads = "normal";
+};
+
+void AddOptions(CLI::App& cli, Options& options);
+bool CheckOptions(const Options& options, std::string& error);
+void InstallSubsystems(engine::Engine& engine, const Options& options, bool headless);
+void AfterSceneStart(engine::Engine& engine, const Options& options);
+int ExitStatus(engine::Engine& engine, const Options& options);
+
+}  // namespace px::app

@@ -1,0 +1,22 @@
+// The game's scenes, in build order. Each builder makes its scene's objects and wires them.
+#pragma once
+
+namespace px::content {
+
+// Registers every scene with the running engine, in build order:
+// 0 "Splash", 1 "MainMenu", 2 "LevelSelection", 3 "Shop", 4 "InAppPurchase", 5 "Loading",
+// 6 "MainScene".
+void RegisterGameScenes();
+
+void BuildSplashScene();
+void BuildMainMenuScene();
+void BuildLevelSelectionScene();
+void BuildShopScene();
+void BuildInAppPurchaseScene();
+void BuildLoadingScene();
+void BuildMainScene();
+
+// A plain screen for scenes that are not dressed yet: its name in the log.
+void BuildPlaceholderScene(const char* name);
+
+}  // namespace px::content

@@ -1,0 +1,160 @@
+// Input layer: sources feed values; Latch() turns them into this frame's held / down / up state
+// and moves each smoothed axis towards its raw value.
+#include "px/engine/input_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "px/engine/engine.h"
+
+namespace px {
+namespace engine {
+
+InputState::Axis& InputState::AxisNamed(std::string_view name) {
+  auto it = axes_.find(name);
+  if (it == axes_.end()) it = axes_.emplace(std::string(name), Axis{}).first;
+  return it->second;
+}
+
+InputState::Button& InputState::ButtonNamed(std::string_view name) {
+  auto it = buttons_.find(name);
+  if (it == buttons_.end()) it = buttons_.emplace(std::string(name), Button{}).first;
+  return it->second;
+}
+
+const InputState::Axis* InputState::FindAxis(std::string_view name) const {
+  auto it = axes_.find(name);
+  return it == axes_.end() ? nullptr : &it->second;
+}
+
+const InputState::Button* InputState::FindButton(std::string_view name) const {
+  auto it = buttons_.find(name);
+  return it == buttons_.end() ? nullptr : &it->second;
+}
+
+void InputState::ClearSource(InputSource s) {
+  const auto i = static_cast<std::size_t>(s);
+  for (auto& [_, a] : axes_) a.source[i] = 0.f;
+  for (auto& [_, b] : buttons_) b.source[i] = false;
+  for (auto& k : keys_) k.source[i] = false;
+  if (s == InputSource::Mouse) mouseFeed = {};
+  if (s == InputSource::Touch) touches.clear();
+}
+
+void InputState::Latch(float dt) {
+  auto latch = [](Button& b) {
+    b.previous = b.held;
+    b.held = std::any_of(b.source.begin(), b.source.end(), [](bool v) { return v; });
+  };
+  for (auto& [_, b] : buttons_) latch(b);
+  for (auto& k : keys_) latch(k);
+  for (std::size_t i = 0; i < mouse.size(); ++i) {
+    mouse[i].previous = mouse[i].held;
+    mouse[i].held = mouseFeed[i];
+  }
+  mouseDelta = mouseFeedPosition - mousePosition;
+  mousePosition = mouseFeedPosition;
+  scroll = scrollFeed;
+  scrollFeed = Vector2(0.f);
+  for (auto& [_, a] : axes_) {
+    float sum = 0.f;
+    for (float v : a.source) sum += v;
+    a.raw = std::clamp(sum, -1.f, 1.f);
+    if (a.raw == 0.f) {
+      a.smoothed = mathf::MoveTowards(a.smoothed, 0.f, a.gravity * dt);
+    } else {
+      if (a.snap && a.smoothed * a.raw < 0.f) a.smoothed = 0.f;
+      a.smoothed = mathf::MoveTowards(a.smoothed, a.raw, a.sensitivity * dt);
+    }
+  }
+}
+
+}  // namespace engine
+
+namespace {
+engine::InputState& In() { return engine::Engine::Current().input(); }
+constexpr std::size_t Src(InputSource s) { return static_cast<std::size_t>(s); }
+}  // namespace
+
+float Input::GetAxis(std::string_view name) {
+  const auto* a = In().FindAxis(name);
+  return a ? a->smoothed : 0.f;
+}
+float Input::GetAxisRaw(std::string_view name) {
+  const auto* a = In().FindAxis(name);
+  return a ? a->raw : 0.f;
+}
+bool Input::GetButton(std::string_view name) {
+  const auto* b = In().FindButton(name);
+  return b && b->held;
+}
+bool Input::GetButtonDown(std::string_view name) {
+  const auto* b = In().FindButton(name);
+  return b && b->held && !b->previous;
+}
+bool Input::GetButtonUp(std::string_view name) {
+  const auto* b = In().FindButton(name);
+  return b && !b->held && b->previous;
+}
+bool Input::GetKey(Key key) { return In().KeyState(key).held; }
+bool Input::GetKeyDown(Key key) {
+  const auto& k = In().KeyState(key);
+  return k.held && !k.previous;
+}
+bool Input::GetKeyUp(Key key) {
+  const auto& k = In().KeyState(key);
+  return !k.held && k.previous;
+}
+bool Input::AnyKey() {
+  for (int k = 1; k < static_cast<int>(Key::Count); ++k)
+    if (In().KeyState(static_cast<Key>(k)).held) return true;
+  return false;
+}
+bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && In().mouse[std::size_t(b)].held; }
+bool Input::GetMouseButtonDown(int b) {
+  return b >= 0 && b < 3 && In().mouse[std::size_t(b)].held && !In().mouse[std::size_t(b)].previous;
+}
+bool Input::GetMouseButtonUp(int b) {
+  return b >= 0 && b < 3 && !In().mouse[std::size_t(b)].held && In().mouse[std::size_t(b)].previous;
+}
+Vector2 Input::MousePosition() { return In().mousePosition; }
+Vector2 Input::MouseDelta() { return In().mouseDelta; }
+Vector2 Input::MouseScrollDelta() { return In().scroll; }
+int Input::TouchCount() { return static_cast<int>(In().touches.size()); }
+Touch Input::GetTouch(int index) {
+  const auto& t = In().touches;
+  if (index < 0 || index >= static_cast<int>(t.size())) return {};
+  return t[std::size_t(index)];
+}
+Vector3 Input::Acceleration() { return In().acceleration; }
+
+void Input::SetAxis(std::string_view name, InputSource source, float value) {
+  In().AxisNamed(name).source[Src(source)] = value;
+}
+void Input::SetButton(std::string_view name, InputSource source, bool held) {
+  In().ButtonNamed(name).source[Src(source)] = held;
+}
+void Input::SetKey(Key key, InputSource source, bool held) {
+  if (key == Key::None || key == Key::Count) return;
+  In().KeyState(key).source[Src(source)] = held;
+}
+void Input::SetMouseButton(int button, bool held) {
+  if (button >= 0 && button < 3) In().mouseFeed[std::size_t(button)] = held;
+}
+void Input::SetMousePosition(const Vector2& p) { In().mouseFeedPosition = p; }
+void Input::AddMouseScroll(const Vector2& d) { In().scrollFeed += d; }
+void Input::SetTouches(const Touch* touches, int count) {
+  In().touches.assign(touches, touches + std::max(0, count));
+}
+void Input::SetAcceleration(const Vector3& a) { In().acceleration = a; }
+void Input::ClearSource(InputSource source) { In().ClearSource(source); }
+bool Input::PointerTakenByUI() { return In().pointerTakenByUI; }
+void Input::SetPointerTakenByUI(bool taken) { In().pointerTakenByUI = taken; }
+void Input::ConfigureAxis(std::string_view name, float sensitivity, float gravity, bool snap) {
+  auto& a = In().AxisNamed(name);
+  a.sensitivity = sensitivity;
+  a.gravity = gravity;
+  a.snap = snap;
+}
+
+}  // namespace px

@@ -1,0 +1,60 @@
+// The input layer's state: per-source values for axes, buttons and keys, latched once a frame.
+#pragma once
+
+#include <array>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "px/binding.h"
+#include "px/input.h"
+
+namespace px::engine {
+
+class InputState {
+ public:
+  static constexpr int kSources = static_cast<int>(InputSource::Count);
+
+  struct Axis {
+    std::array<float, kSources> source{};
+    float raw = 0.f;
+    float smoothed = 0.f;
+    float sensitivity = 3.f;
+    float gravity = 3.f;
+    bool snap = true;
+  };
+  struct Button {
+    std::array<bool, kSources> source{};
+    bool held = false;
+    bool previous = false;
+  };
+
+  // Step 1 of the frame.
+  void Latch(float unscaledDt);
+
+  Axis& AxisNamed(std::string_view name);
+  Button& ButtonNamed(std::string_view name);
+  const Axis* FindAxis(std::string_view name) const;
+  const Button* FindButton(std::string_view name) const;
+  Button& KeyState(Key k) { return keys_[static_cast<std::size_t>(k)]; }
+  const Button& KeyState(Key k) const { return keys_[static_cast<std::size_t>(k)]; }
+  void ClearSource(InputSource s);
+
+  std::array<Button, 3> mouse{};
+  std::array<bool, 3> mouseFeed{};
+  Vector2 mousePosition{0.f};
+  Vector2 mouseFeedPosition{0.f};
+  Vector2 mouseDelta{0.f};
+  Vector2 scrollFeed{0.f};
+  Vector2 scroll{0.f};
+  std::vector<Touch> touches;
+  Vector3 acceleration{0.f, -1.f, 0.f};
+  bool pointerTakenByUI = false;
+
+ private:
+  std::unordered_map<std::string, Axis, StringHash, std::equal_to<>> axes_;
+  std::unordered_map<std::string, Button, StringHash, std::equal_to<>> buttons_;
+  std::array<Button, static_cast<std::size_t>(Key::Count)> keys_{};
+};
+
+}  // namespace px::engine

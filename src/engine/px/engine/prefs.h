@@ -1,0 +1,52 @@
+// The preference store behind PlayerPrefs: typed values in memory, saved to one JSON file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+#include "px/binding.h"
+
+namespace px::engine {
+
+class Prefs {
+ public:
+  using Value = std::variant<int, float, std::string>;
+
+  // Empty path: memory only.
+  explicit Prefs(std::string path = {});
+
+  // Reads the file; an unreadable one is kept aside and the store starts empty.
+  void Load();
+  // Writes the file atomically now; false (and one error line) when it could not be written.
+  bool Save();
+  // Saves when changed and at least `minInterval` seconds have passed since the last save.
+  void SaveIfDue(double now, double minInterval = 1.0);
+
+  int GetInt(std::string_view key, int def) const;
+  float GetFloat(std::string_view key, float def) const;
+  std::string GetString(std::string_view key, std::string_view def) const;
+  void SetInt(std::string_view key, int v) { Set(key, Value(v)); }
+  void SetFloat(std::string_view key, float v) { Set(key, Value(v)); }
+  void SetString(std::string_view key, std::string_view v) { Set(key, Value(std::string(v))); }
+  bool HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  bool Dirty() const { return dirty_; }
+  std::uint64_t SaveCount() const { return saveCount_; }  // writes to disk, for tests
+  const std::string& Path() const { return path_; }
+  std::string ToJson() const;
+
+ private:
+  void Set(std::string_view key, Value v);
+  std::string path_;
+  std::unordered_map<std::string, Value, StringHash, std::equal_to<>> values_;
+  bool dirty_ = false;
+  double lastSave_ = -1e9;
+  std::uint64_t saveCount_ = 0;
+};
+
+}  // namespace px::engine

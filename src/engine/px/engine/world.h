@@ -1,0 +1,145 @@
+// The world: every live object in creation order, the dense per-step component lists, pending
+// start steps, destroy requests, timed routines and delayed calls.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "px/game_object.h"
+#include "px/routine.h"
+
+namespace px::detail {
+struct RoutineTask {
+  std::uint64_t id = 0;
+  Ref<Component> host;
+  GameObject* hostObject = nullptr;  // for stopping on deactivation, compared only
+  Routine::Handle root{};
+  Routine::Handle leaf{};
+  WaitKind wait = WaitKind::None;
+  double until = 0.0;
+  long frame = 0;
+  bool done = false;
+  bool killed = false;
+  bool running = false;
+  std::exception_ptr error{};
+};
+}  // namespace px::detail
+
+namespace px::engine {
+
+struct TimeState {
+  double time = 0.0;          // scaled
+  double unscaledTime = 0.0;
+  double realtime = 0.0;
+  double fixedAccumulator = 0.0;
+  float deltaTime = 0.f;
+  float unscaledDeltaTime = 0.f;
+  float smoothDeltaTime = 1.f / 60.f;
+  float timeScale = 1.f;
+  long frameCount = 0;
+  bool inFixedStep = false;
+};
+
+class World {
+ public:
+  World();
+  ~World();
+
+  // Building: objects made while deferring get no callbacks until ActivateDeferred.
+  std::size_t BeginDefer();
+  void EndDefer(std::size_t mark, bool activate);
+  bool Deferring() const { return deferDepth_ > 0; }
+
+  GameObject* CreateObject(std::string name, Transform* parent);
+  void OnAttach(Component& c, const detail::ComponentTraits& traits);
+  void SetObjectActive(GameObject& go, bool active);
+  void SetComponentEnabled(Component& c, bool enabled);
+  void ReparentActivity(GameObject& go);
+
+  void RequestDestroy(GameObject& go, float delay);
+  void RequestDestroy(Component& c);
+
+  // Frame steps
+  void RunFixedUpdates();
+  void RunStarts();
+  void RunUpdates();
+  void RunLateUpdates();
+  void RunRoutinesAndInvokes(const TimeState& time);
+  void ProcessDestroys(const TimeState& time);
+  // Disables, then destroys, every object not kept across scenes (or every object).
+  void UnloadScene(bool everything);
+  void BroadcastPause(bool paused);
+
+  // Routines
+  RoutineId StartRoutine(Component& host, Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopRoutines(const Component* host);
+  void StopRoutinesOfObject(const GameObject* go);
+  std::size_t RoutineCount() const;
+
+  // Delayed calls by name
+  void Invoke(Component& host, std::string_view op, double due);
+  void CancelInvoke(const Component& host, std::string_view op, bool all);
+  bool IsInvoking(const Component& host, std::string_view op) const;
+
+  template <class F>
+  void ForEachObject(F&& fn) {
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+      if (objects_[i]) fn(*objects_[i]);
+  }
+  std::size_t ObjectCount() const;
+
+  const TimeState* time = nullptr;  // set by the engine
+
+ private:
+  struct Slotted {
+    Component* c;
+  };
+  void AwakeObject(GameObject& go);
+  void EnableComponent(Component& c);
+  void DisableComponent(Component& c);
+  void CollectSubtree(GameObject& go, std::vector<GameObject*>& out);
+  void PropagateActivity(GameObject& root);
+  void DestroyNow(std::vector<GameObject*>& roots);
+  void RemoveFromLists(Component& c);
+  void CompactLists();
+  void SweepRoutines();
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::size_t liveObjects_ = 0;
+  std::vector<Component*> updates_, fixeds_, lates_;
+  bool listsDirty_ = false;
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<GameObject*> deferred_;
+  int deferDepth_ = 0;
+  std::uint32_t nextCreation_ = 1;
+
+  struct DelayedDestroy {
+    Ref<GameObject> object;
+    double due;
+  };
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+
+  std::vector<std::unique_ptr<detail::RoutineTask>> routines_;
+  std::uint64_t nextRoutineId_ = 1;
+  bool routinesDirty_ = false;
+  int resumeDepth_ = 0;
+
+  struct PendingInvoke {
+    Ref<Component> host;
+    std::string op;
+    double due;
+    std::uint64_t order;
+  };
+  std::vector<PendingInvoke> invokes_;
+  std::uint64_t nextInvokeOrder_ = 0;
+};
+
+World& CurrentWorld();
+
+}  // namespace px::engine

@@ -1,0 +1,449 @@
+// Object lifecycle: creation, activation, enabling, start, the per-step lists and destruction.
+#include "px/engine/world.h"
+
+#include <algorithm>
+
+#include "px/engine/engine.h"
+#include "px/log.h"
+
+namespace px::engine {
+namespace {
+World* g_world = nullptr;
+
+template <void (Component::*Hook)()>
+inline void CallHook(Component& c, const char* step) {
+  try {
+    (c.*Hook)();
+  } catch (...) {
+    ReportCallbackError(&c, step, std::current_exception());
+  }
+}
+
+std::vector<Ref<Component>> Snapshot(const GameObject& go) {
+  std::vector<Ref<Component>> out;
+  out.reserve(go.Components().size());
+  for (const auto& c : go.Components()) out.emplace_back(c.get());
+  return out;
+}
+}  // namespace
+
+World& CurrentWorld() {
+  if (!g_world) throw SceneError("no engine is running");
+  return *g_world;
+}
+
+World::World() { g_world = this; }
+
+World::~World() {
+  UnloadScene(true);
+  SweepRoutines();
+  if (g_world == this) g_world = nullptr;
+}
+
+std::size_t World::ObjectCount() const { return liveObjects_; }
+
+std::size_t World::BeginDefer() {
+  ++deferDepth_;
+  return deferred_.size();
+}
+
+void World::EndDefer(std::size_t mark, bool activate) {
+  --deferDepth_;
+  if (!activate || deferDepth_ > 0) return;
+  std::vector<Ref<GameObject>> made;
+  made.reserve(deferred_.size() - mark);
+  for (std::size_t i = mark; i < deferred_.size(); ++i) made.emplace_back(deferred_[i]);
+  deferred_.resize(mark);
+  // Settle the whole graph first, then run creation steps in creation order.
+  for (auto& r : made)
+    if (GameObject* go = r.Get()) go->deferred_ = false;
+  for (auto& r : made) {
+    GameObject* go = r.Get();
+    if (!go) continue;
+    bool active = go->activeSelf_;
+    for (Transform* p = go->transform_.Parent(); p && active; p = p->Parent())
+      active = p->gameObject().activeSelf_ && !p->gameObject().deferred_;
+    go->activeInHierarchy_ = active;
+  }
+  for (auto& r : made) {
+    GameObject* go = r.Get();
+    if (go && go->activeInHierarchy_ && go->awakePending_) AwakeObject(*go);
+  }
+}
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+  GameObject* go = owned.get();
+  go->creationOrder_ = nextCreation_++;
+  go->worldIndex_ = objects_.size();
+  objects_.push_back(std::move(owned));
+  ++liveObjects_;
+  if (Deferring()) {
+    go->deferred_ = true;
+    deferred_.push_back(go);
+    if (parent) go->transform_.SetParent(parent, false);
+    return go;
+  }
+  if (parent) {
+    go->transform_.SetParent(parent, false);  // settles activity through ReparentActivity
+  } else {
+    go->activeInHierarchy_ = go->activeSelf_;
+    go->awakePending_ = !go->activeInHierarchy_;
+  }
+  return go;
+}
+
+void World::OnAttach(Component& c, const detail::ComponentTraits& traits) {
+  auto& st = c.EngineState();
+  if (traits.update) {
+    st.updateIndex = static_cast<int>(updates_.size());
+    updates_.push_back(&c);
+  }
+  if (traits.fixedUpdate) {
+    st.fixedIndex = static_cast<int>(fixeds_.size());
+    fixeds_.push_back(&c);
+  }
+  if (traits.lateUpdate) {
+    st.lateIndex = static_cast<int>(lates_.size());
+    lates_.push_back(&c);
+  }
+  GameObject& go = c.gameObject();
+  if (go.deferred_ || go.awakePending_ || !go.activeInHierarchy_) return;
+  Ref<Component> self(&c);
+  st.awoken = true;
+  CallHook<&Component::Awake>(c, "Awake");
+  if (self && c.Enabled() && go.activeInHierarchy_) EnableComponent(c);
+}
+
+void World::AwakeObject(GameObject& go) {
+  go.awakePending_ = false;
+  Ref<GameObject> self(&go);
+  for (auto& r : Snapshot(go)) {
+    Component* c = r.Get();
+    if (!c || c->EngineState().destroyed) continue;
+    if (!self || !go.activeInHierarchy_) return;
+    if (!c->EngineState().awoken) {
+      c->EngineState().awoken = true;
+      CallHook<&Component::Awake>(*c, "Awake");
+    }
+    if (r && self && go.activeInHierarchy_ && c->Enabled()) EnableComponent(*c);
+  }
+}
+
+void World::EnableComponent(Component& c) {
+  auto& st = c.EngineState();
+  if (st.enabledDelivered || st.destroyed) return;
+  st.enabledDelivered = true;
+  if (!st.started && !st.startQueued) {
+    st.startQueued = true;
+    pendingStart_.emplace_back(&c);
+  }
+  CallHook<&Component::OnEnable>(c, "OnEnable");
+}
+
+void World::DisableComponent(Component& c) {
+  auto& st = c.EngineState();
+  if (!st.enabledDelivered) return;
+  st.enabledDelivered = false;
+  CallHook<&Component::OnDisable>(c, "OnDisable");
+}
+
+void World::SetComponentEnabled(Component& c, bool enabled) {
+  GameObject& go = c.gameObject();
+  if (go.deferred_ || go.awakePending_ || !go.activeInHierarchy_ || !c.EngineState().awoken) return;
+  if (enabled)
+    EnableComponent(c);
+  else
+    DisableComponent(c);
+}
+
+void World::CollectSubtree(GameObject& go, std::vector<GameObject*>& out) {
+  out.push_back(&go);
+  for (Transform* child : go.transform_.Children()) CollectSubtree(child->gameObject(), out);
+}
+
+void World::PropagateActivity(GameObject& root) {
+  struct Change {
+    Ref<GameObject> go;
+    bool active;
+  };
+  std::vector<Change> changes;
+  auto walk = [&](auto&& self, GameObject& go, bool parentActive) -> void {
+    const bool now = go.activeSelf_ && parentActive;
+    if (now != go.activeInHierarchy_) {
+      go.activeInHierarchy_ = now;
+      changes.push_back({Ref<GameObject>(&go), now});
+    }
+    for (Transform* child : go.transform_.Children()) self(self, child->gameObject(), now);
+  };
+  Transform* parent = root.transform_.Parent();
+  walk(walk, root, parent ? parent->gameObject().activeInHierarchy_ : true);
+
+  for (auto& ch : changes) {
+    GameObject* go = ch.go.Get();
+    if (!go || go->activeInHierarchy_ != ch.active) continue;
+    if (ch.active) {
+      if (go->awakePending_) {
+        AwakeObject(*go);
+      } else {
+        for (auto& r : Snapshot(*go)) {
+          Component* c = r.Get();
+          if (c && go->activeInHierarchy_ && c->Enabled() && c->EngineState().awoken) EnableComponent(*c);
+        }
+      }
+    } else {
+      StopRoutinesOfObject(go);
+      for (auto& r : Snapshot(*go))
+        if (Component* c = r.Get()) DisableComponent(*c);
+    }
+  }
+}
+
+void World::SetObjectActive(GameObject& go, bool active) {
+  if (go.activeSelf_ == active) return;
+  go.activeSelf_ = active;
+  if (go.deferred_ || go.destroyRequested_) {
+    if (go.destroyRequested_ && !active && go.activeInHierarchy_) PropagateActivity(go);
+    return;
+  }
+  PropagateActivity(go);
+}
+
+void World::ReparentActivity(GameObject& go) {
+  if (go.deferred_) return;
+  PropagateActivity(go);
+}
+
+void World::RequestDestroy(GameObject& go, float delay) {
+  if (delay > 0.f) {
+    delayedDestroys_.push_back({Ref<GameObject>(&go), (time ? time->time : 0.0) + delay});
+    return;
+  }
+  if (go.destroyRequested_) return;
+  std::vector<GameObject*> subtree;
+  CollectSubtree(go, subtree);
+  for (GameObject* g : subtree) g->destroyRequested_ = true;
+  destroyQueue_.emplace_back(&go);
+}
+
+void World::RequestDestroy(Component& c) {
+  if (c.EngineState().destroyRequested) return;
+  c.EngineState().destroyRequested = true;
+  componentDestroyQueue_.emplace_back(&c);
+}
+
+void World::RemoveFromLists(Component& c) {
+  auto& st = c.EngineState();
+  if (st.updateIndex >= 0) updates_[std::size_t(st.updateIndex)] = nullptr;
+  if (st.fixedIndex >= 0) fixeds_[std::size_t(st.fixedIndex)] = nullptr;
+  if (st.lateIndex >= 0) lates_[std::size_t(st.lateIndex)] = nullptr;
+  st.updateIndex = st.fixedIndex = st.lateIndex = -1;
+  listsDirty_ = true;
+}
+
+void World::CompactLists() {
+  if (!listsDirty_) return;
+  listsDirty_ = false;
+  auto compact = [](std::vector<Component*>& list, int Component::State::*index) {
+    std::size_t out = 0;
+    for (Component* c : list) {
+      if (!c) continue;
+      c->EngineState().*index = static_cast<int>(out);
+      list[out++] = c;
+    }
+    list.resize(out);
+  };
+  compact(updates_, &Component::State::updateIndex);
+  compact(fixeds_, &Component::State::fixedIndex);
+  compact(lates_, &Component::State::lateIndex);
+  // Objects: drop the empty places left by destroyed ones.
+  std::size_t out = 0;
+  for (auto& o : objects_) {
+    if (!o) continue;
+    o->worldIndex_ = out;
+    objects_[out++] = std::move(o);
+  }
+  objects_.resize(out);
+}
+
+void World::DestroyNow(std::vector<GameObject*>& roots) {
+  std::vector<GameObject*> all;
+  for (GameObject* r : roots) CollectSubtree(*r, all);
+  std::vector<Ref<GameObject>> refs(all.begin(), all.end());
+  for (GameObject* g : all) g->destroyRequested_ = true;
+  // Disable steps first, then destroy steps, so every OnDestroy sees the whole set switched off.
+  for (auto& r : refs) {
+    GameObject* go = r.Get();
+    if (!go) continue;
+    StopRoutinesOfObject(go);
+    const bool wasActive = go->activeInHierarchy_;
+    go->activeInHierarchy_ = false;
+    if (wasActive)
+      for (auto& cr : Snapshot(*go))
+        if (Component* c = cr.Get()) DisableComponent(*c);
+  }
+  for (auto& r : refs) {
+    GameObject* go = r.Get();
+    if (!go) continue;
+    for (auto& cr : Snapshot(*go)) {
+      Component* c = cr.Get();
+      if (!c || c->EngineState().destroyed) continue;
+      c->EngineState().destroyed = true;
+      if (c->EngineState().awoken) CallHook<&Component::OnDestroy>(*c, "OnDestroy");
+    }
+  }
+  // Routine frames go before their hosts: their locals may still refer to them.
+  SweepRoutines();
+  // Free children before parents so no transform points at a freed parent.
+  for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
+    GameObject* go = it->Get();
+    if (!go) continue;
+    for (const auto& c : go->components_) {
+      c->EngineState().destroyed = true;
+      RemoveFromLists(*c);
+    }
+    go->transform_.DetachFromParent();
+    for (Transform* child : std::vector<Transform*>(go->transform_.Children())) {
+      child->DetachFromParent();  // a child added during OnDestroy: it becomes a root
+      child->gameObject().OnParentChanged();
+    }
+    std::size_t idx = go->worldIndex_;
+    if (idx < objects_.size() && objects_[idx].get() == go) {
+      objects_[idx].reset();
+      --liveObjects_;
+      listsDirty_ = true;
+    }
+  }
+}
+
+void World::ProcessDestroys(const TimeState& t) {
+  if (!delayedDestroys_.empty()) {
+    std::vector<DelayedDestroy> due;
+    std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) {
+      if (!d.object) return true;
+      if (d.due <= t.time + 1e-9) {
+        due.push_back(d);
+        return true;
+      }
+      return false;
+    });
+    for (auto& d : due)
+      if (GameObject* go = d.object.Get()) RequestDestroy(*go, 0.f);
+  }
+  for (int guard = 0; guard < 64 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++guard) {
+    auto comps = std::move(componentDestroyQueue_);
+    componentDestroyQueue_.clear();
+    for (auto& r : comps) {
+      Component* c = r.Get();
+      if (!c || c->EngineState().destroyed) continue;
+      GameObject& go = c->gameObject();
+      DisableComponent(*c);
+      StopRoutines(c);
+      c->EngineState().destroyed = true;
+      if (c->EngineState().awoken) CallHook<&Component::OnDestroy>(*c, "OnDestroy");
+      RemoveFromLists(*c);
+      SweepRoutines();
+      auto& list = go.components_;
+      list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+    }
+    auto objs = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    std::vector<GameObject*> roots;
+    for (auto& r : objs)
+      if (GameObject* go = r.Get()) roots.push_back(go);
+    // A requested object under another requested one goes with its parent.
+    std::vector<GameObject*> top;
+    for (GameObject* go : roots) {
+      bool covered = false;
+      for (GameObject* other : roots)
+        if (other != go && go->transform_.IsChildOf(other->transform_)) covered = true;
+      if (!covered) top.push_back(go);
+    }
+    DestroyNow(top);
+  }
+  SweepRoutines();
+  CompactLists();
+}
+
+void World::UnloadScene(bool everything) {
+  std::vector<GameObject*> roots;
+  for (auto& o : objects_)
+    if (o && !o->transform_.Parent() && (everything || !o->keep_)) roots.push_back(o.get());
+  DestroyNow(roots);
+  destroyQueue_.clear();
+  componentDestroyQueue_.clear();
+  std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
+  std::erase_if(pendingStart_, [](const Ref<Component>& r) { return !r; });
+  std::erase_if(invokes_, [](const PendingInvoke& p) { return !p.host; });
+  SweepRoutines();
+  CompactLists();
+}
+
+void World::RunFixedUpdates() {
+  const std::size_t n = fixeds_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = fixeds_[i];
+    if (c && c->Enabled() && c->EngineState().started && c->gameObject().ActiveInHierarchy())
+      CallHook<&Component::FixedUpdate>(*c, "FixedUpdate");
+  }
+}
+
+void World::RunStarts() {
+  for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i].Get();
+    if (!c) continue;
+    auto& st = c->EngineState();
+    st.startQueued = false;
+    if (st.started || st.destroyed) continue;
+    if (c->Enabled() && st.enabledDelivered && c->gameObject().ActiveInHierarchy()) {
+      st.started = true;
+      CallHook<&Component::Start>(*c, "Start");
+    }
+  }
+  pendingStart_.clear();
+}
+
+void World::RunUpdates() {
+  const std::size_t n = updates_.size();
+  Component* const* list = updates_.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (c && c->Enabled() && c->EngineState().started && c->gameObject().ActiveInHierarchy()) {
+      CallHook<&Component::Update>(*c, "Update");
+      list = updates_.data();  // an Update may add components
+    }
+  }
+}
+
+void World::RunLateUpdates() {
+  const std::size_t n = lates_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = lates_[i];
+    if (c && c->Enabled() && c->EngineState().started && c->gameObject().ActiveInHierarchy())
+      CallHook<&Component::LateUpdate>(*c, "LateUpdate");
+  }
+}
+
+void World::BroadcastPause(bool paused) {
+  std::vector<Ref<Component>> all;
+  for (auto& o : objects_)
+    if (o)
+      for (auto& c : o->components_) all.emplace_back(c.get());
+  for (auto& r : all)
+    if (Component* c = r.Get()) Guarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+}
+
+void World::Invoke(Component& host, std::string_view op, double due) {
+  invokes_.push_back({Ref<Component>(&host), std::string(op), due, nextInvokeOrder_++});
+}
+
+void World::CancelInvoke(const Component& host, std::string_view op, bool all) {
+  std::erase_if(invokes_, [&](const PendingInvoke& p) { return p.host.Get() == &host && (all || p.op == op); });
+}
+
+bool World::IsInvoking(const Component& host, std::string_view op) const {
+  return std::any_of(invokes_.begin(), invokes_.end(),
+                     [&](const PendingInvoke& p) { return p.host.Get() == &host && (op.empty() || p.op == op); });
+}
+
+}  // namespace px::engine

@@ -1,0 +1,75 @@
+// The input layer: several sources, per-frame edges, smoothing.
+#include <gtest/gtest.h>
+
+#include "px/input.h"
+#include "px/test/test_world.h"
+
+namespace px::test {
+namespace {
+
+TEST(Input, EdgesLastOneFrameAndSourcesCombine) {
+  TestWorld world;
+  world.Build([] {});
+  Input::SetKey(Key::P, InputSource::Touch, true);
+  EXPECT_FALSE(Input::GetKey(Key::P));  // latched at the start of the next frame
+  world.Step();
+  EXPECT_TRUE(Input::GetKey(Key::P));
+  EXPECT_TRUE(Input::GetKeyDown(Key::P));
+  Input::SetKey(Key::P, InputSource::Keyboard, true);
+  world.Step();
+  EXPECT_FALSE(Input::GetKeyDown(Key::P));
+  Input::SetKey(Key::P, InputSource::Touch, false);
+  world.Step();
+  EXPECT_TRUE(Input::GetKey(Key::P));  // the keyboard still holds it
+  Input::ClearSource(InputSource::Keyboard);
+  world.Step();
+  EXPECT_FALSE(Input::GetKey(Key::P));
+  EXPECT_TRUE(Input::GetKeyUp(Key::P));
+  world.Step();
+  EXPECT_FALSE(Input::GetKeyUp(Key::P));
+
+  Input::SetButton("Jump", InputSource::Touch, true);
+  world.Step();
+  EXPECT_TRUE(Input::GetButtonDown("Jump"));
+  Input::SetButton("Jump", InputSource::Touch, false);
+  world.Step();
+  EXPECT_TRUE(Input::GetButtonUp("Jump"));
+  EXPECT_FALSE(Input::GetButton("Unknown"));
+}
+
+TEST(Input, AxesSumClampAndSmooth) {
+  TestWorld world;
+  world.Build([] {});
+  Input::SetAxis("Vertical", InputSource::Keyboard, 1.f);
+  Input::SetAxis("Vertical", InputSource::Touch, 0.5f);
+  world.Step(1, 0.1f);
+  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Vertical"), 1.f);
+  EXPECT_NEAR(Input::GetAxis("Vertical"), 0.3f, 1e-5f);  // 3 units per second
+  world.Step(5, 0.1f);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1.f);
+  Input::SetAxis("Vertical", InputSource::Keyboard, -1.f);
+  Input::SetAxis("Vertical", InputSource::Touch, 0.f);
+  world.Step(1, 0.1f);
+  EXPECT_NEAR(Input::GetAxis("Vertical"), -0.3f, 1e-5f);  // snaps through zero on reversal
+  Input::ConfigureAxis("Vertical", 1000.f, 1000.f, true);
+  world.Step(1, 0.1f);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), -1.f);
+}
+
+TEST(Input, MouseButtonsAndPosition) {
+  TestWorld world;
+  world.Build([] {});
+  Input::SetMousePosition({100.f, 50.f});
+  Input::SetMouseButton(0, true);
+  world.Step();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::MousePosition(), Vector2(100.f, 50.f));
+  Input::SetMousePosition({110.f, 50.f});
+  world.Step();
+  EXPECT_EQ(Input::MouseDelta(), Vector2(10.f, 0.f));
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  EXPECT_FALSE(Input::GetMouseButton(7));
+}
+
+}  // namespace
+}  // namespace px::test

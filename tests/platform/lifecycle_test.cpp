@@ -1,0 +1,204 @@
+// The callback order of creation, activation, deactivation, disabling, destruction and
+// objects made at run time.
+#include <gtest/gtest.h>
+
+#include "px/test/test_world.h"
+#include "px/time.h"
+#include "recorder.h"
+
+namespace px::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct LifecycleTest : ::testing::Test {
+  Journal j;  // outlives the world, whose last callbacks still write to it
+  TestWorld world;
+  Ref<GameObject> a, b, c;
+  Ref<Recorder> ra, rb, rc;
+
+  void SetUp() override {
+    world.Build([&] {
+      a = GameObject::Create("A");
+      b = GameObject::Create("B");
+      b->SetActive(false);
+      c = GameObject::Create("C", &a->transform());
+      ra = AddRecorder(a.Get(), j);
+      rb = AddRecorder(b.Get(), j);
+      rc = AddRecorder(c.Get(), j);
+      // No callback may run while the builder wires the scene.
+      EXPECT_TRUE(j.lines.empty());
+    });
+  }
+};
+
+TEST_F(LifecycleTest, SceneCreationThenStartBeforeFirstFrame) {
+  EXPECT_EQ(j.Take(), (Lines{"A:Awake", "A:OnEnable", "C:Awake", "C:OnEnable"}));
+  world.Step();
+  EXPECT_EQ(j.Take(), (Lines{"A:Start", "C:Start", "A:Update", "C:Update"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectIsCreatedWhenFirstActivated) {
+  world.Step();
+  j.Take();
+  b->SetActive(true);
+  EXPECT_EQ(j.Take(), (Lines{"B:Awake", "B:OnEnable"}));
+  world.Step();
+  EXPECT_EQ(j.Take(), (Lines{"B:Start", "A:Update", "B:Update", "C:Update"}));  // creation order
+}
+
+TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenAndStopsUpdates) {
+  world.Step();
+  j.Take();
+  a->SetActive(false);
+  EXPECT_EQ(j.Take(), (Lines{"A:OnDisable", "C:OnDisable"}));
+  EXPECT_FALSE(c->ActiveInHierarchy());
+  EXPECT_TRUE(c->ActiveSelf());
+  world.Step();
+  EXPECT_TRUE(j.Take().empty());
+  a->SetActive(true);
+  EXPECT_EQ(j.Take(), (Lines{"A:OnEnable", "C:OnEnable"}));  // no second Awake or Start
+  world.Step();
+  EXPECT_EQ(j.Take(), (Lines{"A:Update", "C:Update"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoStartUntilEnabled) {
+  world.Step();
+  j.Take();
+  ra->SetEnabled(false);
+  EXPECT_EQ(j.Take(), (Lines{"A:OnDisable"}));
+  world.Step();
+  EXPECT_EQ(j.Take(), (Lines{"C:Update"}));
+  ra->SetEnabled(true);
+  EXPECT_EQ(j.Take(), (Lines{"A:OnEnable"}));
+}
+
+TEST(Lifecycle, ComponentDisabledFromTheStartIsCreatedButNotStarted) {
+  Journal k;
+  TestWorld world;
+  Ref<Recorder> late;
+  world.Build([&] { late = AddRecorder(GameObject::Create("D"), k, false); });
+  EXPECT_EQ(k.Take(), (Lines{"D:Awake"}));
+  world.Step(3);
+  EXPECT_TRUE(k.Take().empty());
+  late->SetEnabled(true);
+  world.Step();
+  EXPECT_EQ(k.Take(), (Lines{"D:OnEnable", "D:Start", "D:Update"}));
+}
+
+TEST_F(LifecycleTest, DestroyHappensAtEndOfFrameAndClearsHandles) {
+  world.Step();
+  j.Take();
+  Destroy(a.Get());
+  EXPECT_TRUE(a);  // still there until the frame ends
+  EXPECT_TRUE(j.Take().empty());
+  world.Step();
+  EXPECT_EQ(j.Take(), (Lines{"A:Update", "C:Update", "A:OnDisable", "C:OnDisable", "A:OnDestroy", "C:OnDestroy"}));
+  EXPECT_FALSE(a);
+  EXPECT_FALSE(c);
+  EXPECT_FALSE(rc);
+  EXPECT_TRUE(b);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentKeepsItsObject) {
+  world.Step();
+  j.Take();
+  Destroy(rc.Get());
+  world.Step();
+  EXPECT_EQ(j.Take(), (Lines{"A:Update", "C:Update", "C:OnDisable", "C:OnDestroy"}));
+  EXPECT_FALSE(rc);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->GetComponent<Recorder>(), nullptr);
+}
+
+TEST_F(LifecycleTest, NeverActivatedObjectGetsNoDestroyStep) {
+  Destroy(b.Get());
+  world.Step();
+  for (const auto& l : j.Take()) EXPECT_NE(l.rfind("B:", 0), 0u) << l;
+}
+
+TEST_F(LifecycleTest, TemplateInstancesAreCreatedAtOnceAndStartedBeforeNextFrame) {
+  world.Step();
+  j.Take();
+  Prefab tmpl([&] {
+    auto* root = GameObject::Create("T");
+    AddRecorder(root, j);
+    AddRecorder(GameObject::Create("T2", &root->transform()), j);
+    return root;
+  });
+  GameObject* made = Instantiate(tmpl, &a->transform());
+  EXPECT_EQ(j.Take(), (Lines{"T:Awake", "T:OnEnable", "T2:Awake", "T2:OnEnable"}));
+  EXPECT_EQ(made->transform().Parent(), &a->transform());
+  world.Step();
+  EXPECT_EQ(j.Take(), (Lines{"T:Start", "T2:Start", "A:Update", "C:Update", "T:Update", "T2:Update"}));
+}
+
+TEST_F(LifecycleTest, AddedAtRunTimeToActiveObjectIsCreatedAtOnce) {
+  world.Step();
+  j.Take();
+  AddRecorder(GameObject::Create("R"), j);
+  EXPECT_EQ(j.Take(), (Lines{"R:Awake", "R:OnEnable"}));
+}
+
+TEST(Lifecycle, FixedStepsFollowScaledTime) {
+  struct Case {
+    float timeScale;
+    float dt;
+    int frames;
+    int fixedSteps;
+  };
+  for (const Case& k : {Case{1.f, 1.f / 60.f, 60, 50}, Case{0.f, 1.f / 60.f, 60, 0}, Case{0.5f, 1.f / 60.f, 60, 25},
+                        Case{1.f, 0.1f, 10, 50}, Case{1.f, 2.f, 1, 17}}) {  // a long frame counts as 1/3 s
+    Journal j;
+    TestWorld world;
+    Ref<Recorder> r;
+    world.Build([&] { r = AddRecorder(GameObject::Create("A"), j); });
+    world.Step();  // start
+    r->fixedSteps = 0;
+    Time::SetTimeScale(k.timeScale);
+    world.Step(k.frames, k.dt);
+    EXPECT_EQ(r->fixedSteps, k.fixedSteps) << "scale " << k.timeScale << " dt " << k.dt;
+  }
+}
+
+TEST(Lifecycle, SceneErrorIsCaughtLoggedWithNamesAndTheFrameGoesOn) {
+  struct NeedsTarget : Component {
+    Ref<GameObject> target;
+    int updates = 0;
+    void Update() override {
+      ++updates;
+      target->SetActive(false);  // unset: a scene error
+    }
+  };
+  Journal j;
+  TestWorld world;
+  NeedsTarget* n = nullptr;
+  world.Build([&] {
+    n = GameObject::Create("Gate")->AddComponent<NeedsTarget>();
+    AddRecorder(GameObject::Create("After"), j);
+  });
+  world.Step(2);
+  world.ExpectSceneErrors(2);
+  EXPECT_EQ(n->updates, 2);
+  EXPECT_TRUE(world.log().Contains("Gate/"));
+  EXPECT_TRUE(world.log().Contains("NeedsTarget"));
+  EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "After:Update"), 2);
+}
+
+TEST(Lifecycle, FindersSeeActiveObjectsOnly) {
+  TestWorld world;
+  world.Build([&] {
+    GameObject::Create("Hidden")->SetActive(false);
+    auto* shown = GameObject::Create("Shown");
+    shown->SetTag("Player");
+    shown->AddComponent<Recorder>();
+  });
+  EXPECT_EQ(GameObject::Find("Hidden"), nullptr);
+  ASSERT_NE(GameObject::Find("Shown"), nullptr);
+  EXPECT_EQ(GameObject::FindWithTag("Player"), GameObject::Find("Shown"));
+  EXPECT_NE(FindObjectOfType<Recorder>(), nullptr);
+  EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 1u);
+}
+
+}  // namespace
+}  // namespace px::test

@@ -1,0 +1,111 @@
+// The preference store: types and defaults, persistence, the saving policy, unreadable files.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "px/engine/prefs.h"
+#include "px/files.h"
+#include "px/prefs.h"
+#include "px/test/test_world.h"
+
+namespace px::test {
+namespace {
+
+TEST(Prefs, MissingOrMismatchedTypeReadsTheDefault) {
+  TestWorld world;
+  PlayerPrefs::SetInt("Complete", 4);
+  PlayerPrefs::SetFloat("volum", 0.5f);
+  PlayerPrefs::SetString("Modeselection", "Free");
+  struct Case {
+    const char* key;
+    int asInt;
+    float asFloat;
+    std::string asString;
+  };
+  for (const Case& c : {Case{"Complete", 4, -1.f, "none"}, Case{"volum", -1, 0.5f, "none"},
+                        Case{"Modeselection", -1, -1.f, "Free"}, Case{"absent", -1, -1.f, "none"}}) {
+    EXPECT_EQ(PlayerPrefs::GetInt(c.key, -1), c.asInt) << c.key;
+    EXPECT_EQ(PlayerPrefs::GetFloat(c.key, -1.f), c.asFloat) << c.key;
+    EXPECT_EQ(PlayerPrefs::GetString(c.key, "none"), c.asString) << c.key;
+  }
+  PlayerPrefs::SetFloat("Complete", 2.f);  // a key holds one type at a time
+  EXPECT_EQ(PlayerPrefs::GetInt("Complete", 7), 7);
+  PlayerPrefs::DeleteKey("Complete");
+  EXPECT_FALSE(PlayerPrefs::HasKey("Complete"));
+}
+
+TEST(Prefs, ValuesSurviveARestartOfTheProgram) {
+  TempDir dir;
+  {
+    TestWorld world(dir.Path());
+    PlayerPrefs::SetInt("TotalScore", 6130);
+    PlayerPrefs::SetString("Modeselection", "Heli");
+    PlayerPrefs::SetFloat("volum", 0.25f);
+  }
+  TestWorld again(dir.Path());
+  EXPECT_EQ(PlayerPrefs::GetInt("TotalScore", 0), 6130);
+  EXPECT_EQ(PlayerPrefs::GetString("Modeselection"), "Heli");
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("volum", 1.f), 0.25f);
+}
+
+TEST(Prefs, WritingEveryFrameDoesNotWriteTheDiskEveryFrame) {
+  TempDir dir;
+  TestWorld world(dir.Path());
+  world.Build([] {});
+  for (int i = 0; i < 600; ++i) {  // ten seconds at 60 frames per second
+    PlayerPrefs::SetInt("frame", i);
+    world.Step();
+  }
+  const auto saves = world.engine().prefs().SaveCount();
+  EXPECT_GE(saves, 5u);
+  EXPECT_LE(saves, 11u);
+}
+
+TEST(Prefs, SavedOnPauseAndSceneChange) {
+  TempDir dir;
+  TestWorld world(dir.Path());
+  world.Build([] {});
+  world.Step();  // the periodic save point passes
+  PlayerPrefs::SetInt("a", 1);
+  world.engine().SetPaused(true);
+  EXPECT_EQ(world.engine().prefs().SaveCount(), 1u);
+  PlayerPrefs::SetInt("a", 2);
+  world.Build([] {});
+  EXPECT_EQ(world.engine().prefs().SaveCount(), 2u);
+}
+
+TEST(Prefs, UnreadableFileIsKeptAsideAndTheGameStartsEmpty) {
+  const char* damaged[] = {"{not json", "[1,2]", R"({"int":{"a":"x"}})", R"({"int":[]})"};
+  for (const char* text : damaged) {
+    TempDir dir;
+    const std::string path = dir.File("prefs.json");
+    std::ofstream(path) << text;
+    {
+      TestWorld world(dir.Path());
+      EXPECT_FALSE(PlayerPrefs::HasKey("a")) << text;
+      EXPECT_TRUE(world.log().Contains("kept as")) << text;
+      PlayerPrefs::SetInt("a", 3);
+    }
+    EXPECT_EQ(files::Read(path + ".corrupt").value_or(""), text);
+    TestWorld again(dir.Path());
+    EXPECT_EQ(PlayerPrefs::GetInt("a", 0), 3);
+  }
+}
+
+TEST(Files, AtomicWriteReplacesWholeAndKeepAsideNumbers) {
+  TempDir dir;
+  const std::string path = dir.File("x.dat");
+  ASSERT_TRUE(files::WriteAtomic(path, "old"));
+  ASSERT_TRUE(files::WriteAtomic(path, "new"));
+  EXPECT_EQ(files::Read(path).value(), "new");
+  EXPECT_FALSE(files::Exists(path + ".tmp"));
+  EXPECT_EQ(files::KeepAside(path), path + ".corrupt");
+  ASSERT_TRUE(files::WriteAtomic(path, "again"));
+  EXPECT_EQ(files::KeepAside(path), path + ".corrupt.1");
+  std::string error;
+  EXPECT_FALSE(files::WriteAtomic(dir.File("missing/dir/x"), "y", &error));
+  EXPECT_NE(error.find("cannot create"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace px::test
