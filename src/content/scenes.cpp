@@ -13,7 +13,7 @@ class PlaceholderScreen final : public Component {
 }  // namespace
 
 void RegisterGameScenes() {
-  SceneManager::Register("Splash", BuildSplashScene);
+  SceneManager::Register("Start", BuildStartScene);
   SceneManager::Register("MainMenu", BuildMainMenuScene);
   SceneManager::Register("LevelSelection", BuildLevelSelectionScene);
   SceneManager::Register("Shop", BuildShopScene);

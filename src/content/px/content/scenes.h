@@ -4,11 +4,11 @@
 namespace px::content {
 
 // Registers every scene with the running engine, in build order:
-// 0 "Splash", 1 "MainMenu", 2 "LevelSelection", 3 "Shop", 4 "InAppPurchase", 5 "Loading",
+// 0 "Start", 1 "MainMenu", 2 "LevelSelection", 3 "Shop", 4 "InAppPurchase", 5 "Loading",
 // 6 "MainScene".
 void RegisterGameScenes();
 
-void BuildSplashScene();
+void BuildStartScene();
 void BuildMainMenuScene();
 void BuildLevelSelectionScene();
 void BuildShopScene();
