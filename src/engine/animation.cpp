@@ -1,0 +1,262 @@
+// Animation playback: state time, transitions by parameter, cross-fades, events, pose writing.
+#include "px/animation.h"
+
+#include <cmath>
+
+#include "px/engine/engine.h"
+#include "px/log.h"
+#include "px/time.h"
+
+namespace px {
+namespace {
+
+Transform* FindBone(Transform& root, const std::string& name) {
+  for (Transform* c : root.Children()) {
+    if (c->gameObject().Name() == name) return c;
+    if (Transform* deeper = FindBone(*c, name)) return deeper;
+  }
+  return nullptr;
+}
+
+Transform* CachedBone(std::unordered_map<std::string, Ref<GameObject>>& cache, Transform& root, const std::string& name) {
+  auto it = cache.find(name);
+  if (it != cache.end()) {
+    if (GameObject* go = it->second.Get()) return &go->transform();
+  }
+  Transform* t = FindBone(root, name);
+  cache[name] = t ? Ref<GameObject>(&t->gameObject()) : Ref<GameObject>();
+  return t;
+}
+
+float ClipTime(const AnimationClip& clip, float t) {
+  if (clip.length <= 0.f) return 0.f;
+  if (clip.loop) return std::fmod(t, clip.length);
+  return std::min(t, clip.length);
+}
+
+// Writes `pose` blended over `previous` with weight w of the new pose.
+template <class BoneFn>
+void WritePose(const Pose& pose, const Pose& previous, float w, BoneFn&& bone) {
+  for (const BonePose& b : pose) {
+    Transform* t = bone(b.bone);
+    if (!t) continue;
+    const BonePose* from = nullptr;
+    if (w < 1.f)
+      for (const BonePose& p : previous)
+        if (p.bone == b.bone) from = &p;
+    if (from) {
+      t->SetLocalRotation(glm::slerp(from->rotation, b.rotation, w));
+      if (b.setPosition) t->SetLocalPosition(mathf::Lerp(from->setPosition ? from->position : t->LocalPosition(), b.position, w));
+    } else {
+      t->SetLocalRotation(b.rotation);
+      if (b.setPosition) t->SetLocalPosition(b.position);
+    }
+  }
+}
+
+void FireEvents(Component& self, const AnimationClip& clip, float from, float to) {
+  if (clip.events.empty() || to <= from) return;
+  for (const auto& e : clip.events) {
+    bool hit = false;
+    if (clip.loop && clip.length > 0.f) {
+      const float a = std::fmod(from, clip.length), span = to - from;
+      const float d = std::fmod(e.time - a + clip.length, clip.length);
+      hit = d > 0.f && d <= span;
+    } else {
+      hit = e.time > from && e.time <= to;
+    }
+    if (!hit) continue;
+    engine::ForEachComponent(self.gameObject(), "animation event", [&](Component& c) {
+      if (c.HasOperation(e.op)) c.Call(e.op);
+    });
+  }
+}
+
+}  // namespace
+
+const AnimatorController::State* AnimatorController::Find(std::string_view name) const {
+  for (const auto& s : states)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+bool Animator::GetBool(std::string_view name) const {
+  auto it = params_.find(name);
+  if (it == params_.end()) return false;
+  if (auto* b = std::get_if<bool>(&it->second)) return *b;
+  return false;
+}
+float Animator::GetFloat(std::string_view name) const {
+  auto it = params_.find(name);
+  if (it == params_.end()) return 0.f;
+  if (auto* f = std::get_if<float>(&it->second)) return *f;
+  return 0.f;
+}
+int Animator::GetInteger(std::string_view name) const {
+  auto it = params_.find(name);
+  if (it == params_.end()) return 0;
+  if (auto* i = std::get_if<int>(&it->second)) return *i;
+  return 0;
+}
+bool Animator::TriggerSet(std::string_view name) const {
+  auto it = params_.find(name);
+  if (it == params_.end()) return false;
+  if (auto* t = std::get_if<Trigger>(&it->second)) return t->set;
+  return false;
+}
+void Animator::ConsumeTrigger(std::string_view name) {
+  auto it = params_.find(name);
+  if (it != params_.end())
+    if (auto* t = std::get_if<Trigger>(&it->second)) t->set = false;
+}
+
+bool Animator::HasState(std::string_view state) const { return controller && controller->Find(state); }
+
+void Animator::Enter(const AnimatorController::State& s, float fade) {
+  if (!current_.empty() && fade > 0.f) {
+    previous_ = current_;
+    previousTime_ = time_;
+    fade_ = fadeTotal_ = fade;
+  } else {
+    previous_.clear();
+    fade_ = fadeTotal_ = 0.f;
+  }
+  current_ = s.name;
+  time_ = 0.f;
+  ++changes_;
+}
+
+void Animator::Play(std::string_view state) { CrossFade(state, 0.f); }
+
+void Animator::CrossFade(std::string_view state, float fadeSeconds) {
+  const AnimatorController::State* s = controller ? controller->Find(state) : nullptr;
+  if (!s) {
+    Log::Error("{}: no animation state \"{}\"", DebugName(), state);
+    return;
+  }
+  Enter(*s, fadeSeconds);
+}
+
+void Animator::OnEnable() {
+  if (current_.empty() && controller && !controller->defaultState.empty())
+    if (auto* s = controller->Find(controller->defaultState)) Enter(*s, 0.f);
+}
+
+void Animator::Start() { OnEnable(); }
+
+Transform* Animator::Bone(const std::string& name) { return CachedBone(bones_, transform(), name); }
+
+void Animator::Update() {
+  if (!controller) return;
+  const float dt = Time::DeltaTime() * speed;
+  const AnimatorController::State* state = controller->Find(current_);
+  if (!state) return;
+  // Transitions: the first one whose condition holds.
+  for (const auto& tr : controller->transitions) {
+    if ((!tr.from.empty() && tr.from != current_) || tr.to == current_ || !tr.when || !tr.when(*this)) continue;
+    if (const auto* to = controller->Find(tr.to)) {
+      Enter(*to, tr.fade);
+      state = to;
+    }
+    break;
+  }
+  const float before = time_;
+  time_ += dt * state->speed;
+  if (state->clip) FireEvents(*this, *state->clip, before, time_);
+  if (state->clip && !state->clip->loop && time_ >= state->clip->length && !state->exitTo.empty())
+    if (const auto* next = controller->Find(state->exitTo)) {
+      Enter(*next, state->exitFade);
+      state = next;
+    }
+  if (fade_ > 0.f) {
+    fade_ -= dt;
+    previousTime_ += dt;
+  }
+  ApplyPose(dt);
+}
+
+void Animator::ApplyPose(float) {
+  const AnimatorController::State* state = controller->Find(current_);
+  if (!state || !state->clip || !state->clip->sample) return;
+  pose_.clear();
+  state->clip->sample(ClipTime(*state->clip, time_), pose_);
+  float w = 1.f;
+  previousPose_.clear();
+  if (fade_ > 0.f && fadeTotal_ > 0.f) {
+    if (const auto* prev = controller->Find(previous_); prev && prev->clip && prev->clip->sample) {
+      prev->clip->sample(ClipTime(*prev->clip, previousTime_), previousPose_);
+      w = 1.f - fade_ / fadeTotal_;
+    }
+  }
+  WritePose(pose_, previousPose_, w, [&](const std::string& n) { return Bone(n); });
+}
+
+// Clip player
+
+ClipPtr Animation::Find(std::string_view name) const {
+  for (const auto& c : clips)
+    if (c && c->name == name) return c;
+  return nullptr;
+}
+
+Transform* Animation::Bone(const std::string& name) { return CachedBone(bones_, transform(), name); }
+
+bool Animation::Play() {
+  if (!defaultClip.empty()) return Play(defaultClip);
+  if (!clips.empty() && clips.front()) return Play(clips.front()->name);
+  return false;
+}
+
+bool Animation::Play(std::string_view clip) { return CrossFade(clip, 0.f); }
+
+bool Animation::CrossFade(std::string_view clip, float fadeSeconds) {
+  ClipPtr c = Find(clip);
+  if (!c) {
+    Log::Error("{}: no animation clip \"{}\"", DebugName(), clip);
+    return false;
+  }
+  if (current_ == c && playing_) return true;  // already playing: keep its time
+  if (current_ && fadeSeconds > 0.f) {
+    previous_ = current_;
+    previousTime_ = time_;
+    fade_ = fadeTotal_ = fadeSeconds;
+  } else {
+    previous_.reset();
+    fade_ = fadeTotal_ = 0.f;
+  }
+  current_ = c;
+  time_ = 0.f;
+  playing_ = true;
+  return true;
+}
+
+void Animation::Stop() { playing_ = false; }
+
+void Animation::Start() {
+  if (playAutomatically && !playing_) Play();
+}
+
+void Animation::Update() {
+  if (!playing_ || !current_) return;
+  const float dt = Time::DeltaTime();
+  const float before = time_;
+  time_ += dt;
+  FireEvents(*this, *current_, before, time_);
+  if (!current_->loop && time_ >= current_->length) playing_ = false;
+  if (fade_ > 0.f) {
+    fade_ -= dt;
+    previousTime_ += dt;
+  }
+  if (!current_->sample) return;
+  pose_.clear();
+  current_->sample(ClipTime(*current_, time_), pose_);
+  previousPose_.clear();
+  float w = 1.f;
+  if (previous_ && previous_->sample && fade_ > 0.f && fadeTotal_ > 0.f) {
+    previous_->sample(ClipTime(*previous_, previousTime_), previousPose_);
+    w = 1.f - fade_ / fadeTotal_;
+  }
+  WritePose(pose_, previousPose_, w, [&](const std::string& n) { return Bone(n); });
+}
+
+}  // namespace px

@@ -1,0 +1,146 @@
+// Animation: clips made in code that pose the named bones (child objects) of a model, an
+// animation controller with named parameters, states and transitions, and a plain clip player.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "px/binding.h"
+#include "px/game_object.h"
+
+namespace px {
+
+// One bone's local placement in a pose.
+struct BonePose {
+  std::string bone;  // name of a child object anywhere under the animated object
+  Quaternion rotation{1.f, 0.f, 0.f, 0.f};
+  Vector3 position{0.f};
+  bool setPosition = false;
+};
+using Pose = std::vector<BonePose>;
+
+struct AnimationClip {
+  std::string name;
+  float length = 1.f;  // seconds
+  bool loop = true;
+  // Fills `out` (cleared by the caller, capacity kept) with the pose at `time` seconds.
+  std::function<void(float time, Pose& out)> sample;
+  // Animation events: at `time`, operation `op` is called on the animated object's components.
+  struct Event {
+    float time = 0.f;
+    std::string op;
+  };
+  std::vector<Event> events;
+};
+using ClipPtr = std::shared_ptr<const AnimationClip>;
+
+class Animator;
+
+// States and transitions, shared by every animator that uses them.
+class AnimatorController {
+ public:
+  struct State {
+    std::string name;
+    ClipPtr clip;
+    float speed = 1.f;
+    std::string exitTo;  // a non-looping state moves on to this one when its clip ends
+    float exitFade = 0.15f;
+  };
+  struct Transition {
+    std::string from;  // empty: from any state
+    std::string to;
+    std::function<bool(const Animator&)> when;
+    float fade = 0.2f;
+  };
+  std::vector<State> states;
+  std::vector<Transition> transitions;
+  std::string defaultState;
+
+  const State* Find(std::string_view name) const;
+};
+using ControllerPtr = std::shared_ptr<const AnimatorController>;
+
+class Animator final : public Component {
+ public:
+  ControllerPtr controller;
+  float speed = 1.f;
+
+  void SetBool(std::string_view name, bool v) { params_[std::string(name)] = v; }
+  void SetFloat(std::string_view name, float v) { params_[std::string(name)] = v; }
+  void SetInteger(std::string_view name, int v) { params_[std::string(name)] = v; }
+  void SetTrigger(std::string_view name) { params_[std::string(name)] = Trigger{true}; }
+  void ResetTrigger(std::string_view name) { params_[std::string(name)] = Trigger{false}; }
+  bool GetBool(std::string_view name) const;
+  float GetFloat(std::string_view name) const;
+  int GetInteger(std::string_view name) const;
+  bool TriggerSet(std::string_view name) const;
+  void ConsumeTrigger(std::string_view name);
+
+  // Jumps to a state (unknown names log one error and change nothing).
+  void Play(std::string_view state);
+  void CrossFade(std::string_view state, float fadeSeconds);
+  bool HasState(std::string_view state) const;
+  const std::string& CurrentState() const { return current_; }
+  float StateTime() const { return time_; }
+  // How many times Play or CrossFade switched states, for tests.
+  int StateChanges() const { return changes_; }
+
+  void Start() override;
+  void Update() override;
+  void OnEnable() override;
+
+ private:
+  struct Trigger {
+    bool set = false;
+    friend bool operator==(const Trigger&, const Trigger&) = default;
+  };
+  using Param = std::variant<bool, float, int, Trigger>;
+  void Enter(const AnimatorController::State& s, float fade);
+  void ApplyPose(float dt);
+  Transform* Bone(const std::string& name);
+
+  std::unordered_map<std::string, Param, StringHash, std::equal_to<>> params_;
+  std::string current_;
+  std::string previous_;
+  float time_ = 0.f;
+  float previousTime_ = 0.f;
+  float fade_ = 0.f;
+  float fadeTotal_ = 0.f;
+  int changes_ = 0;
+  Pose pose_, previousPose_;
+  std::unordered_map<std::string, Ref<GameObject>> bones_;
+};
+
+// Plays clips by name and cross-fades between them.
+class Animation final : public Component {
+ public:
+  std::vector<ClipPtr> clips;
+  std::string defaultClip;  // played when the object starts, if set
+  bool playAutomatically = true;
+
+  bool Play();
+  bool Play(std::string_view clip);
+  bool CrossFade(std::string_view clip, float fadeSeconds = 0.3f);
+  void Stop();
+  bool IsPlaying() const { return playing_; }
+  bool IsPlaying(std::string_view clip) const { return playing_ && current_ && current_->name == clip; }
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  ClipPtr Find(std::string_view name) const;
+  Transform* Bone(const std::string& name);
+  ClipPtr current_, previous_;
+  float time_ = 0.f, previousTime_ = 0.f, fade_ = 0.f, fadeTotal_ = 0.f;
+  bool playing_ = false;
+  Pose pose_, previousPose_;
+  std::unordered_map<std::string, Ref<GameObject>> bones_;
+};
+
+}  // namespace px
