@@ -1,0 +1,21 @@
+// The game's sounds, synthesised in code the first time each is asked for and shared after.
+#pragma once
+
+#include "px/audio.h"
+
+namespace px::content::sounds {
+
+AudioClipPtr Hooves();       // one clip-clop cycle, re-played while the horse moves
+AudioClipPtr Paws();         // the dog's light steps
+AudioClipPtr Engine();       // truck engine, loops seamlessly
+AudioClipPtr Rotor();        // helicopter blades, loops seamlessly
+AudioClipPtr Door();         // the truck's ramp door: creak and clunk
+AudioClipPtr Chime();        // pickup
+AudioClipPtr Cheer();        // crowd cheer at a level's end
+AudioClipPtr Fanfare();      // level complete
+AudioClipPtr FailTone();     // level failed
+AudioClipPtr Click();        // a button press
+AudioClipPtr Checkpoint();   // a checkpoint gate passed
+AudioClipPtr Music();        // background loop
+
+}  // namespace px::content::sounds

@@ -1,0 +1,257 @@
+// Small synthesisers for the game's sounds. Deterministic: the same clip every run.
+#include "px/content/sounds.h"
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+namespace px::content::sounds {
+namespace {
+
+constexpr int kRate = 22050;
+constexpr float kTau = 6.2831853f;
+
+// Its own noise source, so synthesis never moves the game's random sequence.
+struct Noise {
+  std::uint32_t state = 0x9e3779b9u;
+  float Next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return float(state) / 2147483648.f - 1.f;
+  }
+};
+
+std::vector<float> Buffer(float seconds) { return std::vector<float>(std::size_t(seconds * kRate), 0.f); }
+
+float Env(float t, float attack, float decay) {
+  if (t < 0.f) return 0.f;
+  if (t < attack) return t / attack;
+  return std::exp(-(t - attack) / decay);
+}
+
+void Normalise(std::vector<float>& s, float peak) {
+  float m = 0.f;
+  for (float v : s) m = std::max(m, std::abs(v));
+  if (m > 0.f)
+    for (float& v : s) v *= peak / m;
+}
+
+AudioClipPtr Make(const char* name, std::vector<float> s, float peak = 0.8f) {
+  Normalise(s, peak);
+  return AudioClip::Create(name, std::move(s), 1, kRate);
+}
+
+// A hoof or paw: a low knock with a short burst of grit.
+void Knock(std::vector<float>& s, float at, float pitch, float weight, Noise& n) {
+  const std::size_t start = std::size_t(at * kRate);
+  float lp = 0.f;
+  for (std::size_t i = 0; i < std::size_t(0.12f * kRate) && start + i < s.size(); ++i) {
+    const float t = float(i) / kRate;
+    lp += (n.Next() - lp) * 0.35f;
+    const float body = std::sin(kTau * pitch * t * (1.f - 2.f * t)) * Env(t, 0.002f, 0.025f);
+    s[start + i] += weight * (body * 0.9f + lp * Env(t, 0.001f, 0.012f) * 0.6f);
+  }
+}
+
+AudioClipPtr Cached(AudioClipPtr& slot, const std::function<AudioClipPtr()>& make) {
+  if (!slot) slot = make();
+  return slot;
+}
+
+}  // namespace
+
+AudioClipPtr Hooves() {
+  static AudioClipPtr c;
+  return Cached(c, [] {
+    auto s = Buffer(0.6f);
+    Noise n;
+    const float beats[] = {0.f, 0.11f, 0.3f, 0.41f};
+    for (int i = 0; i < 4; ++i) Knock(s, beats[i], i % 2 ? 160.f : 190.f, i % 2 ? 0.7f : 1.f, n);
+    return Make("hooves", std::move(s), 0.7f);
+  });
+}
+
+AudioClipPtr Paws() {
+  static AudioClipPtr c;
+  return Cached(c, [] {
+    auto s = Buffer(0.4f);
+    Noise n;
+    for (int i = 0; i < 4; ++i) Knock(s, 0.1f * float(i), 320.f, 0.5f, n);
+    return Make("paws", std::move(s), 0.4f);
+  });
+}
+
+AudioClipPtr Engine() {
+  static AudioClipPtr c;
+  return Cached(c, [] {
+    // Whole numbers of cycles in one second, so the loop joins without a click.
+    auto s = Buffer(1.f);
+    Noise n;
+    float lp = 0.f;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const float t = float(i) / kRate;
+      const float firing = 0.5f + 0.5f * std::sin(kTau * 28.f * t);
+      lp += (n.Next() - lp) * 0.05f;
+      s[i] = 0.5f * std::sin(kTau * 56.f * t) + 0.3f * std::sin(kTau * 112.f * t + 0.5f) +
+             0.15f * std::sin(kTau * 168.f * t) * firing + 0.4f * lp;
+    }
+    return Make("engine", std::move(s), 0.5f);
+  });
+}
+
+AudioClipPtr Rotor() {
+  static AudioClipPtr c;
+  return Cached(c, [] {
+    auto s = Buffer(1.f);
+    Noise n;
+    float lp = 0.f;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const float t = float(i) / kRate;
+      const float chop = std::pow(0.5f + 0.5f * std::cos(kTau * 12.f * t), 6.f);
+      lp += (n.Next() - lp) * 0.08f;
+      s[i] = chop * (lp * 1.5f + 0.4f * std::sin(kTau * 70.f * t)) + 0.1f * std::sin(kTau * 35.f * t);
+    }
+    return Make("rotor", std::move(s), 0.5f);
+  });
+}
+
+AudioClipPtr Door() {
+  static AudioClipPtr c;
+  return Cached(c, [] {
+    auto s = Buffer(0.9f);
+    Noise n;
+    for (std::size_t i = 0; i < std::size_t(0.6f * kRate); ++i) {
+      const float t = float(i) / kRate;
+      const float f = 420.f + 180.f * std::sin(kTau * 1.3f * t);
+      s[i] += 0.25f * std::sin(kTau * f * t) * (0.6f + 0.4f * std::sin(kTau * 23.f * t)) * Env(t, 0.05f, 0.5f);
+    }
+    Knock(s, 0.62f, 90.f, 2.f, n);
+    return Make("door", std::move(s), 0.7f);
+  });
+}
+
+AudioClipPtr Chime() {
+  static AudioClipPtr c;
+  return Cached(c, [] {
+    auto s = Buffer(0.7f);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const float t = float(i) / kRate;
+      s[i] = std::sin(kTau * 1318.5f * t) * Env(t, 0.003f, 0.15f) +
+             std::sin(kTau * 1975.5f * t) * Env(t - 0.09f, 0.003f, 0.25f) * (t > 0.09f ? 1.f : 0.f);
+    }
+    return Make("chime", std::move(s), 0.6f);
+  });
+}
+
+AudioClipPtr Cheer() {
+  static AudioClipPtr c;
+  return Cached(c, [] {
+    auto s = Buffer(2.2f);
+    Noise n;
+    float band = 0.f, low = 0.f;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const float t = float(i) / kRate;
+      const float x = n.Next();
+      low += (x - low) * 0.12f;
+      band += ((x - low) - band) * 0.3f;
+      const float swell = std::sin(mathf::Pi * std::min(1.f, t / 2.2f));
+      float voices = 0.f;
+      for (int v = 0; v < 5; ++v) {
+        const float f = 500.f + 110.f * float(v) + 60.f * std::sin(kTau * (0.7f + 0.3f * float(v)) * t);
+        voices += std::sin(kTau * f * t + float(v)) * 0.05f;
+      }
+      s[i] = swell * (band * 0.8f + voices);
+    }
+    return Make("cheer", std::move(s), 0.6f);
+  });
+}
+
+AudioClipPtr Fanfare() {
+  static AudioClipPtr c;
+  return Cached(c, [] {
+    auto s = Buffer(1.4f);
+    const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
+    const float at[] = {0.f, 0.15f, 0.3f, 0.5f};
+    for (int k = 0; k < 4; ++k)
+      for (std::size_t i = std::size_t(at[k] * kRate); i < s.size(); ++i) {
+        const float t = float(i) / kRate - at[k];
+        const float e = Env(t, 0.01f, k == 3 ? 0.5f : 0.2f);
+        s[i] += e * (std::sin(kTau * notes[k] * t) + 0.3f * std::sin(kTau * 2.f * notes[k] * t));
+      }
+    return Make("fanfare", std::move(s), 0.7f);
+  });
+}
+
+AudioClipPtr FailTone() {
+  static AudioClipPtr c;
+  return Cached(c, [] {
+    auto s = Buffer(1.2f);
+    const float notes[] = {392.f, 349.23f, 293.66f};
+    for (int k = 0; k < 3; ++k)
+      for (std::size_t i = std::size_t(0.3f * float(k) * kRate); i < s.size(); ++i) {
+        const float t = float(i) / kRate - 0.3f * float(k);
+        s[i] += Env(t, 0.01f, 0.3f) * std::sin(kTau * notes[k] * t) * (1.f + 0.2f * std::sin(kTau * 6.f * t));
+      }
+    return Make("fail", std::move(s), 0.6f);
+  });
+}
+
+AudioClipPtr Click() {
+  static AudioClipPtr c;
+  return Cached(c, [] {
+    auto s = Buffer(0.06f);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const float t = float(i) / kRate;
+      s[i] = std::sin(kTau * 1800.f * t) * Env(t, 0.001f, 0.01f);
+    }
+    return Make("click", std::move(s), 0.5f);
+  });
+}
+
+AudioClipPtr Checkpoint() {
+  static AudioClipPtr c;
+  return Cached(c, [] {
+    auto s = Buffer(0.4f);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const float t = float(i) / kRate;
+      const float f = t < 0.1f ? 880.f : 1174.7f;
+      s[i] = std::sin(kTau * f * t) * Env(t < 0.1f ? t : t - 0.1f, 0.003f, 0.08f);
+    }
+    return Make("checkpoint", std::move(s), 0.6f);
+  });
+}
+
+AudioClipPtr Music() {
+  static AudioClipPtr c;
+  return Cached(c, [] {
+    // Eight bars of a bright country loop at 120 beats a minute: I - V - vi - IV, twice.
+    constexpr float beat = 0.5f;
+    auto s = Buffer(16.f * beat * 2.f);
+    const float roots[] = {196.f, 293.66f, 329.63f, 261.63f};  // G, D, E, C
+    const bool minor[] = {false, false, true, false};
+    for (int bar = 0; bar < 8; ++bar) {
+      const float root = roots[bar % 4];
+      const float third = root * (minor[bar % 4] ? 1.1892f : 1.2599f);
+      const float fifth = root * 1.4983f;
+      for (int b = 0; b < 4; ++b) {
+        const float at = (float(bar) * 4.f + float(b)) * beat;
+        const float tone = b % 2 ? (b == 1 ? third : fifth) * 2.f : root;
+        for (std::size_t i = std::size_t(at * kRate); i < s.size() && i < std::size_t((at + beat * 1.5f) * kRate); ++i) {
+          const float t = float(i) / kRate - at;
+          const float pluck = Env(t, 0.004f, b % 2 ? 0.12f : 0.25f);
+          s[i] += pluck * (std::sin(kTau * tone * t) + 0.4f * std::sin(kTau * 2.f * tone * t) +
+                           0.15f * std::sin(kTau * 3.f * tone * t));
+        }
+        // a soft chord pad under each beat
+        for (std::size_t i = std::size_t(at * kRate); i < s.size() && i < std::size_t((at + beat) * kRate); ++i) {
+          const float t = float(i) / kRate - at;
+          s[i] += 0.12f * Env(t, 0.05f, 0.4f) * (std::sin(kTau * root * 2.f * t) + std::sin(kTau * third * 2.f * t));
+        }
+      }
+    }
+    return Make("music", std::move(s), 0.35f);
+  });
+}
+
+}  // namespace px::content::sounds
