@@ -1,0 +1,340 @@
+// Writer and safe reader of the progress record. Record layouts follow the published
+// description of the format: serialization header, binary library, class with members and
+// types, member values, single-dimension primitive arrays, message end.
+#include "px/state/nrbf.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace nrbf {
+namespace {
+
+// Record type numbers of the format.
+enum Record : std::uint8_t {
+  SerializedStreamHeader = 0,
+  ClassWithMembersAndTypes = 5,
+  MemberReference = 9,
+  ObjectNull = 10,
+  MessageEnd = 11,
+  BinaryLibrary = 12,
+  ArraySinglePrimitive = 15,
+};
+enum BinaryType : std::uint8_t { Primitive = 0, PrimitiveArray = 7 };
+enum PrimitiveType : std::uint8_t { Boolean = 1, Int32 = 8 };
+
+// What a standard serializer numbers the objects of this graph: the root first, then the
+// library, then the arrays in member order.
+constexpr std::int32_t kRootId = 1;
+constexpr std::int32_t kLibraryId = 2;
+constexpr std::int32_t kStarsId = 3;
+constexpr std::int32_t kLevelsId = 4;
+
+constexpr std::string_view kClassName = "LevelData";
+constexpr std::array<std::string_view, 4> kMembers = {"Stars", "highScore", "Levels", "IsGameStartedFirstTime"};
+constexpr std::array<std::uint8_t, 4> kBinaryTypes = {PrimitiveArray, Primitive, PrimitiveArray, Primitive};
+constexpr std::array<std::uint8_t, 4> kPrimitiveTypes = {Int32, Int32, Boolean, Boolean};
+
+void PutByte(std::string& out, std::uint8_t b) { out.push_back(static_cast<char>(b)); }
+
+void PutInt32(std::string& out, std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  const char bytes[4] = {char(u & 0xff), char((u >> 8) & 0xff), char((u >> 16) & 0xff), char((u >> 24) & 0xff)};
+  out.append(bytes, 4);
+}
+
+// Length in 7-bit groups, low group first, high bit = more follows.
+void PutString(std::string& out, std::string_view s) {
+  auto n = static_cast<std::uint32_t>(s.size());
+  do {
+    std::uint8_t b = n & 0x7f;
+    n >>= 7;
+    if (n) b |= 0x80;
+    PutByte(out, b);
+  } while (n);
+  out.append(s);
+}
+
+void PutArrayHeader(std::string& out, std::int32_t id, std::size_t length, PrimitiveType type) {
+  PutByte(out, ArraySinglePrimitive);
+  PutInt32(out, id);
+  PutInt32(out, static_cast<std::int32_t>(length));
+  PutByte(out, type);
+}
+
+std::string Hex(std::uint8_t b) {
+  constexpr char digits[] = "0123456789abcdef";
+  return std::string("0x") + digits[b >> 4] + digits[b & 15];
+}
+
+// Reads little-endian fields, never past the end; the first failure is kept and every later
+// read fails too, so the parser can be written straight through and checked at its steps.
+class Cursor {
+ public:
+  explicit Cursor(std::string_view bytes) : bytes_(bytes) {}
+
+  bool Failed() const { return error_.has_value(); }
+  std::size_t Offset() const { return pos_; }
+  std::size_t Left() const { return bytes_.size() - pos_; }
+  ReadError Error() const { return *error_; }
+
+  bool Fail(std::size_t at, std::string what) {
+    if (!error_) error_ = ReadError{at, std::move(what)};
+    return false;
+  }
+  bool Need(std::size_t n, std::string_view what) {
+    if (Failed()) return false;
+    if (Left() >= n) return true;
+    return Fail(pos_, std::string(what) + " truncated: needs " + std::to_string(n) + " byte" + (n == 1 ? "" : "s") +
+                          ", " + std::to_string(Left()) + " left");
+  }
+
+  std::optional<std::uint8_t> Byte(std::string_view what) {
+    if (!Need(1, what)) return std::nullopt;
+    return static_cast<std::uint8_t>(bytes_[pos_++]);
+  }
+  std::optional<std::int32_t> Int32(std::string_view what) {
+    if (!Need(4, what)) return std::nullopt;
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= std::uint32_t(static_cast<std::uint8_t>(bytes_[pos_ + i])) << (8 * i);
+    pos_ += 4;
+    return static_cast<std::int32_t>(u);
+  }
+  std::optional<bool> Bool(std::string_view what) {
+    const std::size_t at = pos_;
+    auto b = Byte(what);
+    if (!b) return std::nullopt;
+    if (*b > 1) {
+      Fail(at, "expected " + std::string(what) + " as 0 or 1, found " + Hex(*b));
+      return std::nullopt;
+    }
+    return *b == 1;
+  }
+  std::optional<std::string_view> String(std::string_view what) {
+    if (Failed()) return std::nullopt;
+    const std::size_t at = pos_;
+    std::uint32_t length = 0;
+    for (int i = 0; i < 5; ++i) {
+      if (Left() == 0) {
+        Fail(pos_, std::string(what) + " length truncated: needs 1 byte, 0 left");
+        return std::nullopt;
+      }
+      const auto b = static_cast<std::uint8_t>(bytes_[pos_++]);
+      if (i == 4 && (b & 0xf8)) {
+        Fail(at, "expected " + std::string(what) + " length below 2^31");
+        return std::nullopt;
+      }
+      length |= std::uint32_t(b & 0x7f) << (7 * i);
+      if (!(b & 0x80)) {
+        if (!Need(length, what)) return std::nullopt;
+        std::string_view s = bytes_.substr(pos_, length);
+        pos_ += length;
+        return s;
+      }
+    }
+    Fail(at, "expected " + std::string(what) + " length in at most 5 bytes");
+    return std::nullopt;
+  }
+
+  // A field that must hold one value.
+  bool ExpectByte(std::uint8_t want, std::string_view what) {
+    const std::size_t at = pos_;
+    auto b = Byte(what);
+    if (!b) return false;
+    if (*b == want) return true;
+    return Fail(at, "expected " + std::string(what) + " " + Hex(want) + ", found " + Hex(*b));
+  }
+  bool ExpectInt32(std::int32_t want, std::string_view what) {
+    const std::size_t at = pos_;
+    auto v = Int32(what);
+    if (!v) return false;
+    if (*v == want) return true;
+    return Fail(at, "expected " + std::string(what) + " " + std::to_string(want) + ", found " + std::to_string(*v));
+  }
+  bool ExpectString(std::string_view want, std::string_view what) {
+    const std::size_t at = pos_;
+    auto s = String(what);
+    if (!s) return false;
+    if (*s == want) return true;
+    return Fail(at, "expected " + std::string(what) + " \"" + std::string(want) + "\", found \"" +
+                        std::string(s->substr(0, 64)) + (s->size() > 64 ? "..." : "") + "\"");
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+  std::optional<ReadError> error_;
+};
+
+// One member that refers to an array record later in the stream.
+std::optional<std::int32_t> ArrayReference(Cursor& in, std::string_view member) {
+  const std::size_t at = in.Offset();
+  auto type = in.Byte(std::string("reference to array ") + std::string(member));
+  if (!type) return std::nullopt;
+  if (*type == ObjectNull) {
+    in.Fail(at, "expected reference to array " + std::string(member) + ", found a null array");
+    return std::nullopt;
+  }
+  if (*type != MemberReference) {
+    in.Fail(at, "expected reference to array " + std::string(member) + " (record " + Hex(MemberReference) +
+                    "), found record " + Hex(*type));
+    return std::nullopt;
+  }
+  const std::size_t idAt = in.Offset();
+  auto id = in.Int32(std::string("object id of array ") + std::string(member));
+  if (!id) return std::nullopt;
+  if (*id <= 0 || *id == kRootId) {
+    in.Fail(idAt, "expected object id of array " + std::string(member) + " above 1, found " + std::to_string(*id));
+    return std::nullopt;
+  }
+  return id;
+}
+
+// The array record header; returns its length, already bounded by the bytes left.
+std::optional<std::size_t> ArrayHeader(Cursor& in, std::int32_t id, std::string_view member, PrimitiveType type,
+                                       std::size_t elementSize) {
+  const std::string name = "array " + std::string(member);
+  if (!in.ExpectByte(ArraySinglePrimitive, name + " record")) return std::nullopt;
+  if (!in.ExpectInt32(id, "object id of " + name)) return std::nullopt;
+  const std::size_t at = in.Offset();
+  auto length = in.Int32("length of " + name);
+  if (!length) return std::nullopt;
+  if (*length < 0) {
+    in.Fail(at, "expected length of " + name + " of 0 or more, found " + std::to_string(*length));
+    return std::nullopt;
+  }
+  if (!in.ExpectByte(type, "element type of " + name)) return std::nullopt;
+  if (!in.Need(std::size_t(*length) * elementSize, name + " (" + std::to_string(*length) + " elements)"))
+    return std::nullopt;
+  return std::size_t(*length);
+}
+
+}  // namespace
+
+std::string ReadError::Message() const { return "offset " + std::to_string(offset) + ": " + what; }
+
+void WriteLevelData(const LevelData& data, std::string& out, std::string_view libraryName) {
+  const auto& stars = data.getStars();
+  const auto& levels = data.getLevels();
+  out.reserve(out.size() + 160 + libraryName.size() + 4 * stars.size() + levels.size());
+
+  PutByte(out, SerializedStreamHeader);
+  PutInt32(out, kRootId);
+  PutInt32(out, -1);  // header id: no headers
+  PutInt32(out, 1);   // major version
+  PutInt32(out, 0);   // minor version
+
+  PutByte(out, BinaryLibrary);
+  PutInt32(out, kLibraryId);
+  PutString(out, libraryName);
+
+  PutByte(out, ClassWithMembersAndTypes);
+  PutInt32(out, kRootId);
+  PutString(out, kClassName);
+  PutInt32(out, static_cast<std::int32_t>(kMembers.size()));
+  for (auto m : kMembers) PutString(out, m);
+  for (auto t : kBinaryTypes) PutByte(out, t);
+  for (auto t : kPrimitiveTypes) PutByte(out, t);
+  PutInt32(out, kLibraryId);
+
+  PutByte(out, MemberReference);
+  PutInt32(out, kStarsId);
+  PutInt32(out, data.getHighScore());
+  PutByte(out, MemberReference);
+  PutInt32(out, kLevelsId);
+  PutByte(out, data.getIsGameStartedFirstTime() ? 1 : 0);
+
+  PutArrayHeader(out, kStarsId, stars.size(), Int32);
+  for (int s : stars) PutInt32(out, s);
+  PutArrayHeader(out, kLevelsId, levels.size(), Boolean);
+  for (bool l : levels) PutByte(out, l ? 1 : 0);
+
+  PutByte(out, MessageEnd);
+}
+
+std::string WriteLevelData(const LevelData& data, std::string_view libraryName) {
+  std::string out;
+  WriteLevelData(data, out, libraryName);
+  return out;
+}
+
+bool ReadLevelData(std::string_view bytes, LevelData& out, ReadError* error) {
+  Cursor in(bytes);
+  auto fail = [&] {
+    if (error) *error = in.Error();
+    return false;
+  };
+
+  // Serialization header
+  if (!in.ExpectByte(SerializedStreamHeader, "serialization header record")) return fail();
+  if (!in.ExpectInt32(kRootId, "root object id")) return fail();
+  if (!in.ExpectInt32(-1, "header id")) return fail();
+  if (!in.ExpectInt32(1, "major version")) return fail();
+  if (!in.ExpectInt32(0, "minor version")) return fail();
+
+  // Library: any name, any positive id
+  if (!in.ExpectByte(BinaryLibrary, "library record")) return fail();
+  std::size_t at = in.Offset();
+  auto libraryId = in.Int32("library id");
+  if (!libraryId) return fail();
+  if (*libraryId <= 0 || *libraryId == kRootId) {
+    in.Fail(at, "expected a library id above 1, found " + std::to_string(*libraryId));
+    return fail();
+  }
+  if (!in.String("library name")) return fail();
+
+  // Class record: exactly our four members and their types
+  if (!in.ExpectByte(ClassWithMembersAndTypes, "class record")) return fail();
+  if (!in.ExpectInt32(kRootId, "object id of the class record")) return fail();
+  if (!in.ExpectString(kClassName, "class name")) return fail();
+  if (!in.ExpectInt32(static_cast<std::int32_t>(kMembers.size()), "member count")) return fail();
+  for (auto m : kMembers)
+    if (!in.ExpectString(m, "member name")) return fail();
+  for (std::size_t i = 0; i < kMembers.size(); ++i)
+    if (!in.ExpectByte(kBinaryTypes[i], "binary type of " + std::string(kMembers[i]))) return fail();
+  for (std::size_t i = 0; i < kMembers.size(); ++i)
+    if (!in.ExpectByte(kPrimitiveTypes[i], "primitive type of " + std::string(kMembers[i]))) return fail();
+  if (!in.ExpectInt32(*libraryId, "library id of the class record")) return fail();
+
+  // Member values
+  auto starsId = ArrayReference(in, "Stars");
+  if (!starsId) return fail();
+  auto highScore = in.Int32("highScore");
+  if (!highScore) return fail();
+  at = in.Offset();
+  auto levelsId = ArrayReference(in, "Levels");
+  if (!levelsId) return fail();
+  if (*levelsId == *starsId) {
+    in.Fail(at + 1, "expected arrays Stars and Levels to be different objects, both are " + std::to_string(*starsId));
+    return fail();
+  }
+  auto firstTime = in.Bool("IsGameStartedFirstTime");
+  if (!firstTime) return fail();
+
+  // The two arrays, in member order
+  auto starCount = ArrayHeader(in, *starsId, "Stars", Int32, 4);
+  if (!starCount) return fail();
+  std::vector<int> stars(*starCount);
+  for (auto& s : stars) s = *in.Int32("star");
+
+  auto levelCount = ArrayHeader(in, *levelsId, "Levels", Boolean, 1);
+  if (!levelCount) return fail();
+  std::vector<bool> levels(*levelCount);
+  for (std::size_t i = 0; i < *levelCount; ++i) {
+    auto b = in.Bool("unlock flag");
+    if (!b) return fail();
+    levels[i] = *b;
+  }
+
+  if (!in.ExpectByte(MessageEnd, "message end record")) return fail();
+  if (in.Left() != 0) {
+    in.Fail(in.Offset(), "expected the end of the file after the message end record, found " +
+                             std::to_string(in.Left()) + " more byte" + (in.Left() == 1 ? "" : "s"));
+    return fail();
+  }
+
+  out = LevelData(std::move(stars), *highScore, std::move(levels), *firstTime);
+  return true;
+}
+
+}  // namespace nrbf

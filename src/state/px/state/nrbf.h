@@ -1,0 +1,34 @@
+// The progress file's format: one LevelData record in the .NET remoting binary format, byte for
+// byte as a standard serializer of that format writes it, so files stay portable between
+// versions of the game. The reader only ever makes a LevelData: it bounds every length by the
+// bytes left and refuses anything it does not expect, saying what and where.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "px/state/level_data.h"
+
+namespace nrbf {
+
+// Names our module in the file's library record.
+inline constexpr std::string_view kLibraryName =
+    "PaddockExpress, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+std::string WriteLevelData(const LevelData& data, std::string_view libraryName = kLibraryName);
+// Appends to `out` (keeps its capacity; for the hot path of repeated saves).
+void WriteLevelData(const LevelData& data, std::string& out, std::string_view libraryName = kLibraryName);
+
+struct ReadError {
+  std::size_t offset = 0;  // where the reader was when it gave up
+  std::string what;        // "expected ..., found ..." or "... truncated"
+  // "offset 17: expected ..."
+  std::string Message() const;
+};
+
+// True and `out` filled when `bytes` is exactly one complete LevelData record; false and
+// `error` set otherwise (`out` untouched).
+bool ReadLevelData(std::string_view bytes, LevelData& out, ReadError* error = nullptr);
+
+}  // namespace nrbf
