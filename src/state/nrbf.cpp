@@ -23,8 +23,8 @@ enum Record : std::uint8_t {
 enum BinaryType : std::uint8_t { Primitive = 0, PrimitiveArray = 7 };
 enum PrimitiveType : std::uint8_t { Boolean = 1, Int32 = 8 };
 
-// What a standard serializer numbers the objects of this graph: the root first, then the
-// library, then the arrays in member order.
+// How a standard serializer numbers the objects of this graph: the root first, then the
+// library, then the arrays in member order. The reader insists on the same numbers.
 constexpr std::int32_t kRootId = 1;
 constexpr std::int32_t kLibraryId = 2;
 constexpr std::int32_t kStarsId = 3;
@@ -167,27 +167,16 @@ class Cursor {
 };
 
 // One member that refers to an array record later in the stream.
-std::optional<std::int32_t> ArrayReference(Cursor& in, std::string_view member) {
+bool ArrayReference(Cursor& in, std::int32_t id, std::string_view member) {
   const std::size_t at = in.Offset();
-  auto type = in.Byte(std::string("reference to array ") + std::string(member));
-  if (!type) return std::nullopt;
-  if (*type == ObjectNull) {
-    in.Fail(at, "expected reference to array " + std::string(member) + ", found a null array");
-    return std::nullopt;
-  }
-  if (*type != MemberReference) {
-    in.Fail(at, "expected reference to array " + std::string(member) + " (record " + Hex(MemberReference) +
-                    "), found record " + Hex(*type));
-    return std::nullopt;
-  }
-  const std::size_t idAt = in.Offset();
-  auto id = in.Int32(std::string("object id of array ") + std::string(member));
-  if (!id) return std::nullopt;
-  if (*id <= 0 || *id == kRootId) {
-    in.Fail(idAt, "expected object id of array " + std::string(member) + " above 1, found " + std::to_string(*id));
-    return std::nullopt;
-  }
-  return id;
+  auto type = in.Byte("reference to array " + std::string(member));
+  if (!type) return false;
+  if (*type == ObjectNull)
+    return in.Fail(at, "expected reference to array " + std::string(member) + ", found a null array");
+  if (*type != MemberReference)
+    return in.Fail(at, "expected reference to array " + std::string(member) + " (record " + Hex(MemberReference) +
+                           "), found record " + Hex(*type));
+  return in.ExpectInt32(id, "object id of array " + std::string(member));
 }
 
 // The array record header; returns its length, already bounded by the bytes left.
@@ -258,7 +247,7 @@ std::string WriteLevelData(const LevelData& data, std::string_view libraryName) 
   return out;
 }
 
-bool ReadLevelData(std::string_view bytes, LevelData& out, ReadError* error) {
+bool ReadLevelData(std::string_view bytes, LevelData& out, ReadError* error, std::string_view* libraryName) {
   Cursor in(bytes);
   auto fail = [&] {
     if (error) *error = in.Error();
@@ -272,16 +261,11 @@ bool ReadLevelData(std::string_view bytes, LevelData& out, ReadError* error) {
   if (!in.ExpectInt32(1, "major version")) return fail();
   if (!in.ExpectInt32(0, "minor version")) return fail();
 
-  // Library: any name, any positive id
+  // Library: any name
   if (!in.ExpectByte(BinaryLibrary, "library record")) return fail();
-  std::size_t at = in.Offset();
-  auto libraryId = in.Int32("library id");
-  if (!libraryId) return fail();
-  if (*libraryId <= 0 || *libraryId == kRootId) {
-    in.Fail(at, "expected a library id above 1, found " + std::to_string(*libraryId));
-    return fail();
-  }
-  if (!in.String("library name")) return fail();
+  if (!in.ExpectInt32(kLibraryId, "library id")) return fail();
+  auto library = in.String("library name");
+  if (!library) return fail();
 
   // Class record: exactly our four members and their types
   if (!in.ExpectByte(ClassWithMembersAndTypes, "class record")) return fail();
@@ -294,30 +278,23 @@ bool ReadLevelData(std::string_view bytes, LevelData& out, ReadError* error) {
     if (!in.ExpectByte(kBinaryTypes[i], "binary type of " + std::string(kMembers[i]))) return fail();
   for (std::size_t i = 0; i < kMembers.size(); ++i)
     if (!in.ExpectByte(kPrimitiveTypes[i], "primitive type of " + std::string(kMembers[i]))) return fail();
-  if (!in.ExpectInt32(*libraryId, "library id of the class record")) return fail();
+  if (!in.ExpectInt32(kLibraryId, "library id of the class record")) return fail();
 
   // Member values
-  auto starsId = ArrayReference(in, "Stars");
-  if (!starsId) return fail();
+  if (!ArrayReference(in, kStarsId, "Stars")) return fail();
   auto highScore = in.Int32("highScore");
   if (!highScore) return fail();
-  at = in.Offset();
-  auto levelsId = ArrayReference(in, "Levels");
-  if (!levelsId) return fail();
-  if (*levelsId == *starsId) {
-    in.Fail(at + 1, "expected arrays Stars and Levels to be different objects, both are " + std::to_string(*starsId));
-    return fail();
-  }
+  if (!ArrayReference(in, kLevelsId, "Levels")) return fail();
   auto firstTime = in.Bool("IsGameStartedFirstTime");
   if (!firstTime) return fail();
 
   // The two arrays, in member order
-  auto starCount = ArrayHeader(in, *starsId, "Stars", Int32, 4);
+  auto starCount = ArrayHeader(in, kStarsId, "Stars", Int32, 4);
   if (!starCount) return fail();
   std::vector<int> stars(*starCount);
   for (auto& s : stars) s = *in.Int32("star");
 
-  auto levelCount = ArrayHeader(in, *levelsId, "Levels", Boolean, 1);
+  auto levelCount = ArrayHeader(in, kLevelsId, "Levels", Boolean, 1);
   if (!levelCount) return fail();
   std::vector<bool> levels(*levelCount);
   for (std::size_t i = 0; i < *levelCount; ++i) {
@@ -334,6 +311,7 @@ bool ReadLevelData(std::string_view bytes, LevelData& out, ReadError* error) {
   }
 
   out = LevelData(std::move(stars), *highScore, std::move(levels), *firstTime);
+  if (libraryName) *libraryName = *library;
   return true;
 }
 

@@ -98,8 +98,10 @@ TEST(ProgressFormat, AcceptsAnyLibraryName) {
     const std::string bytes = nrbf::WriteLevelData(Fresh(3), name);
     LevelData back;
     nrbf::ReadError error;
-    ASSERT_TRUE(nrbf::ReadLevelData(bytes, back, &error)) << name.size() << ": " << error.Message();
+    std::string_view library;
+    ASSERT_TRUE(nrbf::ReadLevelData(bytes, back, &error, &library)) << name.size() << ": " << error.Message();
     EXPECT_EQ(back, Fresh(3));
+    EXPECT_EQ(library, name);
   }
   // The two-byte length of a 200-byte name: 0xC8 0x01.
   const std::string bytes = nrbf::WriteLevelData(Fresh(3), std::string(200, 'x'));
@@ -160,7 +162,7 @@ TEST(ProgressFormat, RefusesDamagedFiles) {
       {"header id", Patched(5, std::string("\0\0\0\0", 4)), 5, "expected header id -1, found 0"},
       {"version", Patched(9, "\x02"), 9, "expected major version 1, found 2"},
       {"no library record", Patched(lib, "\x05"), lib, "expected library record 0x0c, found 0x05"},
-      {"library id 0", Patched(lib + 1, std::string("\0", 1)), lib + 1, "expected a library id above 1, found 0"},
+      {"library id", Patched(lib + 1, "\x05"), lib + 1, "expected library id 2, found 5"},
       {"library name past the end", good.substr(0, lib + 5) + "\x7f" + "abc", lib + 6,
        "library name truncated: needs 127 bytes, 3 left"},
       {"overlong name length", good.substr(0, lib + 5) + "\xff\xff\xff\xff\x7f", lib + 5,
@@ -175,8 +177,8 @@ TEST(ProgressFormat, RefusesDamagedFiles) {
       {"library id of class", Patched(values - 4, "\x09"), values - 4, "expected library id of the class record 2, found 9"},
       {"null array", withNullStars(), values, "expected reference to array Stars, found a null array"},
       {"inline value for array", Patched(values, "\x08"), values, "found record 0x08"},
-      {"array refers to root", Patched(values + 1, "\x01"), values + 1, "expected object id of array Stars above 1"},
-      {"arrays are one object", Patched(values + 10, "\x03"), values + 10, "to be different objects"},
+      {"array refers to root", Patched(values + 1, "\x01"), values + 1, "expected object id of array Stars 3, found 1"},
+      {"arrays are one object", Patched(values + 10, "\x03"), values + 10, "expected object id of array Levels 4, found 3"},
       {"flag not 0 or 1", Patched(values + 14, "\x02"), values + 14, "expected IsGameStartedFirstTime as 0 or 1, found 0x02"},
       {"array id mismatch", Patched(stars + 1, "\x04"), stars + 1, "expected object id of array Stars 3, found 4"},
       {"array of another kind", Patched(stars, "\x10"), stars, "expected array Stars record 0x0f, found 0x10"},

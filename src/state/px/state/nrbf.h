@@ -27,8 +27,10 @@ struct ReadError {
   std::string Message() const;
 };
 
-// True and `out` filled when `bytes` is exactly one complete LevelData record; false and
+// True and `out` filled when `bytes` is exactly one complete LevelData record as the writer
+// makes it, with any library name (returned in `libraryName`, a view into `bytes`); false and
 // `error` set otherwise (`out` untouched).
-bool ReadLevelData(std::string_view bytes, LevelData& out, ReadError* error = nullptr);
+bool ReadLevelData(std::string_view bytes, LevelData& out, ReadError* error = nullptr,
+                   std::string_view* libraryName = nullptr);
 
 }  // namespace nrbf
