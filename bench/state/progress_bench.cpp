@@ -2,8 +2,11 @@
 // completion costs in CPU), and the atomic write with its flush to disk, measured apart.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "px/files.h"
 #include "px/state/nrbf.h"
 
 namespace {
@@ -41,6 +44,42 @@ void BM_DecodeProgress(benchmark::State& state) {
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
 BENCHMARK(BM_DecodeProgress)->Arg(100);
+
+// What Save adds to the encoding: the temporary file, its flush to disk, the rename and the
+// directory flush.
+void BM_WriteProgressFile(benchmark::State& state) {
+  std::string dir = (std::filesystem::temp_directory_path() / "paddock-bench-XXXXXX").string();
+  if (!::mkdtemp(dir.data())) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  const std::string path = px::files::Join(dir, "dayMode.dat");
+  const std::string bytes = nrbf::WriteLevelData(Progress(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    std::string error;
+    if (!px::files::WriteAtomic(path, bytes, &error)) state.SkipWithError(error.c_str());
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_WriteProgressFile)->Arg(100)->UseRealTime();
+
+// What Load adds to the decoding: reading the file back.
+void BM_ReadProgressFile(benchmark::State& state) {
+  std::string dir = (std::filesystem::temp_directory_path() / "paddock-bench-XXXXXX").string();
+  if (!::mkdtemp(dir.data())) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  const std::string path = px::files::Join(dir, "dayMode.dat");
+  px::files::WriteAtomic(path, nrbf::WriteLevelData(Progress(static_cast<int>(state.range(0)))));
+  for (auto _ : state) {
+    auto bytes = px::files::Read(path);
+    LevelData data;
+    benchmark::DoNotOptimize(bytes && nrbf::ReadLevelData(*bytes, data));
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ReadProgressFile)->Arg(100);
 
 }  // namespace
 

@@ -1,0 +1,264 @@
+// The progress manager: creation sequence, the progress file and the recording operations.
+// The file is replaced whole on every save (a crash mid-save leaves the old or the new
+// progress), and a file that cannot be read is kept aside before fresh progress replaces it.
+#include "px/state/level_manger.h"
+
+#include <algorithm>
+
+#include "px/application.h"
+#include "px/files.h"
+#include "px/log.h"
+#include "px/prefs.h"
+#include "px/scene.h"
+#include "px/state/global_value.h"
+#include "px/state/nrbf.h"
+
+namespace {
+
+// Owns the copy that carries the registered progress on once the manager's object is gone.
+// Left to the end of the run on purpose: the engine's object table may be gone before it.
+LevelManger*& Detached() {
+  static LevelManger* copy = nullptr;
+  return copy;
+}
+
+void DropDetached() {
+  delete Detached();
+  Detached() = nullptr;
+}
+
+// Level 1 unlocked, no stars.
+void FreshProgress(int totalLevels, std::vector<int>& stars, std::vector<bool>& levels) {
+  const auto n = static_cast<std::size_t>(std::max(totalLevels, 0));
+  stars.assign(n, 0);
+  levels.assign(n, false);
+  if (n > 0) levels[0] = true;
+}
+
+// 1 + index of the last unlocked level; `current` unchanged when none is.
+int HighestUnlocked(const std::vector<bool>& levels, int current) {
+  for (std::size_t i = levels.size(); i-- > 0;)
+    if (levels[i]) return static_cast<int>(i) + 1;
+  return current;
+}
+
+}  // namespace
+
+LevelManger::~LevelManger() {
+  if (ins == this) ins = nullptr;
+}
+
+std::string_view LevelManger::ToString(LevelSceneType type) {
+  switch (type) {
+    case LevelSceneType::nightMode: return "nightMode";
+    case LevelSceneType::dayMode: return "dayMode";
+    case LevelSceneType::hillMode: return "hillMode";
+    case LevelSceneType::parkingMode: return "parkingMode";
+    case LevelSceneType::carWash: return "carWash";
+  }
+  return {};
+}
+
+const LevelManger::LevelsType& LevelManger::ListInUse() const {
+  if (lvlArg < 0 || static_cast<std::size_t>(lvlArg) >= levelsTypes.size())
+    throw px::SceneError("LevelManger: list " + std::to_string(lvlArg) + " is not among the " +
+                         std::to_string(levelsTypes.size()) + " level lists");
+  return levelsTypes[static_cast<std::size_t>(lvlArg)];
+}
+
+std::string LevelManger::BaseName() const {
+  const LevelSceneType type = ListInUse().levelSceneType;
+  const std::string_view name = ToString(type);
+  // A kind outside the enumeration is named by its number, as the enumeration would print it.
+  return name.empty() ? std::to_string(static_cast<int>(type)) : std::string(name);
+}
+
+std::string LevelManger::FilePath() const {
+  return px::files::Join(px::Application::PersistentDataPath(), BaseName() + ".dat");
+}
+
+void LevelManger::Awake() {
+  TotalLevels = ListInUse().NoOfLevels;
+  px::PlayerPrefs::SetInt(keys::ModeType, lvlArg);
+  MakeSingleton();
+  if (zigzag) InitializeLevel();
+  if (icons) InitializeIcon();
+  InitializVariables();
+  scrollRect = GetComponent<px::ScrollRect>();
+}
+
+void LevelManger::OnDestroy() {
+  if (ins != this) return;
+  auto* copy = new LevelManger();
+  copy->detached_ = true;
+  copy->data = std::move(data);
+  copy->TotalLevels = TotalLevels;
+  copy->Stars = std::move(Stars);
+  copy->highScore = highScore;
+  copy->Levels = std::move(Levels);
+  copy->IsGameStartedFirstTime = IsGameStartedFirstTime;
+  copy->currentLevel = currentLevel;
+  copy->levelsTypes = levelsTypes;
+  copy->lvlArg = lvlArg;
+  copy->zigzag = zigzag;
+  copy->icons = icons;
+  copy->icon = icon;
+  copy->offset = offset;
+  copy->isFirst = isFirst;
+  copy->scrollRect = scrollRect;  // reads as gone from now on
+  DropDetached();
+  Detached() = copy;
+  ins = copy;
+}
+
+void LevelManger::MakeSingleton() {
+  if (ins && ins != this && !ins->detached_) {
+    // The first manager stays; this one still finishes its creation sequence.
+    px::Destroy(&gameObject());
+    return;
+  }
+  ins = this;
+  DropDetached();
+  px::DontDestroyOnLoad(&gameObject());
+}
+
+void LevelManger::Save() {
+  const std::string base = BaseName();
+  px::Log::Info("{}", base);
+  if (!data) return;  // nothing to write: the old file stays as it is
+  data->setStars(Stars);
+  data->setHighScore(highScore);
+  data->setLevels(Levels);
+  data->setIsGameStartedFirstTime(IsGameStartedFirstTime);
+  std::string error;
+  if (!px::files::WriteAtomic(FilePath(), nrbf::WriteLevelData(*data), &error))
+    px::Log::Error("progress not saved: {}", error);
+}
+
+void LevelManger::Load() {
+  const std::string base = BaseName();
+  px::Log::Info("{}", base);
+  const std::string path = FilePath();
+  if (!px::files::Exists(path)) return;  // first start of this list
+
+  std::string problem;
+  LevelData loaded;
+  if (auto bytes = px::files::Read(path)) {
+    nrbf::ReadError error;
+    if (nrbf::ReadLevelData(*bytes, loaded, &error)) {
+      data = std::move(loaded);
+      return;
+    }
+    problem = error.Message();
+  } else {
+    problem = "cannot be read";
+  }
+  // Fresh progress is about to replace it: keep the player's file for support first.
+  const std::string aside = px::files::KeepAside(path);
+  if (aside.empty())
+    px::Log::Error("progress file {} is unreadable ({}) and could not be kept aside", path, problem);
+  else
+    px::Log::Error("progress file {} is unreadable ({}); kept as {}", path, problem, aside);
+}
+
+void LevelManger::InitializVariables() {
+  Load();
+  if (data && !data->getIsGameStartedFirstTime()) {
+    Stars = data->getStars();
+    highScore = data->getHighScore();
+    Levels = data->getLevels();
+    IsGameStartedFirstTime = data->getIsGameStartedFirstTime();
+  } else {
+    FreshProgress(TotalLevels, Stars, Levels);
+    highScore = 0;
+    IsGameStartedFirstTime = false;
+    data = LevelData(Stars, highScore, Levels, IsGameStartedFirstTime);
+    Save();
+    Load();  // `data` becomes the copy read back; the working copies stay as built
+  }
+  currentLevel = HighestUnlocked(Levels, currentLevel);
+}
+
+bool LevelManger::CanRecord(const char* op, int levelIndex, int starIndex) const {
+  const bool ok = levelIndex >= 0 && static_cast<std::size_t>(levelIndex) < Levels.size() && starIndex >= 0 &&
+                  static_cast<std::size_t>(starIndex) < Stars.size();
+  if (!ok)
+    px::Log::Error("{}: level entry {} or star entry {} is outside the {} levels of the progress; nothing recorded",
+                   op, levelIndex, starIndex, Levels.size());
+  return ok;
+}
+
+void LevelManger::LevelCompleteWithoutSceneChange(int star) {
+  if (currentLevel >= TotalLevels) return;
+  const int c = px::PlayerPrefs::GetInt(keys::Complete);
+  if (!CanRecord("LevelCompleteWithoutSceneChange", c - 1, c - 2)) return;
+  Levels[static_cast<std::size_t>(c - 1)] = true;  // unlocks level c
+  Stars[static_cast<std::size_t>(c - 2)] = star;   // the level before it
+  Save();
+}
+
+void LevelManger::LevelCompleted(int star) {
+  if (currentLevel < TotalLevels) {
+    const int c = px::PlayerPrefs::GetInt(keys::Complete);
+    if (CanRecord("LevelCompleted", c, c - 1)) {
+      Levels[static_cast<std::size_t>(c)] = true;     // unlocks level c + 1
+      Stars[static_cast<std::size_t>(c - 1)] = star;  // level c
+      Save();
+    }
+  }
+  ReloadScene();
+}
+
+void LevelManger::Completed(int star) {
+  if (currentLevel < TotalLevels) {
+    px::Log::Info("{}", currentLevel);
+    if (CanRecord("Completed", currentLevel, currentLevel - 1)) {
+      Levels[static_cast<std::size_t>(currentLevel)] = true;     // the level after the current one
+      Stars[static_cast<std::size_t>(currentLevel - 1)] = star;  // the current level
+      Save();
+    }
+  }
+  ReloadScene();
+}
+
+void LevelManger::Reset() {
+  FreshProgress(TotalLevels, Stars, Levels);
+  highScore = 0;
+  IsGameStartedFirstTime = true;  // the next creation rebuilds and saves with the flag cleared
+  data = LevelData(Stars, highScore, Levels, IsGameStartedFirstTime);
+  currentLevel = HighestUnlocked(Levels, currentLevel);
+  Save();
+  ReloadScene();
+}
+
+void LevelManger::MainMenu() { px::SceneManager::LoadScene("MainMenu"); }
+
+void LevelManger::ReloadScene() { px::SceneManager::LoadScene(px::SceneManager::ActiveSceneName()); }
+
+void LevelManger::InitializeLevel() { BuildButtons(); }
+void LevelManger::InitializeIcon() { BuildButtons(); }
+
+void LevelManger::BuildButtons() {
+  px::Transform& parent = parentFirst->transform();
+  for (int i = 1; i <= TotalLevels; ++i) {
+    px::GameObject* button = px::Instantiate(IconPrefab);
+    if (!button) throw px::SceneError("LevelManger: the level button template made nothing");
+    button->transform().SetParent(&parent, true);
+    button->transform().SetLocalScale({1.f, 1.f, 1.f});
+    button->SetName(std::to_string(i));
+  }
+}
+
+void LevelManger::ScrollPosition(int level) {
+  scrollRect->SetHorizontalNormalizedPosition(offset + static_cast<float>(level) / static_cast<float>(TotalLevels));
+}
+
+void LevelManger::Bind(px::BindTable& t) {
+  t.Op("Save", &LevelManger::Save);
+  t.Op("LevelCompleteWithoutSceneChange", &LevelManger::LevelCompleteWithoutSceneChange);
+  t.Op("LevelCompleted", &LevelManger::LevelCompleted);
+  t.Op("Completed", &LevelManger::Completed);
+  t.Op("Reset", &LevelManger::Reset);
+  t.Op("MainMenu", &LevelManger::MainMenu);
+  t.Op("ScrollPosition", &LevelManger::ScrollPosition);
+}
