@@ -1,0 +1,256 @@
+// GamePlay: the level controller of "MainScene". It holds the level table, picks the slot, the
+// vehicle and the animals, switches the level's objects and panels, runs the clock and the end
+// of a level, and serves the in-level controls. One lives per load of the scene; everything else
+// in the scene reaches it through `GamePlay::ins`.
+//
+// Split over three sources by concern: start-up (gameplay_startup.cpp), clock and outcome
+// (gameplay_outcome.cpp), controls and sounds (gameplay_controls.cpp).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "px/audio.h"
+#include "px/binding.h"
+#include "px/component.h"
+#include "px/event.h"
+#include "px/game_object.h"
+#include "px/object.h"
+#include "px/routine.h"
+#include "px/texture.h"
+#include "px/ui.h"
+
+namespace px {
+class Animator;
+}
+
+class GamePlay : public px::Component {
+ public:
+  using ObjectRef = px::Ref<px::GameObject>;
+  using ObjectList = std::vector<ObjectRef>;
+
+  // Stored as 32-bit ints in the scene data.
+  enum class LevelType : int {
+    Race = 0,              // a vehicle against computer-driven ones
+    Horse = 1,             // a horse, later loaded into the truck
+    Dog = 2,               // a dog, later loaded into the truck
+    Vehicle = 3,           // the transport truck from the start
+    helicopter = 4,
+    HorseCheckpoints = 5,  // a horse on a checkpoint course
+    DogCheckpoints = 6,    // a dog on a checkpoint course
+  };
+
+  // Which animal the truck carries on a Vehicle level.
+  enum class VehicleDropType : int {
+    Dog = 0,    // the dog truck, vehicle 1
+    Horse = 1,  // the horse truck, vehicle 0
+  };
+
+  // One level definition: a row of the scene's level table.
+  struct Levels {
+    std::string name;          // label only
+    ObjectRef levelObj;        // scenery root: on for the current slot, off for every other
+    std::string levelMessage;  // hint text when the level starts without training
+    LevelType levelType = LevelType::Horse;
+    ObjectRef vehicleStartPos;  // its transform places the player vehicle; helicopter levels' type object
+    ObjectRef raceStartPos;     // unread
+    ObjectRef raceObject;       // unread
+    ObjectList aiVehicles;      // Race: computer drivers switched on by StartGame
+    ObjectRef horsePos;         // Horse: start point and type object
+    ObjectRef checkpointsObject;   // HorseCheckpoints: the course, the type object
+    ObjectRef horseCheckpointPos;  // HorseCheckpoints: the horse's start point
+    ObjectList checkpointsCount;   // without training: pickups that win the level
+    ObjectRef dogPos;              // Dog: start point and type object
+    ObjectRef dogCheckpointPos;    // DogCheckpoints: start point and type object
+    ObjectRef vehiclePos;          // Vehicle: the type object
+    ObjectRef heliPos;             // unread
+    VehicleDropType vehicleDropType = VehicleDropType::Horse;
+    int typeIndex = 0;             // unread
+    ObjectList lookAtObjects;      // the map targets, in order
+    bool isTime = false;           // the level runs a countdown clock
+    int levelTime = 0;             // seconds on the clock at the start
+    bool isEndCam = false;         // unread
+    ObjectRef endCam;              // unread
+    bool isTraining = false;       // begins with a training part (never on Vehicle levels)
+    ObjectRef trainingOj;          // the training part's objects
+    ObjectRef trainingPos;         // the animal's start point for the training part
+    bool levelUpAfterTraining = false;  // won as soon as the training's pickups are taken
+    std::string trainingMessage;   // hint text when the level starts with training
+    ObjectList pickUps;            // with training: pickups that end it; bounds the map target
+    px::Event afterTrainingEvent;  // never invoked: the controller's own event is the one used
+  };
+
+  // Clips for the level's events, played through PlaySFX.
+  struct CheeringSFX {
+    px::Ref<px::AudioSource> cheeringSource;
+    px::AudioClipPtr maleTY;
+    px::AudioClipPtr femaleTY;
+    px::AudioClipPtr maleCalling;
+    px::AudioClipPtr femaleCalling;
+    px::AudioClipPtr maleScreem;
+    px::AudioClipPtr fmScreem;
+    px::AudioClipPtr yahoo;
+    px::AudioClipPtr pizza;
+    px::AudioClipPtr checkPoint;
+  };
+
+  // The controller of the running scene; the one created last wins.
+  static inline px::Ref<GamePlay> ins;
+
+  int m_TotalCash = 0;    // unused
+  bool isTestLevel = false;
+  int testLevel = 0;      // with isTestLevel, slot testLevel + 1 is played
+  bool isTestPlayer = false;  // unused
+  int dogIndex = 0;       // into dogs
+  int horseIndex = 0;     // into horses
+  std::vector<Levels> levels;
+  bool isTraining = false;  // unused
+  px::Event afterTrainingEvent;  // a training part is over and the level goes on
+  int vehicleIndex = 0;   // into PlayerVehicle
+
+  // Players
+  ObjectList dogs;
+  ObjectList horses;
+  ObjectList PlayerVehicle;  // 0 horse truck, 1 dog truck, 2 helicopter (the showroom may pick others)
+  std::vector<px::Ref<px::Animator>> vehicleAnimator;  // unused
+  ObjectRef BannerAd;  // carries the banner placement; off at level end
+  px::Ref<px::AudioSource> pickup;
+  std::string Message;  // the instruction text being typed
+  int indexLevel = 0;   // the current slot, 0-based
+
+  // Clock and scores
+  ObjectRef timeImage;  // the clock's frame
+  px::Ref<px::Text> timeText;
+  float interval = 0.f;  // seconds left
+  float sec = 0.f;       // whole seconds of interval
+  int levelScore = 0;
+  int totalScore = 0;    // the saved total when the level began
+  px::Ref<px::Text> instructionText;
+  px::Ref<px::Text> scoreMenu;  // unused
+  px::Ref<px::Text> lavelUpScore;
+  px::Ref<px::Text> levelFailScore;
+
+  // Panels and screens
+  ObjectRef heliup;
+  ObjectRef helidouwn;
+  ObjectRef helicamera;
+  ObjectRef HintWindow;
+  px::Ref<px::Canvas> mainCanvas;  // the in-level panel
+  px::Ref<px::Canvas> RatePanel;
+  px::Ref<px::Canvas> levelUpCanvas;
+  px::Ref<px::Canvas> levelFailCanvas;
+  px::Ref<px::Canvas> pauseCanvas;
+  px::Ref<px::Canvas> NavigationIndicatorCanvas;  // the waypoint pointer
+  px::Ref<px::Canvas> FadeCanvas;                 // fade used at boarding
+  px::Ref<px::Button> btnPause;  // unused
+  ObjectRef btnJump;
+  px::Ref<px::Button> btnDoor;   // the truck door button
+
+  // Paints of the trucks
+  px::TexturePtr matirial_small1;  // vehicle 1
+  px::TexturePtr matirial_small2;
+  px::TexturePtr matirial_big1;    // vehicle 0
+  px::TexturePtr matirial_big2;
+
+  ObjectRef btn;  // hidden by the door button and on helicopter panels
+  ObjectRef btnsprint;
+
+  // Cameras and controls
+  ObjectRef vehicleCam;
+  ObjectRef playerCam;   // follows the animal
+  ObjectRef SideCamera;  // side view while boarding
+  ObjectRef vehicleControls;  // only its canvas is switched: the pedals keep running hidden
+  ObjectRef playerControls;
+  ObjectRef playerControlsOnlyForward;  // forward-only control while boarding
+  ObjectRef tutorialCanvas;
+  ObjectRef helicargomodel;           // unused
+  px::Ref<px::Animator> helidoor;     // unused
+  ObjectList buttons;                 // unused
+  px::Ref<px::Image> StaringWheel;    // steering-style choices
+  px::Ref<px::Image> LeftRight;
+  px::Ref<px::Image> GYro;
+  px::Ref<px::Button> ReInstentiateBtn;  // put back on the course
+  px::AudioClipPtr btn_Sound;         // unused
+  CheeringSFX _cheerSFX;
+  px::Ref<px::Component> vexCam;      // the vehicle kit's chase camera, found by CameraHandler
+
+  // Level state
+  bool time_Check = false;  // the clock is held
+  bool levelFail = false;
+  px::Ref<px::AudioSource> clip;  // own source, taken at creation
+  bool showTimeForLevel = false;  // the clock is shown and tested
+  static inline int mapTarget = 0;
+  static inline bool isLevelUp = false;  // a complete screen is pending
+  px::Ref<px::AudioSource> BGSound;  // background music
+  bool CanDrive = false;  // the player may drive and steer
+
+  static void Bind(px::BindTable& t);
+
+  // Engine steps
+  void Awake() override;     // creation step
+  void OnEnable() override;  // enable step
+  void Start() override;     // first-frame step
+  void Update() override;    // frame step: clock, then the steering-style highlight
+
+  // Level start-up
+  void DisableAllComponents();
+  void TrainingHandler();
+  void LevelTypeHandler();
+  void LevelTypeObjectsActivation(const ObjectRef& obj);
+  void AssignPositionToPlayer(const ObjectRef& playerObj, const ObjectRef& newPos);
+  void AssignPositionTovehicle(const ObjectRef& vehicleObj, const ObjectRef& newPos);
+  void CameraHandler(bool val);  // true: vehicle view
+  void ActivePlayerVehicle();
+  void ActiveMapIcon(int index_);
+  void LevelInstructions(bool val);  // true: training text
+  px::Routine Wait_Hint();
+  void StartGame();
+  void ActivatePanelsAndControlls(bool val);  // true: the play panels of the level's type
+  void SetTutorial();
+
+  // Clock and outcome
+  std::string convertToHHMMSS(float seconds);  // also advances the clock
+  std::string doubleDigitFormat(unsigned value);
+  void LevelUpFunc();
+  px::Routine ILevelUp();
+  px::Routine LevelScoreSeting();
+  void LevelFail(bool level);  // true: show the failed screen
+  px::Routine ILevelFail(bool level);
+  void NextLevel();
+  void Restart();
+  void LoadScene(std::string sceneName);
+  void Pause();
+  void Resume();
+  void AfterRateCanvas();
+  void RateNow();
+  void RateLatter();
+  void Rate();
+  void WatchVideoCoins();
+  void DoubleReward();
+  void reinstentiate();
+  void delayinReinstentiateBtn();
+  void NativeDestroy();
+
+  // Controls and sounds
+  void changecontrolls(std::string val);  // "Steering", "Uibuttons" or "Gyro"
+  void DoorButtonClick();
+  void PlaySFX(const px::AudioClipPtr& clip);
+  // Scene wiring passes one of _cheerSFX's clips by its clip name: bound operations carry no clips.
+  void PlaySFXNamed(std::string clipName);
+  void pickupsoundplay();
+  void PlaySound();
+  void JumpButton();
+  px::Routine IButtonActive();
+
+  // The current slot's definition; a slot outside the table is a scene error naming it.
+  Levels& CurrentLevel();
+  // Entry `index` of one of the controller's object lists; outside it, a scene error naming the
+  // list and the index.
+  px::GameObject& Entry(const ObjectList& list, int index, const char* listName) const;
+
+ private:
+  void UpdateClock();      // frame step, clock and outcome
+  void UpdateHighlight();  // frame step, steering-style highlight
+  void SetVehicleControlsShown(bool shown);  // the canvas of vehicleControls
+};
