@@ -1,0 +1,345 @@
+// Level start-up: from the creation of "MainScene" until the player presses start. Picks the
+// slot, the vehicle and the animals, switches the level's objects, places the player, chooses
+// the camera and the panels, types the instructions. Reads the preference store only.
+#include <fmt/format.h>
+
+#include <string>
+
+#include "px/audio.h"
+#include "px/level/gameplay.h"
+#include "px/log.h"
+#include "px/prefs.h"
+#include "px/random.h"
+#include "px/time.h"
+
+namespace {
+using LevelType = GamePlay::LevelType;
+
+// Bytes of the UTF-8 character that starts at `lead`, so a hint types whole letters.
+std::size_t CharLength(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+}  // namespace
+
+void GamePlay::Bind(px::BindTable& t) {
+  // Start-up
+  t.Op("LevelTypeHandler", &GamePlay::LevelTypeHandler);
+  t.Op("ActivePlayerVehicle", &GamePlay::ActivePlayerVehicle);
+  t.Op("ActiveMapIcon", &GamePlay::ActiveMapIcon);
+  t.Op("LevelInstructions", &GamePlay::LevelInstructions);
+  t.Op("StartGame", &GamePlay::StartGame);
+  t.Op("SetTutorial", &GamePlay::SetTutorial);
+  // Clock and outcome
+  t.Op("LevelUpFunc", &GamePlay::LevelUpFunc);
+  t.Op("LevelFail", &GamePlay::LevelFail);
+  t.Op("NextLevel", &GamePlay::NextLevel);
+  t.Op("Restart", &GamePlay::Restart);
+  t.Op("LoadScene", &GamePlay::LoadScene);
+  t.Op("Pause", &GamePlay::Pause);
+  t.Op("Resume", &GamePlay::Resume);
+  t.Op("AfterRateCanvas", &GamePlay::AfterRateCanvas);
+  t.Op("RateNow", &GamePlay::RateNow);
+  t.Op("RateLatter", &GamePlay::RateLatter);
+  t.Op("Rate", &GamePlay::Rate);
+  t.Op("WatchVideoCoins", &GamePlay::WatchVideoCoins);
+  t.Op("DoubleReward", &GamePlay::DoubleReward);
+  t.Op("reinstentiate", &GamePlay::reinstentiate);
+  t.Op("delayinReinstentiateBtn", &GamePlay::delayinReinstentiateBtn);
+  t.Op("NativeDestroy", &GamePlay::NativeDestroy);
+  // Controls and sounds
+  t.Op("changecontrolls", &GamePlay::changecontrolls);
+  t.Op("DoorButtonClick", &GamePlay::DoorButtonClick);
+  t.Op("PlaySFX", &GamePlay::PlaySFXNamed);
+  t.Op("pickupsoundplay", &GamePlay::pickupsoundplay);
+  t.Op("PlaySound", &GamePlay::PlaySound);
+  t.Op("JumpButton", &GamePlay::JumpButton);
+}
+
+GamePlay::Levels& GamePlay::CurrentLevel() {
+  if (indexLevel < 0 || indexLevel >= static_cast<int>(levels.size()))
+    throw px::SceneError(fmt::format("levels[{}] is out of range: the level table has {} slots",
+                                     indexLevel, levels.size()));
+  return levels[static_cast<std::size_t>(indexLevel)];
+}
+
+px::GameObject& GamePlay::Entry(const ObjectList& list, int index, const char* listName) const {
+  if (index < 0 || index >= static_cast<int>(list.size()))
+    throw px::SceneError(fmt::format("{}[{}] is out of range: {} has {} entries", listName, index,
+                                     listName, list.size()));
+  px::GameObject* object = list[static_cast<std::size_t>(index)].Get();
+  if (!object) throw px::SceneError(fmt::format("{}[{}] is not set", listName, index));
+  return *object;
+}
+
+void GamePlay::SetVehicleControlsShown(bool shown) {
+  auto* canvas = vehicleControls->GetComponent<px::Canvas>();
+  if (!canvas) throw px::SceneError("vehicleControls has no Canvas");
+  canvas->SetEnabled(shown);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Engine steps
+
+void GamePlay::Awake() {
+  ins = this;
+  px::PlayerPrefs::SetInt("isgamestart", 0);
+  CanDrive = false;
+
+  // Level slot: each rule overwrites the one before.
+  if (isTestLevel) indexLevel = testLevel + 1;
+  const std::string mode = px::PlayerPrefs::GetString("Modeselection");
+  if (mode == "Free") indexLevel = px::PlayerPrefs::GetInt("CurrentLevel") - 1;
+  if (mode == "helicopter") {
+    ReInstentiateBtn->gameObject().SetActive(false);  // no checkpoint course to be put back on
+    indexLevel = px::PlayerPrefs::GetInt("CurrentLevel") + 19;
+  }
+  mapTarget = 0;
+
+  // Vehicle: the level type decides, except where the showroom's choice stands.
+  Levels& level = CurrentLevel();
+  switch (level.levelType) {
+    case LevelType::Horse: px::PlayerPrefs::SetInt("PlayerIndex", 0); break;
+    case LevelType::Dog: px::PlayerPrefs::SetInt("PlayerIndex", 1); break;
+    case LevelType::Vehicle:
+      level.isTraining = false;  // a truck level has no training part
+      px::PlayerPrefs::SetInt("PlayerIndex", level.vehicleDropType == VehicleDropType::Dog ? 1 : 0);
+      break;
+    case LevelType::helicopter: px::PlayerPrefs::SetInt("PlayerIndex", 2); break;
+    case LevelType::Race:
+    case LevelType::HorseCheckpoints:
+    case LevelType::DogCheckpoints: break;
+  }
+  vehicleIndex = px::PlayerPrefs::GetInt("PlayerIndex");
+
+  px::Time::SetTimeScale(1.f);
+  SetVehicleControlsShown(true);
+  DisableAllComponents();
+
+  dogIndex = px::Random::Range(0, static_cast<int>(dogs.size()));
+  horseIndex = px::Random::Range(0, static_cast<int>(horses.size()));
+  // The truck shows the same animals.
+  px::PlayerPrefs::SetInt("HorseIndex", horseIndex);
+  px::PlayerPrefs::SetInt("DogIndex", dogIndex);
+
+  clip = GetComponent<px::AudioSource>();
+
+  level.levelObj->SetActive(true);
+  showTimeForLevel = level.isTime;
+
+  SetVehicleControlsShown(false);
+  playerControls->SetActive(false);
+  tutorialCanvas->SetActive(false);
+
+  if (level.isTraining)
+    TrainingHandler();
+  else
+    LevelTypeHandler();
+
+  if (!showTimeForLevel) {
+    timeImage->SetActive(false);
+    timeText->SetText("00:00");
+  }
+}
+
+void GamePlay::OnEnable() { SetVehicleControlsShown(false); }
+
+void GamePlay::Start() {
+  Levels& level = CurrentLevel();
+
+  BGSound->volume = px::PlayerPrefs::GetFloat("Music");
+  const int volum = px::PlayerPrefs::GetInt("volum");
+  if (volum == 1) px::AudioListener::SetVolume(1.f);
+  if (volum == 0) px::AudioListener::SetVolume(0.f);
+
+  ActivatePanelsAndControlls(false);
+  interval = static_cast<float>(level.levelTime);
+  levelUpCanvas->gameObject().SetActive(false);
+  levelFailCanvas->gameObject().SetActive(false);
+  totalScore = px::PlayerPrefs::GetInt("TotalScore");
+  levelScore = px::Random::Range(900, 1300);
+  LevelInstructions(level.isTraining);
+}
+
+void GamePlay::Update() {
+  UpdateClock();
+  UpdateHighlight();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+void GamePlay::DisableAllComponents() {
+  for (const ObjectRef& vehicle : PlayerVehicle)
+    if (vehicle) vehicle->SetActive(false);  // the showroom's list may have gaps
+  for (const ObjectRef& dog : dogs) dog->SetActive(false);
+  for (const ObjectRef& horse : horses) horse->SetActive(false);
+  for (const Levels& slot : levels) slot.levelObj->SetActive(false);
+}
+
+void GamePlay::TrainingHandler() {
+  Levels& level = CurrentLevel();
+  if (level.levelType == LevelType::Dog)
+    AssignPositionToPlayer(&Entry(dogs, dogIndex, "dogs"), level.trainingPos);
+  else if (level.levelType == LevelType::Horse)
+    AssignPositionToPlayer(&Entry(horses, horseIndex, "horses"), level.trainingPos);
+  CameraHandler(false);
+  level.trainingOj->SetActive(true);
+}
+
+void GamePlay::LevelTypeHandler() {
+  Levels& level = CurrentLevel();
+  switch (level.levelType) {
+    case LevelType::Race: break;
+    case LevelType::Horse:
+      LevelTypeObjectsActivation(level.horsePos);
+      AssignPositionToPlayer(&Entry(horses, horseIndex, "horses"), level.horsePos);
+      CameraHandler(false);
+      ActivePlayerVehicle();
+      break;
+    case LevelType::Dog:
+      LevelTypeObjectsActivation(level.dogPos);
+      AssignPositionToPlayer(&Entry(dogs, dogIndex, "dogs"), level.dogPos);
+      CameraHandler(false);
+      ActivePlayerVehicle();
+      break;
+    case LevelType::Vehicle:
+      LevelTypeObjectsActivation(level.vehiclePos);
+      CameraHandler(true);
+      ActivePlayerVehicle();
+      break;
+    case LevelType::helicopter:
+      LevelTypeObjectsActivation(level.vehicleStartPos);
+      CameraHandler(true);
+      ActivePlayerVehicle();
+      break;
+    case LevelType::HorseCheckpoints:
+      LevelTypeObjectsActivation(level.checkpointsObject);
+      AssignPositionToPlayer(&Entry(horses, horseIndex, "horses"), level.horseCheckpointPos);
+      CameraHandler(false);
+      break;
+    case LevelType::DogCheckpoints:
+      LevelTypeObjectsActivation(level.dogCheckpointPos);
+      AssignPositionToPlayer(&Entry(dogs, dogIndex, "dogs"), level.dogCheckpointPos);
+      CameraHandler(false);
+      break;
+  }
+}
+
+void GamePlay::LevelTypeObjectsActivation(const ObjectRef& obj) {
+  Levels& level = CurrentLevel();
+  for (const ObjectRef* point : {&level.horsePos, &level.dogPos, &level.trainingOj,
+                                 &level.horseCheckpointPos, &level.dogCheckpointPos})
+    if (*point) (*point)->SetActive(false);
+  obj->SetActive(true);
+  time_Check = true;  // held until the player presses start
+}
+
+void GamePlay::AssignPositionToPlayer(const ObjectRef& playerObj, const ObjectRef& newPos) {
+  playerObj->SetActive(true);
+  px::Transform& placed = playerObj->transform();
+  const px::Transform& target = newPos->transform();
+  placed.SetPosition(target.Position());
+  placed.SetRotation(target.Rotation());
+}
+
+void GamePlay::AssignPositionTovehicle(const ObjectRef& vehicleObj, const ObjectRef& newPos) {
+  AssignPositionToPlayer(vehicleObj, newPos);
+}
+
+void GamePlay::CameraHandler(bool val) {
+  vehicleCam->SetActive(val);
+  playerCam->SetActive(!val);
+  if (CurrentLevel().levelType == LevelType::helicopter) {
+    helicamera->SetActive(true);
+    vehicleCam->SetActive(false);
+  }
+  if (val) {
+    playerControls->SetActive(false);
+    SetVehicleControlsShown(true);
+  }
+}
+
+void GamePlay::ActivePlayerVehicle() {
+  AssignPositionToPlayer(&Entry(PlayerVehicle, vehicleIndex, "PlayerVehicle"),
+                         CurrentLevel().vehicleStartPos);
+  if (btnDoor) btnDoor->gameObject().SetActive(true);
+  ActiveMapIcon(mapTarget);
+}
+
+void GamePlay::ActiveMapIcon(int index_) {
+  Levels& level = CurrentLevel();
+  if (index_ >= static_cast<int>(level.pickUps.size()) ||
+      index_ >= static_cast<int>(level.lookAtObjects.size()))
+    return;
+  px::GameObject& target = Entry(level.lookAtObjects, index_, "lookAtObjects");
+  target.SetActive(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Instructions and the start
+
+void GamePlay::LevelInstructions(bool val) {
+  HintWindow->SetActive(true);
+  CanDrive = false;
+  const Levels& level = CurrentLevel();
+  Message = val ? level.trainingMessage : level.levelMessage;
+  instructionText->SetText("");
+  StartCoroutine(Wait_Hint());
+}
+
+px::Routine GamePlay::Wait_Hint() {
+  instructionText->SetText("");
+  const std::string message = Message;  // a later hint starts its own typing
+  std::string shown;
+  for (std::size_t at = 0; at < message.size();) {
+    const std::size_t length = CharLength(static_cast<unsigned char>(message[at]));
+    shown = instructionText->GetText();
+    shown.append(message, at, length);
+    instructionText->SetText(shown);
+    at += length;
+    co_await px::WaitSeconds{0.001f};  // one letter a frame
+  }
+}
+
+void GamePlay::StartGame() {
+  time_Check = false;
+  px::PlayerPrefs::SetInt("isgamestart", 1);
+  CanDrive = true;
+  ActivatePanelsAndControlls(true);
+}
+
+void GamePlay::SetTutorial() {
+  if (px::PlayerPrefs::GetInt("TutorialActive") == 0) px::PlayerPrefs::SetInt("TutorialActive", 1);
+}
+
+void GamePlay::ActivatePanelsAndControlls(bool val) {
+  mainCanvas->gameObject().SetActive(val);
+  if (!val) {
+    SetVehicleControlsShown(false);
+    playerControls->SetActive(false);
+    return;
+  }
+  switch (CurrentLevel().levelType) {
+    case LevelType::helicopter:
+      helidouwn->SetActive(true);
+      heliup->SetActive(true);
+      playerControls->SetActive(true);
+      btnJump->SetActive(false);
+      btn->SetActive(false);
+      btnsprint->SetActive(false);
+      break;
+    case LevelType::Vehicle:
+      px::Log::Info("contrl on ho ngay");
+      playerControls->SetActive(false);
+      SetVehicleControlsShown(true);
+      break;
+    default:
+      SetVehicleControlsShown(false);
+      playerControls->SetActive(true);
+      tutorialCanvas->SetActive(true);
+      break;
+  }
+}
