@@ -1,0 +1,66 @@
+// On-screen controls that feed the input layer (source Touch): a joystick for two axes and
+// buttons for an axis, a named button or a virtual key. They sit on UI objects with a
+// PointerArea, so touches and mouse clicks work them alike. Implemented in src/kits.
+#pragma once
+
+#include <string>
+
+#include "px/component.h"
+#include "px/input.h"
+#include "px/math.h"
+
+namespace px {
+
+class PointerArea;
+class RectTransform;
+
+// A thumb stick: the pointer's offset from the stick's centre, over `radius`, gives the two
+// axes (clamped to the unit circle, dead zone removed). With no finger on it, the arrow keys and
+// WASD stand in; pressing only forward gives "Horizontal" the small sideways value of a real
+// thumb, because a riding animal takes a stick held dead straight as no input.
+class TouchJoystick : public Component {
+ public:
+  Ref<PointerArea> area;   // unset: the one on this object
+  Ref<RectTransform> knob; // follows the thumb; optional
+  std::string horizontalAxis = "Horizontal";
+  std::string verticalAxis = "Vertical";
+  float radius = 90.f;     // reference pixels of travel for full deflection
+  float deadZone = 0.08f;
+  bool keyboardStandIn = true;
+  float thumbOffset = 0.06f;  // "Horizontal" while only forward is pressed on the keyboard
+
+  Vector2 Value() const { return value_; }
+
+  void Awake() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  Vector2 value_{0.f};
+};
+
+// A held control: while pressed, `axisName` reads `axisValue`, `buttonName` is held and `key` is
+// held; released, they go back. A press shorter than a frame still counts for one frame.
+class TouchButton : public Component {
+ public:
+  Ref<PointerArea> area;  // unset: the one on this object
+  std::string axisName;   // e.g. "Jump"; empty: none
+  float axisValue = 1.f;
+  std::string buttonName; // empty: none
+  Key key = Key::None;    // e.g. Key::P for sprint
+
+  bool IsHeld() const { return held_; }
+
+  void Awake() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  void Feed(bool held);
+  void OnDown();
+  bool held_ = false;
+  bool pressedSinceUpdate_ = false;
+  bool listening_ = false;
+};
+
+}  // namespace px

@@ -1,0 +1,257 @@
+// The vehicle kit: a car on raycast wheels with an engine that can be started and killed, a chase
+// camera, a computer driver that follows waypoints, and the on-screen pedals and steering that
+// turn the player's touches, keys and gamepad into the car's inputs. Implemented in src/kits
+// (target paddock_kits) on the physics layer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "px/component.h"
+#include "px/math.h"
+
+namespace px {
+
+class GameObject;
+class Transform;
+class Rigidbody;
+class PointerArea;
+class RectTransform;
+class WheelVehicle;
+
+// ---------------------------------------------------------------------------------------------
+// Steering style of the on-screen controls.
+enum class MobileControllerType : std::uint8_t {
+  TouchScreen,    // left / right buttons
+  Gyroscope,      // tilting the device (on desktop the tilt stand-in of the input layer)
+  SteeringWheel,  // a wheel turned with a finger
+  Joystick,       // a stick on the screen
+};
+
+// The kit's settings, one instance for the run of the program. The controller type lives only
+// here: it is not saved.
+class VehicleKitSettings {
+ public:
+  static VehicleKitSettings* Get();  // never null
+
+  MobileControllerType mobileController = MobileControllerType::TouchScreen;
+  float tiltSensitivity = 2.f;      // steer per unit of sideways tilt
+  float steeringWheelMaxDeg = 270.f;  // wheel turn for full lock
+};
+
+// ---------------------------------------------------------------------------------------------
+// The player's driving inputs as the pedals last gave them; a car that has no computer driver
+// drives with these while it may be controlled.
+struct VehicleInputs {
+  float throttle = 0.f;   // 0..1 (gas + gradual gas may add up beyond 1; the car clamps)
+  float brake = 0.f;      // 0..1; held at a standstill it reverses
+  float steer = 0.f;      // -1 left .. 1 right
+  float handbrake = 0.f;  // 0..1
+
+  static VehicleInputs& Player();
+};
+
+// ---------------------------------------------------------------------------------------------
+// A car: engine, brakes, steering and handbrake over four raycast wheels on the Rigidbody of its
+// object (added at creation if missing). Without control (can-control flag off, or engine
+// killed) it ignores its inputs, coasts and brakes to a stop.
+class CarController : public Component {
+ public:
+  struct Wheel {
+    Vector3 localPosition{0.f};  // where the suspension hangs, in the car's local space
+    bool steered = false;
+    bool driven = true;
+    bool handbraked = false;
+    Ref<GameObject> visual;       // spun and steered to match; optional
+  };
+
+  CarController();
+  ~CarController() override;
+
+  // Body and wheels. With `wheels` empty, four are laid out from the three sizes below (front
+  // pair steered, rear pair driven and handbraked).
+  std::vector<Wheel> wheels;
+  float wheelBase = 2.6f;     // metres between axles
+  float trackWidth = 1.6f;    // metres between left and right wheels
+  float rideHeight = 0.f;     // height of the suspension points above the car's origin
+  float wheelRadius = 0.38f;
+  float suspensionRest = 0.35f;    // metres
+  float suspensionStiffness = 28.f;  // per unit mass
+  float suspensionDamping = 3.5f;
+  float wheelFriction = 2.2f;
+  float rollInfluence = 0.1f;  // 0: no body roll from the wheels' side forces
+  Vector3 centreOfMass{0.f, -0.3f, 0.f};  // local offset; a low centre keeps it on its wheels
+
+  // Engine and brakes
+  float maxSpeedKmh = 90.f;
+  float maxReverseKmh = 20.f;
+  float engineForce = 9000.f;  // newtons at the driven wheels from a standstill, summed
+  float brakeForce = 6000.f;   // newtons, summed over all wheels
+  float handbrakeForce = 9000.f;
+  float coastBrake = 0.25f;    // fraction of brakeForce when no one is in control
+  float maxSteerDeg = 32.f;
+  float highSpeedSteerDeg = 10.f;  // lock left at maxSpeedKmh, for stability
+  float steerDegPerSecond = 160.f;
+
+  // Control
+  bool canControl = true;
+  bool engineOnAtStart = true;
+  float throttleInput = 0.f;   // set each frame by whatever drives the car
+  float brakeInput = 0.f;
+  float steerInput = 0.f;
+  float handbrakeInput = 0.f;
+
+  void StartEngine();
+  void KillEngine();
+  bool EngineRunning() const { return engineRunning_; }
+  bool UnderControl() const { return canControl && engineRunning_; }
+
+  float SpeedKmh() const;           // signed along the car's forward axis
+  Vector3 Velocity() const;         // metres per second
+  float SteerAngle() const { return steerDeg_; }  // degrees, of the front wheels now
+  int WheelsOnGround() const;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void FixedUpdate() override;
+  void LateUpdate() override;
+
+  static void Bind(BindTable& t);
+
+ private:
+  void ApplyInputs(float dt);
+  bool engineRunning_ = true;
+  float steerDeg_ = 0.f;
+  Ref<Rigidbody> body_;
+  Ref<WheelVehicle> chassis_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Chase camera: stays behind and above its target, follows smoothly and pulls in when scenery
+// stands between it and the target.
+class VehicleCamera : public Component {
+ public:
+  Ref<GameObject> target;
+  float distance = 7.5f;
+  float height = 2.8f;
+  float lookHeight = 1.2f;        // above the target's origin
+  float followRate = 6.f;         // 1/s: how fast the position catches up
+  float turnRate = 3.5f;          // 1/s: how fast it swings behind the car's heading
+  float collisionRadius = 0.3f;
+  bool lookBackWhenReversing = true;
+
+  void SetTarget(GameObject* object);
+  // Jumps to the resting place behind the target (on a new target, or on start).
+  void Snap();
+
+  void Start() override;
+  void LateUpdate() override;
+
+ private:
+  Vector3 ChaseDirection() const;
+  Vector3 smoothedDir_{0.f, 0.f, 1.f};
+  float reversingBlend_ = 0.f;
+  bool snapped_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Drives the car on its object along a row of waypoints while it is enabled. It brakes for the
+// corners ahead and for anything it must keep clear of, and stops at the last waypoint unless
+// the row loops.
+class ComputerDriver : public Component {
+ public:
+  std::vector<Ref<GameObject>> waypoints;
+  Ref<GameObject> path;  // with `waypoints` empty: the children of this object, in order
+  bool loop = false;
+  float cruiseKmh = 55.f;
+  float cornerKmh = 22.f;     // at a right-angle bend
+  float reachRadius = 4.f;    // metres: a waypoint is passed within this distance
+  // Something to keep clear of (the player's vehicle among the traffic).
+  Ref<GameObject> keepClearOf;
+  float keepClearDistance = 12.f;  // metres ahead at which it brakes to a stop
+  float keepClearWidth = 3.f;      // half-width of the lane it checks, metres
+
+  int CurrentWaypoint() const { return current_; }
+  int WaypointCount() const;
+  bool ReachedEnd() const { return finished_; }
+  bool Yielding() const { return yielding_; }  // held back by keepClearOf this step
+  // Starts the row again from the nearest waypoint ahead.
+  void Restart();
+
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void FixedUpdate() override;
+
+ private:
+  Transform* Waypoint(int i) const;
+  int current_ = 0;
+  bool finished_ = false;
+  bool yielding_ = false;
+  bool started_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The on-screen pedals and steering of the player's vehicle, on the vehicle controls panel (the
+// panel's canvas may be hidden: the pedals keep running). Each frame they read their press areas
+// and the keyboard and gamepad (the "Vertical" and "Horizontal" axes, Space or the "Handbrake"
+// button) and write VehicleInputs::Player(), through the level's drive gate:
+//  - a gate that allows driving: throttle = gas + gradual gas, handbrake = handbrake pedal;
+//  - a gate that forbids it: throttle 0, handbrake 1;
+//  - no gate: throttle and handbrake are left as they are.
+// Steering and the foot brake are fed in every case. The controller type of the kit's settings
+// picks the steering control shown (touch buttons, wheel, tilt or stick).
+class VehiclePedals : public Component {
+ public:
+  // Press areas; any may be unset.
+  Ref<PointerArea> gas;
+  Ref<PointerArea> gradualGas;  // eases the throttle up while held
+  Ref<PointerArea> brake;
+  Ref<PointerArea> handbrake;
+  Ref<PointerArea> left;
+  Ref<PointerArea> right;
+  Ref<PointerArea> steeringWheel;   // turned by dragging around its centre
+  Ref<RectTransform> wheelGraphic;  // rotated with the wheel
+  Ref<PointerArea> joystick;        // its horizontal offset steers
+  Ref<RectTransform> joystickKnob;
+  // Groups shown for each controller type; any may be unset.
+  Ref<GameObject> buttonsGroup;
+  Ref<GameObject> wheelGroup;
+  Ref<GameObject> tiltGroup;
+  Ref<GameObject> joystickGroup;
+
+  float gradualGasRise = 0.6f;  // throttle per second while held
+  float gradualGasFall = 2.f;   // per second after release
+  float buttonSteerRate = 3.f;  // steer per second towards full lock with the buttons
+  float wheelReturnDegPerSecond = 540.f;
+  float joystickRadius = 80.f;  // reference pixels
+
+  // This frame's pedal and steering values, before the gate.
+  float GasPedal() const { return gasValue_; }
+  float GradualGasPedal() const { return gradualValue_; }
+  float BrakePedal() const { return brakeValue_; }
+  float HandbrakePedal() const { return handbrakeValue_; }
+  float Steering() const { return steerValue_; }
+
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  void ShowSteeringFor(MobileControllerType type);
+  float SteerFromWheel(float dt);
+  float gasValue_ = 0.f;
+  float gradualValue_ = 0.f;
+  float brakeValue_ = 0.f;
+  float handbrakeValue_ = 0.f;
+  float steerValue_ = 0.f;
+  float buttonSteer_ = 0.f;
+  float wheelDeg_ = 0.f;
+  float wheelGrabDeg_ = 0.f;
+  float wheelAtGrabDeg_ = 0.f;
+  bool wheelHeld_ = false;
+  int shownType_ = -1;
+};
+
+}  // namespace px
