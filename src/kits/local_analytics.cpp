@@ -1,0 +1,236 @@
+// The local analytics client: buffered JSON-lines writer and background dependency check.
+#include "px/kits/local_analytics.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "px/application.h"
+#include "px/files.h"
+#include "px/log.h"
+
+namespace px::kits {
+
+namespace {
+
+std::string NowIso8601() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32] = {};
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+  return fmt::format("{}.{:03}Z", text, millis);
+}
+
+bool AppendToFile(const std::string& path, const std::string& bytes, std::string* error) {
+  std::FILE* f = std::fopen(path.c_str(), "ab");
+  if (!f) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const int savedErrno = errno;
+  const bool closed = std::fclose(f) == 0;
+  if (!wrote || !closed) {
+    *error = std::strerror(wrote ? errno : savedErrno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+LocalAnalytics::LocalAnalytics() : LocalAnalytics(Options{}) {}
+
+LocalAnalytics::LocalAnalytics(Options options)
+    : options_(std::move(options)), path_(options_.eventsPath), allowed_(options_.collectionAllowed) {}
+
+LocalAnalytics::~LocalAnalytics() {
+  // The writer drains the buffer when asked to stop; the check threads only post results.
+  if (writer_.joinable()) {
+    writer_.request_stop();
+    writer_.join();
+  }
+}
+
+const std::string& LocalAnalytics::EventsPath() {
+  if (path_.empty()) path_ = files::Join(Application::PersistentDataPath(), kFileName);
+  return path_;
+}
+
+DependencyStatus LocalAnalytics::CheckDependencies(const std::string& eventsPath) {
+  namespace fs = std::filesystem;
+  const fs::path file(eventsPath);
+  const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir, ec)) return DependencyStatus::UnavailableMissing;
+  }
+  if (fs::exists(file, ec)) {
+    if (fs::is_directory(file, ec)) return DependencyStatus::UnavailableInvalid;
+    return ::access(file.c_str(), W_OK) == 0 ? DependencyStatus::Available : DependencyStatus::UnavailablePermission;
+  }
+  return ::access(dir.c_str(), W_OK) == 0 ? DependencyStatus::Available : DependencyStatus::UnavailablePermission;
+}
+
+DependencyTask LocalAnalytics::CheckAndFixDependenciesAsync() {
+  std::erase_if(checks_, [](const Check& c) { return c.done->load(); });
+
+  DependencyTask task;
+  std::function<DependencyStatus()> check = options_.check;
+  if (!check) check = [path = EventsPath()] { return CheckDependencies(path); };
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<bool> available = available_;
+  // The worker touches nothing of the client: the result travels to the main thread, where the
+  // task completes and its continuations run.
+  auto job = [task, check = std::move(check), available, done]() mutable {
+    const DependencyStatus status = check();
+    MainThread::Post([task, available, status]() mutable {
+      if (status == DependencyStatus::Available) *available = true;
+      task.Complete(status);
+    });
+    done->store(true);
+  };
+  try {
+    checks_.push_back({std::jthread(job), done});
+  } catch (const std::system_error&) {
+    job();  // no thread to be had: check here, the result still arrives next frame
+  }
+  return task;
+}
+
+std::shared_ptr<AnalyticsApp> LocalAnalytics::DefaultInstance() {
+  if (!*available_) return nullptr;
+  if (!app_) app_ = std::make_shared<AnalyticsApp>(AnalyticsApp{"paddock-express"});
+  return app_;
+}
+
+void LocalAnalytics::SetAnalyticsCollectionEnabled(bool enabled) { enabled_ = enabled; }
+
+void LocalAnalytics::LogEvent(std::string_view name) { Append(name, {}); }
+
+void LocalAnalytics::LogEvent(std::string_view name, std::span<const AnalyticsParameter> parameters) {
+  Append(name, parameters);
+}
+
+std::string LocalAnalytics::FormatEvent(std::string_view time, std::string_view name,
+                                        std::span<const AnalyticsParameter> parameters) {
+  nlohmann::ordered_json line;
+  line["time"] = time;
+  line["name"] = name;
+  auto& params = line["parameters"] = nlohmann::ordered_json::object();
+  for (const auto& p : parameters) params[p.name] = p.value;
+  // Names come from scene data: bytes that are not UTF-8 are replaced, never thrown on.
+  return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+void LocalAnalytics::Append(std::string_view name, std::span<const AnalyticsParameter> parameters) {
+  ReportFailure();
+  if (!allowed_ || !enabled_) return;
+  std::string line = FormatEvent(NowIso8601(), name, parameters);
+  line += '\n';
+  EventsPath();
+  {
+    std::lock_guard lock(mutex_);
+    if (failed_) {
+      ++dropped_;
+      return;
+    }
+    buffer_ += line;
+    ++buffered_;
+    ++queued_;
+  }
+  if (!writer_.joinable()) {
+    try {
+      writer_ = std::jthread([this](std::stop_token stop) { WriterLoop(stop); });
+    } catch (const std::system_error& e) {
+      std::lock_guard lock(mutex_);
+      failed_ = true;
+      failure_ = fmt::format("no writer thread: {}", e.what());
+      dropped_ += std::exchange(buffered_, 0);
+      buffer_.clear();
+      return;
+    }
+  }
+  wake_.notify_one();
+}
+
+void LocalAnalytics::WriterLoop(std::stop_token stop) {
+  const std::string path = path_;
+  auto nextWrite = std::chrono::steady_clock::now();
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, stop, [&] { return buffered_ > 0 || flushRequested_; });
+    // Batch: at most one write a second, unless flushed or stopping.
+    wake_.wait_until(lock, stop, nextWrite, [&] { return flushRequested_; });
+    if (buffered_ == 0) {
+      flushRequested_ = false;
+      written_.notify_all();
+      if (stop.stop_requested()) return;
+      continue;
+    }
+    std::string batch;
+    batch.swap(buffer_);
+    const std::size_t count = std::exchange(buffered_, 0);
+    const bool alreadyFailed = failed_;
+    lock.unlock();
+
+    std::string error;
+    const bool ok = !alreadyFailed && AppendToFile(path, batch, &error);
+    nextWrite = std::chrono::steady_clock::now() + options_.writeInterval;
+
+    lock.lock();
+    if (!ok) {
+      if (!failed_) failure_ = error;
+      failed_ = true;
+      dropped_ += count;
+    }
+    handled_ += count;
+    if (buffered_ == 0) flushRequested_ = false;
+    written_.notify_all();
+    if (stop.stop_requested() && buffered_ == 0) return;
+  }
+}
+
+void LocalAnalytics::Flush() {
+  if (writer_.joinable()) {
+    std::unique_lock lock(mutex_);
+    const std::size_t target = queued_;
+    if (handled_ < target) {
+      flushRequested_ = true;
+      wake_.notify_one();
+      written_.wait(lock, [&] { return handled_ >= target; });
+    }
+  }
+  ReportFailure();
+}
+
+std::size_t LocalAnalytics::DroppedEvents() const {
+  std::lock_guard lock(mutex_);
+  return dropped_;
+}
+
+void LocalAnalytics::ReportFailure() {
+  if (failureReported_) return;
+  std::string failure;
+  {
+    std::lock_guard lock(mutex_);
+    if (!failed_) return;
+    failure = failure_;
+  }
+  failureReported_ = true;
+  Log::Error("Analytics: cannot write {} ({}); events are dropped from now on", path_, failure);
+}
+
+}  // namespace px::kits

@@ -1,0 +1,103 @@
+// The local analytics client: events go, one JSON object per line (time, name, parameters), to
+// analytics.jsonl in the data directory. Logging only appends to a buffer; a writer thread
+// appends the buffer to the file at most once a second and when flushed (at quit). The
+// dependency check runs on a worker thread and hands its result back through MainThread::Post.
+// Main-thread API except where noted.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "px/analytics.h"
+
+namespace px::kits {
+
+class LocalAnalytics final : public AnalyticsClient {
+ public:
+  struct Options {
+    std::string eventsPath;  // empty: analytics.jsonl in the data directory, resolved on first use
+    bool collectionAllowed = true;  // the player's choice; --no-analytics clears it
+    std::chrono::milliseconds writeInterval{1000};
+    // Replaces the real check (tests); runs on the worker thread.
+    std::function<DependencyStatus()> check;
+  };
+
+  static constexpr std::string_view kFileName = "analytics.jsonl";
+
+  LocalAnalytics();
+  explicit LocalAnalytics(Options options);
+  // Writes what is still buffered and joins the worker threads.
+  ~LocalAnalytics() override;
+  LocalAnalytics(const LocalAnalytics&) = delete;
+  LocalAnalytics& operator=(const LocalAnalytics&) = delete;
+
+  DependencyTask CheckAndFixDependenciesAsync() override;
+  std::shared_ptr<AnalyticsApp> DefaultInstance() override;
+  // The game's switch. Events are written only while it is on and collection is allowed.
+  void SetAnalyticsCollectionEnabled(bool enabled) override;
+  void LogEvent(std::string_view name) override;
+  void LogEvent(std::string_view name, std::span<const AnalyticsParameter> parameters) override;
+
+  // The player's switch, above the game's: off means nothing reaches the file.
+  void SetCollectionAllowed(bool allowed) { allowed_ = allowed; }
+  bool CollectionAllowed() const { return allowed_; }
+  bool CollectionEnabled() const { return enabled_; }
+
+  // Writes everything buffered now and waits for the writer (quit, tests). Reports a file that
+  // could not be written, once.
+  void Flush();
+  const std::string& EventsPath();
+  // Events dropped because the file could not be written.
+  std::size_t DroppedEvents() const;
+
+  // One line of the file, without its newline.
+  static std::string FormatEvent(std::string_view time, std::string_view name,
+                                 std::span<const AnalyticsParameter> parameters);
+  // The real dependency check: the data directory exists (made if missing) and the events file
+  // can be written there; nothing is created in the file. Safe on any thread.
+  static DependencyStatus CheckDependencies(const std::string& eventsPath);
+
+ private:
+  void Append(std::string_view name, std::span<const AnalyticsParameter> parameters);
+  void WriterLoop(std::stop_token stop);
+  void ReportFailure();
+
+  Options options_;
+  std::string path_;  // resolved on the main thread, then handed to the threads
+  bool allowed_ = true;
+  bool enabled_ = false;
+  std::shared_ptr<AnalyticsApp> app_;
+  std::shared_ptr<bool> available_ = std::make_shared<bool>(false);  // set by a main-thread hand-over
+
+  struct Check {
+    std::jthread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<Check> checks_;
+
+  // Shared with the writer thread, under mutex_.
+  mutable std::mutex mutex_;
+  std::condition_variable_any wake_;
+  std::condition_variable_any written_;
+  std::string buffer_;
+  std::size_t buffered_ = 0;  // events in buffer_
+  std::size_t queued_ = 0;    // events ever buffered
+  std::size_t handled_ = 0;   // events ever written or dropped
+  std::size_t dropped_ = 0;
+  bool flushRequested_ = false;
+  bool failed_ = false;
+  std::string failure_;
+  bool failureReported_ = false;  // main thread only
+  std::jthread writer_;           // started with the first event; last member, joined first
+};
+
+}  // namespace px::kits
