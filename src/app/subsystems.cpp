@@ -1,5 +1,12 @@
 #include "subsystems.h"
 
+#include <memory>
+
+#include "px/ads.h"
+#include "px/analytics.h"
+#include "px/kits/local_ads.h"
+#include "px/kits/local_analytics.h"
+
 namespace px::app {
 
 void AddOptions(CLI::App& cli, Options& o) {
@@ -10,10 +17,22 @@ void AddOptions(CLI::App& cli, Options& o) {
 
 bool CheckOptions(const Options&, std::string&) { return true; }
 
-void InstallSubsystems(engine::Engine&, const Options&, bool) {}
+void InstallSubsystems(engine::Engine&, const Options& o, bool) {
+  auto analytics = std::make_shared<kits::LocalAnalytics>();
+  analytics->SetCollectionAllowed(!o.noAnalytics);
+  Analytics::Install(std::move(analytics));
+  Ads::Install(std::make_shared<kits::LocalAds>(kits::ParseAdAvailability(o.ads).value_or(kits::AdAvailability::Normal)));
+}
 
 void AfterSceneStart(engine::Engine&, const Options&) {}
 
-int ExitStatus(engine::Engine&, const Options&) { return 0; }
+int ExitStatus(engine::Engine&, const Options&) {
+  // The last analytics events reach the file before the program ends; the client's threads are
+  // joined while the engine still stands.
+  if (auto* analytics = dynamic_cast<kits::LocalAnalytics*>(Analytics::Current())) analytics->Flush();
+  Analytics::Install(nullptr);
+  Ads::Install(nullptr);
+  return 0;
+}
 
 }  // namespace px::app

@@ -22,7 +22,7 @@ namespace {
 struct Clocked {
   double now = 0.0;
   LocalAds ads;
-  explicit Clocked(AdAvailability mode) : ads(mode, [this] { return now; }) { ads.SetDrawCards(false); }
+  explicit Clocked(AdAvailability mode) : ads(mode, [this] { return now; }) {}
 };
 
 struct Availability {
@@ -172,7 +172,6 @@ TEST(LocalAds, RecordsEveryRequestInOrder) {
 
 TEST(LocalAds, StaticAccessReachesTheInstalledMediationOnly) {
   auto ads = std::make_shared<LocalAds>(AdAvailability::Always, [] { return 0.0; });
-  ads->SetDrawCards(false);
   {
     px::ScopedAds scoped(nullptr);
     EXPECT_FALSE(px::Ads::IsRewardedVideoAvailable());

@@ -5,11 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "px/analytics.h"
 #include "px/kits/local_analytics.h"
+#include "px/test/test_world.h"
 
 namespace fs = std::filesystem;
 using px::AnalyticsParameter;
@@ -17,21 +20,9 @@ using px::kits::LocalAnalytics;
 
 namespace {
 
-// A fresh directory per test, removed afterwards.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    path = fs::temp_directory_path() / (std::string("paddock-kits-") + info->test_suite_name() + "-" + info->name());
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string File() const { return (path / LocalAnalytics::kFileName).string(); }
-};
+using px::test::TempDir;
+
+std::string EventsFile(const TempDir& dir) { return dir.File(std::string(LocalAnalytics::kFileName)); }
 
 std::vector<nlohmann::json> ReadLines(const std::string& file) {
   std::vector<nlohmann::json> lines;
@@ -51,13 +42,13 @@ LocalAnalytics::Options At(const std::string& file) {
 TEST(LocalAnalytics, AppendsOneJsonObjectPerEvent) {
   TempDir dir;
   {
-    LocalAnalytics client(At(dir.File()));
+    LocalAnalytics client(At(EventsFile(dir)));
     client.SetAnalyticsCollectionEnabled(true);
     client.LogEvent("level_start_04");
     const AnalyticsParameter params[] = {{"button", "shop"}, {"quote", "say \"hi\"\n"}};
     client.LogEvent("menu_press", params);
     client.Flush();
-    const auto lines = ReadLines(dir.File());
+    const auto lines = ReadLines(EventsFile(dir));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["name"], "level_start_04");
     EXPECT_EQ(lines[0]["parameters"], nlohmann::json::object());
@@ -68,11 +59,11 @@ TEST(LocalAnalytics, AppendsOneJsonObjectPerEvent) {
     client.LogEvent("level_fail_04");
   }
   {
-    LocalAnalytics again(At(dir.File()));
+    LocalAnalytics again(At(EventsFile(dir)));
     again.SetAnalyticsCollectionEnabled(true);
     again.LogEvent("level_complete_LevelNo4");
   }
-  const auto lines = ReadLines(dir.File());
+  const auto lines = ReadLines(EventsFile(dir));
   ASSERT_EQ(lines.size(), 4u) << "a new run appends";
   EXPECT_EQ(lines[2]["name"], "level_fail_04");
   EXPECT_EQ(lines[3]["name"], "level_complete_LevelNo4");
@@ -87,19 +78,21 @@ TEST(LocalAnalytics, WritesOnlyWhileBothSwitchesAreOn) {
   for (const Case c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
     TempDir dir;
     {
-      LocalAnalytics client(At(dir.File()));
+      LocalAnalytics client(At(EventsFile(dir)));
       client.SetCollectionAllowed(c.allowed);
       client.SetAnalyticsCollectionEnabled(c.enabled);
       client.LogEvent("level_start_00");
     }
-    EXPECT_EQ(fs::exists(dir.File()), c.written) << "allowed=" << c.allowed << " enabled=" << c.enabled;
+    EXPECT_EQ(fs::exists(EventsFile(dir)), c.written) << "allowed=" << c.allowed << " enabled=" << c.enabled;
   }
 }
 
-TEST(LocalAnalytics, FileThatCannotBeWrittenDropsEvents) {
+TEST(LocalAnalytics, FileThatCannotBeWrittenDropsEventsWithOneErrorLine) {
   TempDir dir;
-  std::ofstream(dir.path / "blocker") << "a file where a directory should be";
-  LocalAnalytics client(At((dir.path / "blocker" / LocalAnalytics::kFileName).string()));
+  px::test::TestWorld world;
+  const fs::path root(dir.Path());
+  std::ofstream(root / "blocker") << "a file where a directory should be";
+  LocalAnalytics client(At((root / "blocker" / LocalAnalytics::kFileName).string()));
   client.SetAnalyticsCollectionEnabled(true);
   client.LogEvent("a");
   client.LogEvent("b");
@@ -107,22 +100,68 @@ TEST(LocalAnalytics, FileThatCannotBeWrittenDropsEvents) {
   client.LogEvent("c");  // dropped at once, not buffered
   client.Flush();
   EXPECT_EQ(client.DroppedEvents(), 3u);
+  EXPECT_EQ(world.log().Errors(), 1);
+  EXPECT_TRUE(world.log().Contains("events are dropped"));
 }
 
 TEST(LocalAnalytics, DependencyCheckOfTheEventsFile) {
   TempDir dir;
-  std::ofstream(dir.path / "blocker") << "x";
-  fs::create_directories(dir.path / "taken" / LocalAnalytics::kFileName);
+  const fs::path root(dir.Path());
+  std::ofstream(root / "blocker") << "x";
+  fs::create_directories(root / "taken" / LocalAnalytics::kFileName);
   struct Case {
     fs::path file;
     px::DependencyStatus status;
   };
   const Case cases[] = {
-      {dir.path / LocalAnalytics::kFileName, px::DependencyStatus::Available},
-      {dir.path / "made" / "on" / "demand" / LocalAnalytics::kFileName, px::DependencyStatus::Available},
-      {dir.path / "blocker" / LocalAnalytics::kFileName, px::DependencyStatus::UnavailableMissing},
-      {dir.path / "taken" / LocalAnalytics::kFileName, px::DependencyStatus::UnavailableInvalid},
+      {root / LocalAnalytics::kFileName, px::DependencyStatus::Available},
+      {root / "made" / "on" / "demand" / LocalAnalytics::kFileName, px::DependencyStatus::Available},
+      {root / "blocker" / LocalAnalytics::kFileName, px::DependencyStatus::UnavailableMissing},
+      {root / "taken" / LocalAnalytics::kFileName, px::DependencyStatus::UnavailableInvalid},
   };
   for (const Case& c : cases) EXPECT_EQ(LocalAnalytics::CheckDependencies(c.file.string()), c.status) << c.file;
-  EXPECT_FALSE(fs::exists(dir.path / LocalAnalytics::kFileName)) << "the check writes no event file";
+  EXPECT_FALSE(fs::exists(root / LocalAnalytics::kFileName)) << "the check writes no event file";
+}
+
+TEST(LocalAnalytics, DependencyCheckRunsAwayFromTheFrameAndReportsOnTheMainThread) {
+  px::test::TestWorld world;
+  world.Build([] {});
+  std::latch release(1);
+  std::thread::id checkedOn;
+  LocalAnalytics::Options options;
+  options.eventsPath = "unused";
+  options.check = [&] {
+    checkedOn = std::this_thread::get_id();
+    release.wait();  // a slow disk: the frame must not wait for it
+    return px::DependencyStatus::Available;
+  };
+  LocalAnalytics client(options);
+
+  px::DependencyTask task = client.CheckAndFixDependenciesAsync();
+  std::vector<std::thread::id> continuedOn;
+  task.ContinueWithOnMainThread([&](px::DependencyStatus status) {
+    EXPECT_EQ(status, px::DependencyStatus::Available);
+    continuedOn.push_back(std::this_thread::get_id());
+  });
+  world.Step(3);
+  EXPECT_FALSE(task.IsCompleted());
+  EXPECT_EQ(client.DefaultInstance(), nullptr) << "no application before the check succeeds";
+
+  release.count_down();
+  // Completion arrives at the start of a frame once the worker is done; bounded, not timed.
+  for (int i = 0; i < 5000 && !task.IsCompleted(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    world.Step();
+  }
+  ASSERT_TRUE(task.IsCompleted());
+  EXPECT_NE(checkedOn, std::this_thread::get_id());
+  EXPECT_EQ(continuedOn, std::vector<std::thread::id>{std::this_thread::get_id()});
+  EXPECT_NE(client.DefaultInstance(), nullptr);
+
+  // A continuation added after completion still runs on a later frame, not inside the call.
+  bool late = false;
+  task.ContinueWithOnMainThread([&](px::DependencyStatus) { late = true; });
+  EXPECT_FALSE(late);
+  world.Step();
+  EXPECT_TRUE(late);
 }
