@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "font.h"
+#include "px/engine/log_sink.h"
 #include "text_layout.h"
 
 namespace px::engine {
@@ -115,12 +116,16 @@ TEST_F(TextLayoutTest, AtlasGrowsThenStartsOverWithoutLosingAText) {
 
 TEST(FontAtlas, MissingFontDrawsNoTextAndDoesNotFail) {
   FontAtlas atlas;
+  LogCapture log;
   EXPECT_FALSE(atlas.Load(FontStyle::Normal, "/nonexistent/NoSuchFont.ttf"));
+  EXPECT_EQ(log.Errors(), 1);
+  EXPECT_TRUE(log.Contains("NoSuchFont.ttf"));
   EXPECT_FALSE(atlas.Loaded(FontStyle::Normal));
   EXPECT_EQ(atlas.GetGlyph(FontStyle::Normal, 20, U'A'), nullptr);
   TextLayout t;
   LayoutText(atlas, "Play", {20, 200.f, 50.f}, t);
   EXPECT_TRUE(t.quads.empty());
+  EXPECT_EQ(log.Errors(), 1);  // one line, not one per text
 }
 
 TEST(Utf8, DecodesAndSurvivesBrokenBytes) {

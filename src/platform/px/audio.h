@@ -71,6 +71,7 @@ class AudioSource : public Component {
   bool playing_ = false;
   double startTime_ = 0.0;  // unscaled time at Play
   float length_ = 0.f;      // of the clip at the pitch it started with
+  std::uint32_t voice_ = 0; // in the mixer, when there is sound output
 };
 
 // The master volume: 0 silences everything, 1 is full. Each new engine starts at 1.
