@@ -184,6 +184,7 @@ class GamePlay : public px::Component {
   static inline bool isLevelUp = false;  // a complete screen is pending
   px::Ref<px::AudioSource> BGSound;  // background music
   bool CanDrive = false;  // the player may drive and steer
+  std::string storePageLink = "https://paddock-express.example/store";  // opened by Rate
 
   static void Bind(px::BindTable& t);
 

@@ -1,0 +1,66 @@
+// One gate of the checkpoint course.
+#include "px/level/checkpoint.h"
+
+#include "px/game_object.h"
+#include "px/level/level_handler.h"
+#include "px/log.h"
+
+#if __has_include("px/physics.h")
+#include "px/physics.h"
+#define PX_LEVEL_HAS_PHYSICS 1
+#endif
+#if __has_include("px/render.h")
+#include "px/render.h"
+#define PX_LEVEL_HAS_PARTICLES 1
+#endif
+
+void Checkpoint::Bind(px::BindTable& t) {
+  t.Op("ActiveCheckpoint", &Checkpoint::ActiveCheckpoint);
+  t.Op("DeactiveCheckpoint", &Checkpoint::DeactiveCheckpoint);
+  t.Op("Triggered", &Checkpoint::Triggered);
+}
+
+px::Collider* Checkpoint::GateCollider() const {
+#ifdef PX_LEVEL_HAS_PHYSICS
+  // The gate is still hidden when the course makes it the next one.
+  return GetComponentInChildren<px::Collider>(true);
+#else
+  return nullptr;
+#endif
+}
+
+void Checkpoint::Start() {
+  levelHandler = GetComponentInParent<LevelHandler>();
+  if (mats.empty()) {
+    px::Log::Error("{}: the gate has no effects", DebugName());
+    return;
+  }
+#ifdef PX_LEVEL_HAS_PARTICLES
+  if (mats.front().ps) mats.front().ps->Play();
+#endif
+}
+
+void Checkpoint::ActiveCheckpoint() {
+#ifdef PX_LEVEL_HAS_PARTICLES
+  for (const Mat& mat : mats)
+    if (mat.ps) mat.ps->startColor = mat.actv;
+#endif
+#ifdef PX_LEVEL_HAS_PHYSICS
+  if (px::Collider* trigger = GateCollider()) trigger->SetEnabled(true);
+#endif
+}
+
+void Checkpoint::DeactiveCheckpoint() {
+#ifdef PX_LEVEL_HAS_PHYSICS
+  if (px::Collider* trigger = GateCollider()) trigger->SetEnabled(false);
+#endif
+}
+
+void Checkpoint::Triggered() {
+  // Contacts come before the start steps of a frame, so a gate shown this frame may not have
+  // found its course yet.
+  if (!levelHandler) levelHandler = GetComponentInParent<LevelHandler>();
+  // Hidden in the same call that moves the course on, so one gate never counts twice.
+  gameObject().SetActive(false);
+  levelHandler->ProcessNextCheckpoint();
+}

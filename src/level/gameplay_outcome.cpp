@@ -1,0 +1,235 @@
+// The level clock and the end of a level: the countdown and its text, the complete and failed
+// sequences with the score and coins they award, the end screens' actions, pause and resume,
+// the rate panel and the put-back button. Uses the preference store, the ad mediation, the
+// progress manager and the checkpoint course.
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "px/ads.h"
+#include "px/application.h"
+#include "px/audio.h"
+#include "px/level/checkpoint.h"
+#include "px/level/gameplay.h"
+#include "px/level/level_handler.h"
+#include "px/log.h"
+#include "px/prefs.h"
+#include "px/scene.h"
+#include "px/services/analytics_manager.h"
+#include "px/state/level_manger.h"
+#include "px/time.h"
+
+#if __has_include("px/physics.h")
+#include "px/physics.h"
+#define PX_LEVEL_HAS_PHYSICS 1
+#endif
+
+namespace {
+
+// Whole units of a clock reading; the clock is never negative when it is drawn, and a huge
+// reading is capped rather than wrapped.
+unsigned WholeUnits(float value) {
+  if (!(value > 0.f)) return 0u;
+  const float capped = std::fmin(value, static_cast<float>(std::numeric_limits<unsigned>::max() / 2));
+  return static_cast<unsigned>(capped);
+}
+
+// The sound switch of the settings screen, as a level start applies it.
+void ApplySoundSetting() {
+  const int volum = px::PlayerPrefs::GetInt("volum");
+  if (volum == 1) px::AudioListener::SetVolume(1.f);
+  if (volum == 0) px::AudioListener::SetVolume(0.f);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The clock
+
+void GamePlay::UpdateClock() {
+  if (!showTimeForLevel) return;
+  if (interval < 0.f) {
+    // Time is up: the vehicle stops dead where it is, then the failed screen follows.
+    interval = 0.f;
+#ifdef PX_LEVEL_HAS_PHYSICS
+    if (auto* body = Entry(PlayerVehicle, vehicleIndex, "PlayerVehicle").GetComponent<px::Rigidbody>())
+      body->constraints = px::RigidbodyConstraints::FreezeAll;
+#endif
+    LevelFail(true);
+  }
+  // Held while the hint is up; counts only on frames it is redrawn.
+  if (interval > 0.f && !time_Check) timeText->SetText(convertToHHMMSS(interval));
+}
+
+std::string GamePlay::convertToHHMMSS(float seconds) {
+  interval -= px::Time::DeltaTime();
+  sec = std::floor(interval);
+
+  // The reading shown is the one from before this frame's count.
+  const float shown = seconds > 0.f ? seconds : 0.f;
+  const unsigned h = WholeUnits(std::floor(shown / 3600.f));
+  const unsigned m = WholeUnits(std::floor(std::fmod(shown, 3600.f) / 60.f));
+  const float x = std::fmod(shown, 60.f);
+
+  std::string text;
+  if (h != 0) text += doubleDigitFormat(h) + ":";  // hours only from one hour up
+  text += m > 0 ? doubleDigitFormat(m) : "00";
+  text += x > 0.f ? ":" + doubleDigitFormat(WholeUnits(x)) : ":00";
+  return text;
+}
+
+std::string GamePlay::doubleDigitFormat(unsigned value) {
+  return value <= 9 ? "0" + std::to_string(value) : std::to_string(value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Level complete
+
+void GamePlay::LevelUpFunc() {
+  // A completion after the failed screen shows nothing, but is still reported.
+  if (!levelFailCanvas->gameObject().ActiveSelf()) {
+    isLevelUp = true;
+    StartCoroutine(ILevelUp());
+  }
+  AnalyticsManager::Ins()->LogLevelComplete("LevelNo" + std::to_string(indexLevel));
+}
+
+px::Routine GamePlay::ILevelUp() {
+  BannerAd->SetActive(false);
+  co_await px::WaitSeconds{1.f};
+  time_Check = true;
+  ActivatePanelsAndControlls(false);
+  StartCoroutine(LevelScoreSeting());
+  Entry(PlayerVehicle, vehicleIndex, "PlayerVehicle").SetActive(false);
+}
+
+px::Routine GamePlay::LevelScoreSeting() {
+  levelUpCanvas->gameObject().SetActive(true);
+  isLevelUp = false;
+  lavelUpScore->SetText(std::to_string(levelScore));
+  // From the total read at the level's start, so a repeat never adds twice.
+  px::PlayerPrefs::SetInt("TotalScore", levelScore + totalScore + 130);
+  co_return;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Level failed
+
+void GamePlay::LevelFail(bool level) {
+  StartCoroutine(ILevelFail(level));
+  AnalyticsManager::Ins()->LogLevelFail(indexLevel);
+}
+
+px::Routine GamePlay::ILevelFail(bool level) {
+  BannerAd->SetActive(false);
+  co_await px::WaitSeconds{0.5f};
+  ActivatePanelsAndControlls(false);
+  showTimeForLevel = false;
+  levelFail = true;
+  co_await px::WaitSeconds{0.5f};
+  levelFailCanvas->gameObject().SetActive(level);
+  levelFailScore->SetText("0");
+  Entry(PlayerVehicle, vehicleIndex, "PlayerVehicle").SetActive(false);
+  co_await px::WaitSeconds{1.5f};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Double reward
+
+void GamePlay::WatchVideoCoins() {
+  // The reward is granted when the ad is asked for, not when it has been watched.
+  if (px::Ads::IsRewardedVideoAvailable()) {
+    DoubleReward();
+    px::Ads::ShowRewardedVideo([] {});
+  } else if (px::Ads::IsRewardedInterstitialAvailable()) {
+    DoubleReward();
+    px::Ads::ShowRewardedInterstitial([] {});
+  }
+}
+
+void GamePlay::DoubleReward() {
+  const int doubled = 2 * levelScore;  // the fixed 130 is not doubled
+  lavelUpScore->SetText(std::to_string(doubled));
+  px::PlayerPrefs::SetInt("TotalScore", totalScore + doubled);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Leaving the level
+
+void GamePlay::NextLevel() {
+  px::PlayerPrefs::SetInt("Complete", px::PlayerPrefs::GetInt("Complete") + 1);
+  if (LevelManger::ins)
+    LevelManger::ins->LevelCompleteWithoutSceneChange(3);
+  else  // started without the selection screen: play on, with nothing recorded
+    px::Log::Error("NextLevel: no progress manager, level {} is not recorded", indexLevel + 1);
+
+  indexLevel += 2;  // in simple mode, the next level's number
+  if (indexLevel > 14) {
+    px::SceneManager::LoadScene(1);  // the main menu
+  } else {
+    px::PlayerPrefs::SetInt("CurrentLevel", indexLevel);
+    px::SceneManager::LoadScene(px::SceneManager::ActiveSceneIndex());
+  }
+}
+
+void GamePlay::Restart() {
+  px::SceneManager::LoadScene(px::SceneManager::ActiveSceneName());
+  px::Time::SetTimeScale(1.f);
+}
+
+void GamePlay::LoadScene(std::string sceneName) { px::SceneManager::LoadScene(sceneName); }
+
+// ---------------------------------------------------------------------------------------------
+// Pause and resume
+
+void GamePlay::Pause() {
+  px::Ads::ShowMediumRectangle(px::AdPosition::BottomLeft);
+  CanDrive = false;
+  HintWindow->SetActive(false);
+  px::Time::SetTimeScale(0.f);
+  px::AudioListener::SetVolume(0.f);
+}
+
+void GamePlay::Resume() {
+  px::Time::SetTimeScale(1.f);
+  px::Ads::HideMediumRectangle();
+  CanDrive = true;
+  pauseCanvas->gameObject().SetActive(false);
+  ApplySoundSetting();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rate panel
+
+void GamePlay::AfterRateCanvas() {
+  if (isLevelUp) StartCoroutine(LevelScoreSeting());
+}
+
+void GamePlay::RateNow() {
+  StartCoroutine(LevelScoreSeting());
+  RatePanel->gameObject().SetActive(false);
+}
+
+void GamePlay::RateLatter() { RateNow(); }
+
+void GamePlay::Rate() { px::Application::OpenURL(storePageLink); }
+
+// ---------------------------------------------------------------------------------------------
+// Put back on the course
+
+void GamePlay::reinstentiate() {
+  if (LevelHandler* course = LevelHandler::ins.Get()) {
+    const int passed = course->currentCheckPoint;
+    if (passed > 0 && passed <= static_cast<int>(course->checkpoints.size())) {
+      px::Transform& gate = course->checkpoints[static_cast<std::size_t>(passed - 1)]->transform();
+      px::Transform& vehicle = Entry(PlayerVehicle, vehicleIndex, "PlayerVehicle").transform();
+      vehicle.SetPosition(gate.Position() + px::vec::Up * 2.5f);  // dropped just above the last gate
+    }
+  }
+  ReInstentiateBtn->interactable = false;
+  Invoke("delayinReinstentiateBtn", 1.f);  // one put-back a second
+}
+
+void GamePlay::delayinReinstentiateBtn() { ReInstentiateBtn->interactable = true; }
+
+void GamePlay::NativeDestroy() {}
