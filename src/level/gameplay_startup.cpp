@@ -10,6 +10,7 @@
 #include "px/log.h"
 #include "px/prefs.h"
 #include "px/random.h"
+#include "px/state/global_value.h"
 #include "px/time.h"
 
 namespace {
@@ -101,18 +102,18 @@ void GamePlay::Awake() {
   // Vehicle: the level type decides, except where the showroom's choice stands.
   Levels& level = CurrentLevel();
   switch (level.levelType) {
-    case LevelType::Horse: px::PlayerPrefs::SetInt("PlayerIndex", 0); break;
-    case LevelType::Dog: px::PlayerPrefs::SetInt("PlayerIndex", 1); break;
+    case LevelType::Horse: GlobalValue::VehicleIndex(0); break;
+    case LevelType::Dog: GlobalValue::VehicleIndex(1); break;
     case LevelType::Vehicle:
       level.isTraining = false;  // a truck level has no training part
-      px::PlayerPrefs::SetInt("PlayerIndex", level.vehicleDropType == VehicleDropType::Dog ? 1 : 0);
+      GlobalValue::VehicleIndex(level.vehicleDropType == VehicleDropType::Dog ? 1 : 0);
       break;
-    case LevelType::helicopter: px::PlayerPrefs::SetInt("PlayerIndex", 2); break;
+    case LevelType::helicopter: GlobalValue::VehicleIndex(2); break;
     case LevelType::Race:
     case LevelType::HorseCheckpoints:
     case LevelType::DogCheckpoints: break;
   }
-  vehicleIndex = px::PlayerPrefs::GetInt("PlayerIndex");
+  vehicleIndex = GlobalValue::VehicleIndex();
 
   px::Time::SetTimeScale(1.f);
   SetVehicleControlsShown(true);
@@ -158,7 +159,7 @@ void GamePlay::Start() {
   interval = static_cast<float>(level.levelTime);
   levelUpCanvas->gameObject().SetActive(false);
   levelFailCanvas->gameObject().SetActive(false);
-  totalScore = px::PlayerPrefs::GetInt("TotalScore");
+  totalScore = GlobalValue::TotalScore();
   levelScore = px::Random::Range(900, 1300);
   LevelInstructions(level.isTraining);
 }
@@ -312,7 +313,7 @@ void GamePlay::StartGame() {
 }
 
 void GamePlay::SetTutorial() {
-  if (px::PlayerPrefs::GetInt("TutorialActive") == 0) px::PlayerPrefs::SetInt("TutorialActive", 1);
+  if (GlobalValue::TutorialIndex() == 0) GlobalValue::TutorialIndex(1);
 }
 
 void GamePlay::ActivatePanelsAndControlls(bool val) {

@@ -1,0 +1,102 @@
+#include "level_scene.h"
+
+#include <fmt/format.h>
+
+#include "px/audio.h"
+#include "px/ui.h"
+
+namespace px::test {
+
+namespace {
+Ref<GameObject> Make(const std::string& name, GameObject* parent = nullptr) {
+  return GameObject::Create(name, parent ? &parent->transform() : nullptr);
+}
+Ref<GameObject> Point(const std::string& name, GameObject* parent, float x) {
+  Ref<GameObject> p = Make(name, parent);
+  p->transform().SetPosition({x, 0.f, 10.f});
+  p->transform().SetEulerAngles({0.f, x, 0.f});
+  return p;
+}
+Ref<Canvas> MakeCanvas(const std::string& name) { return Make(name)->AddComponent<Canvas>(); }
+}  // namespace
+
+std::vector<GamePlay::LevelType> AllTypes() {
+  using T = GamePlay::LevelType;
+  return {T::Race, T::Horse, T::Dog, T::Vehicle, T::helicopter, T::HorseCheckpoints, T::DogCheckpoints};
+}
+
+bool LevelScene::VehicleControlsShown() const {
+  return vehicleControls->GetComponent<Canvas>()->Enabled();
+}
+bool LevelScene::MainCanvasShown() const { return gp->mainCanvas->gameObject().ActiveSelf(); }
+
+void BuildLevelScene(LevelScene& s, const std::vector<GamePlay::LevelType>& slots, const Tweak& tweak) {
+  // The controller comes first so its creation step runs before anything reads it.
+  Ref<GameObject> root = Make("GamePlay");
+  s.gp = root->AddComponent<GamePlay>();
+  GamePlay& gp = *s.gp;
+  root->AddComponent<AudioSource>();
+
+  for (int i = 0; i < 2; ++i) {
+    s.dogs.push_back(Make(fmt::format("Dog{}", i)));
+    s.horses.push_back(Make(fmt::format("Horse{}", i)));
+  }
+  for (const char* name : {"HorseTruck", "DogTruck", "Helicopter"}) s.vehicles.push_back(Make(name));
+  gp.dogs = s.dogs;
+  gp.horses = s.horses;
+  gp.PlayerVehicle = s.vehicles;
+
+  gp.vehicleCam = s.vehicleCam = Make("VehicleCam");
+  gp.playerCam = s.playerCam = Make("PlayerCam");
+  gp.helicamera = s.helicamera = Make("HeliCamera");
+  gp.playerControls = s.playerControls = Make("PlayerControls");
+  gp.vehicleControls = s.vehicleControls = Make("VehicleControls");
+  s.vehicleControls->AddComponent<Canvas>();
+  gp.tutorialCanvas = s.tutorialCanvas = Make("TutorialCanvas");
+  gp.HintWindow = s.hintWindow = Make("HintWindow");
+  gp.timeImage = s.timeImage = Make("TimeImage");
+  gp.heliup = s.heliup = Make("HeliUp");
+  gp.helidouwn = s.helidouwn = Make("HeliDown");
+  gp.btnJump = s.btnJump = Make("BtnJump");
+  gp.btn = s.btn = Make("Btn");
+  gp.btnsprint = s.btnsprint = Make("BtnSprint");
+  s.btnDoor = Make("BtnDoor");
+  gp.btnDoor = s.btnDoor->AddComponent<Button>();
+  s.btnDoor->SetActive(false);
+  s.reInstentiate = Make("ReInstentiateBtn");
+  gp.ReInstentiateBtn = s.reInstentiate->AddComponent<Button>();
+  gp.timeText = s.timeText = Make("TimeText")->AddComponent<Text>();
+  gp.instructionText = s.instructionText = Make("InstructionText")->AddComponent<Text>();
+  gp.mainCanvas = MakeCanvas("MainCanvas");
+  gp.levelUpCanvas = MakeCanvas("LevelUpCanvas");
+  gp.levelFailCanvas = MakeCanvas("LevelFailCanvas");
+  gp.BGSound = Make("Music")->AddComponent<AudioSource>();
+
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    GamePlay::Levels level;
+    Ref<GameObject> obj = Make(fmt::format("Level{}", i));
+    level.name = obj->Name();
+    level.levelObj = obj;
+    level.levelType = slots[i];
+    level.levelMessage = "Go";
+    level.trainingMessage = "Learn";
+    level.vehicleStartPos = Point("VehicleStart", obj.Get(), 1.f);
+    level.horsePos = Point("HorsePos", obj.Get(), 2.f);
+    level.dogPos = Point("DogPos", obj.Get(), 3.f);
+    level.vehiclePos = Point("VehiclePos", obj.Get(), 4.f);
+    level.checkpointsObject = Point("Checkpoints", obj.Get(), 5.f);
+    level.horseCheckpointPos = Point("HorseCheckpointPos", obj.Get(), 6.f);
+    level.dogCheckpointPos = Point("DogCheckpointPos", obj.Get(), 7.f);
+    level.trainingOj = Point("Training", obj.Get(), 8.f);
+    level.trainingPos = Point("TrainingPos", obj.Get(), 9.f);
+    for (Ref<GameObject> p : {level.horsePos, level.dogPos, level.vehiclePos, level.checkpointsObject,
+                              level.horseCheckpointPos, level.dogCheckpointPos, level.trainingOj})
+      p->SetActive(false);
+    level.isTime = true;
+    level.levelTime = 90;
+    gp.levels.push_back(std::move(level));
+  }
+  if (tweak) tweak(gp, s);
+}
+
+}  // namespace px::test
