@@ -6,10 +6,13 @@
 #include <string>
 
 #include "px/audio.h"
+#include "px/kits/map.h"
+#include "px/kits/vehicle.h"
 #include "px/level/gameplay.h"
 #include "px/log.h"
 #include "px/prefs.h"
 #include "px/random.h"
+#include "px/services/analytics_manager.h"
 #include "px/state/global_value.h"
 #include "px/time.h"
 
@@ -149,6 +152,9 @@ void GamePlay::OnEnable() { SetVehicleControlsShown(false); }
 
 void GamePlay::Start() {
   Levels& level = CurrentLevel();
+  // Every level starts on the touch buttons, whatever style was saved; picking one in the level
+  // switches it.
+  px::VehicleKitSettings::Get()->mobileController = px::MobileControllerType::TouchScreen;
 
   BGSound->volume = px::PlayerPrefs::GetFloat("Music");
   const int volum = px::PlayerPrefs::GetInt("volum");
@@ -162,6 +168,27 @@ void GamePlay::Start() {
   totalScore = GlobalValue::TotalScore();
   levelScore = px::Random::Range(900, 1300);
   LevelInstructions(level.isTraining);
+  AnalyticsManager::Ins()->LogLevelStart(indexLevel);  // the 0-based slot is the level number
+}
+
+px::GameObject* GamePlay::ChosenAnimal() const {
+  if (indexLevel < 0 || indexLevel >= static_cast<int>(levels.size())) return nullptr;
+  auto pick = [](const ObjectList& list, int index) -> px::GameObject* {
+    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].Get() : nullptr;
+  };
+  // The checkpoint courses follow their animal too, or the camera would stay behind.
+  switch (levels[static_cast<std::size_t>(indexLevel)].levelType) {
+    case LevelType::Dog:
+    case LevelType::DogCheckpoints: return pick(dogs, dogIndex);
+    case LevelType::Horse:
+    case LevelType::HorseCheckpoints: return pick(horses, horseIndex);
+    default: return nullptr;
+  }
+}
+
+px::GameObject* GamePlay::ChosenVehicle() const {
+  if (vehicleIndex < 0 || vehicleIndex >= static_cast<int>(PlayerVehicle.size())) return nullptr;
+  return PlayerVehicle[static_cast<std::size_t>(vehicleIndex)].Get();
 }
 
 void GamePlay::Update() {
@@ -253,7 +280,22 @@ void GamePlay::AssignPositionTovehicle(const ObjectRef& vehicleObj, const Object
 void GamePlay::CameraHandler(bool val) {
   vehicleCam->SetActive(val);
   playerCam->SetActive(!val);
-  if (CurrentLevel().levelType == LevelType::helicopter) {
+  px::GameObject& vehicle = Entry(PlayerVehicle, vehicleIndex, "PlayerVehicle");
+  vexCam = px::FindObjectOfType<px::VehicleCamera>();
+  if (vexCam) vexCam->SetTarget(&vehicle);
+  const bool helicopterLevel = CurrentLevel().levelType == LevelType::helicopter;
+  // A vehicle without an engine of its own (the helicopter, which a checkpoint level may still
+  // have as the showroom's choice) has nothing to start or stop.
+  if (!helicopterLevel) {
+    if (auto* car = vehicle.GetComponent<px::CarController>()) {
+      if (val)
+        car->StartEngine();
+      else
+        car->KillEngine();
+      car->canControl = val;
+    }
+  }
+  if (helicopterLevel) {
     helicamera->SetActive(true);
     vehicleCam->SetActive(false);
   }
@@ -277,6 +319,11 @@ void GamePlay::ActiveMapIcon(int index_) {
     return;
   px::GameObject& target = Entry(level.lookAtObjects, index_, "lookAtObjects");
   target.SetActive(true);
+  if (auto* marker = target.GetComponent<px::MinimapMarker>()) marker->SetActive(true);
+  if (index_ >= 1) {
+    px::GameObject& previous = Entry(level.lookAtObjects, index_ - 1, "lookAtObjects");
+    if (auto* marker = previous.GetComponent<px::MinimapMarker>()) marker->SetActive(false);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -308,6 +355,15 @@ px::Routine GamePlay::Wait_Hint() {
 void GamePlay::StartGame() {
   time_Check = false;
   px::PlayerPrefs::SetInt("isgamestart", 1);
+  Levels& level = CurrentLevel();
+  if (level.levelType == LevelType::Race) {
+    for (std::size_t i = 0; i < level.aiVehicles.size(); ++i) {
+      px::GameObject& rival = Entry(level.aiVehicles, static_cast<int>(i), "aiVehicles");
+      auto* driver = rival.GetComponent<px::ComputerDriver>();
+      if (!driver) throw px::SceneError(fmt::format("aiVehicles[{}] has no ComputerDriver", i));
+      driver->SetEnabled(true);
+    }
+  }
   CanDrive = true;
   ActivatePanelsAndControlls(true);
 }

@@ -16,6 +16,8 @@
 #include "px/component.h"
 #include "px/event.h"
 #include "px/game_object.h"
+#include "px/kits/level_link.h"
+#include "px/kits/vehicle.h"
 #include "px/object.h"
 #include "px/routine.h"
 #include "px/texture.h"
@@ -25,7 +27,9 @@ namespace px {
 class Animator;
 }
 
-class GamePlay : public px::Component {
+// It is also the level the kits ask: the pedals drive only while CanDrive, the follow camera takes
+// the chosen animal, the traffic keeps clear of the player's vehicle.
+class GamePlay : public px::Component, public px::DriveGate, public px::LevelChoices {
  public:
   using ObjectRef = px::Ref<px::GameObject>;
   using ObjectList = std::vector<ObjectRef>;
@@ -173,7 +177,7 @@ class GamePlay : public px::Component {
   px::Ref<px::Button> ReInstentiateBtn;  // put back on the course
   px::AudioClipPtr btn_Sound;         // unused
   CheeringSFX _cheerSFX;
-  px::Ref<px::Component> vexCam;      // the vehicle kit's chase camera, found by CameraHandler
+  px::Ref<px::VehicleCamera> vexCam;  // found by CameraHandler
 
   // Level state
   bool time_Check = false;  // the clock is held
@@ -243,6 +247,11 @@ class GamePlay : public px::Component {
   void PlaySound();
   void JumpButton();
   px::Routine IButtonActive();
+
+  // What the kits ask of the level.
+  bool DriveAllowed() const override { return CanDrive; }
+  px::GameObject* ChosenAnimal() const override;
+  px::GameObject* ChosenVehicle() const override;
 
   // The current slot's definition; a slot outside the table is a scene error naming it.
   Levels& CurrentLevel();
