@@ -49,6 +49,7 @@ void BuildLevelScene(LevelScene& s, const std::vector<GamePlay::LevelType>& slot
   gp.vehicleCam = s.vehicleCam = Make("VehicleCam");
   gp.playerCam = s.playerCam = Make("PlayerCam");
   gp.helicamera = s.helicamera = Make("HeliCamera");
+  s.helicamera->SetActive(false);
   gp.playerControls = s.playerControls = Make("PlayerControls");
   gp.vehicleControls = s.vehicleControls = Make("VehicleControls");
   s.vehicleControls->AddComponent<Canvas>();

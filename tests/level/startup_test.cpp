@@ -3,6 +3,7 @@
 // the score roll, the start and the panels.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "level_scene.h"
@@ -21,7 +22,7 @@ std::vector<T> RaceSlots(int n = 24) { return std::vector<T>(static_cast<std::si
 
 bool SamePlace(const GameObject& a, const GameObject& b) {
   return glm::length(a.transform().Position() - b.transform().Position()) < 1e-4f &&
-         quat::Angle(a.transform().Rotation(), b.transform().Rotation()) < 0.01f;
+         std::abs(glm::dot(a.transform().Rotation(), b.transform().Rotation())) > 0.99999f;
 }
 
 TEST(LevelSlot, ChosenFromModeLevelAndTestSlot) {
