@@ -164,7 +164,9 @@ TEST(LevelSetUp, EachTypeSwitchesItsObjectPlacesThePlayerAndPicksTheCamera) {
     // The vehicle and its door button.
     GameObject& vehicle = *s.vehicles[gp.vehicleIndex];
     EXPECT_EQ(vehicle.ActiveSelf(), c.vehiclePlaced);
-    if (c.vehiclePlaced) EXPECT_TRUE(SamePlace(vehicle, *L.vehicleStartPos));
+    if (c.vehiclePlaced) {
+      EXPECT_TRUE(SamePlace(vehicle, *L.vehicleStartPos));
+    }
     EXPECT_EQ(s.btnDoor->ActiveSelf(), c.vehiclePlaced);
     // The camera.
     if (c.type != T::Race) {
@@ -283,8 +285,12 @@ TEST(Instructions, TypedOneCharacterPerFrame) {
       if (seen.back() != s.instructionText->GetText()) seen.push_back(s.instructionText->GetText());
     }
     EXPECT_EQ(seen.back(), message);
-    if (message == "Café") EXPECT_EQ(seen, (std::vector<std::string>{"C", "Ca", "Caf", "Café"}));
-    if (message.empty()) EXPECT_EQ(seen.size(), 1u);
+    if (message == "Café") {
+      EXPECT_EQ(seen, (std::vector<std::string>{"C", "Ca", "Caf", "Café"}));
+    }
+    if (message.empty()) {
+      EXPECT_EQ(seen.size(), 1u);
+    }
   }
 }
 
