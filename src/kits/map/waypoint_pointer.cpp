@@ -1,11 +1,68 @@
 // The on-screen arrow towards the current target.
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "kit_util.h"
 #include "px/game_object.h"
 #include "px/kits/waypoint.h"
+#include "px/time.h"
+#include "px/ui.h"
 
 namespace px {
 
-void WaypointPointer::SetTarget(GameObject* object) { target = object; }
-void WaypointPointer::LateUpdate() {}
-Transform* WaypointPointer::CurrentTarget() { return nullptr; }
+void WaypointPointer::SetTarget(GameObject* object) {
+  target = object;
+  placed_ = false;
+}
+
+Transform* WaypointPointer::CurrentTarget() {
+  if (GameObject* t = target.Get()) return &t->transform();
+  if (targetTag.empty()) return nullptr;
+  retagIn_ -= Time::UnscaledDeltaTime();
+  GameObject* tagged = tagged_.Get();
+  if (retagIn_ <= 0.f || !tagged || !tagged->ActiveInHierarchy()) {
+    retagIn_ = 0.25f;
+    tagged = nullptr;
+    GameObject* viewerObj = viewer ? viewer.Get() : kits::MainCameraObject(camera_);
+    const Vector3 from = viewerObj ? viewerObj->transform().Position() : Vector3(0.f);
+    float best = std::numeric_limits<float>::max();
+    for (GameObject* g : GameObject::FindGameObjectsWithTag(targetTag)) {
+      const float d = glm::length(g->transform().Position() - from);
+      if (d < best) {
+        best = d;
+        tagged = g;
+      }
+    }
+    if (tagged != tagged_.Get()) placed_ = false;
+    tagged_ = tagged;
+  }
+  return tagged ? &tagged->transform() : nullptr;
+}
+
+void WaypointPointer::LateUpdate() {
+  Transform* t = CurrentTarget();
+  GameObject* v = viewer ? viewer.Get() : kits::MainCameraObject(camera_);
+  hasTarget_ = t && v;
+  if (!hasTarget_) return;
+
+  const Vector3 rel = t->Position() - v->transform().Position();
+  distance_ = glm::length(rel);
+  const Vector3 fwd = kits::Flat(v->transform().Forward());
+  const Vector3 right(fwd.z, 0.f, -fwd.x);
+  // Anticlockwise from straight up: a target on the right turns the arrow clockwise.
+  const float want = -std::atan2(glm::dot(rel, right), glm::dot(rel, fwd)) * mathf::Rad2Deg;
+  angle_ = placed_ ? kits::MoveTowardsAngle(angle_, want, turnDegPerSecond * Time::UnscaledDeltaTime()) : want;
+  angle_ = kits::WrapDegrees(angle_);
+  placed_ = true;
+
+  if (RectTransform* a = arrow.Get()) a->transform().SetLocalEulerAngles(Vector3(0.f, 0.f, angle_));
+  if (Text* text = distanceText.Get()) {
+    char buf[32];
+    auto end = fmt::format_to_n(buf, sizeof buf - 1, "{} m", int(std::lround(distance_))).out;
+    text->SetText(std::string_view(buf, std::size_t(end - buf)));
+  }
+}
 
 }  // namespace px

@@ -1,16 +1,93 @@
-// On-screen joystick and buttons feeding the input layer.
+// On-screen joystick and buttons feeding the input layer (source Touch).
 #include "px/kits/touch.h"
+
+#include <cmath>
+
+#include "px/application.h"
+#include "px/game_object.h"
+#include "px/ui.h"
+#include "touch/ui_scale.h"
 
 namespace px {
 
-void TouchJoystick::Awake() {}
-void TouchJoystick::OnDisable() {}
-void TouchJoystick::Update() {}
+// ---------------------------------------------------------------------------------------------
+// Joystick
 
-void TouchButton::Awake() {}
-void TouchButton::OnDisable() {}
-void TouchButton::Update() {}
-void TouchButton::Feed(bool) {}
-void TouchButton::OnDown() {}
+void TouchJoystick::Awake() {
+  if (!area) area = GetComponent<PointerArea>();
+}
+
+void TouchJoystick::OnDisable() {
+  value_ = Vector2(0.f);
+  Input::SetAxis(horizontalAxis, InputSource::Touch, 0.f);
+  Input::SetAxis(verticalAxis, InputSource::Touch, 0.f);
+  if (knob) knob->anchoredPosition = Vector2(0.f);
+}
+
+void TouchJoystick::Update() {
+  Vector2 v{0.f};
+  PointerArea* a = area.Get();
+  if (a && a->interactable && a->IsHeld()) {
+    // The stick's base is the middle of its rectangle; before the first layout, the press point.
+    Vector2 centre = a->PressPosition();
+    if (auto* rect = a->GetComponent<RectTransform>(); rect && rect->ScreenMax().x > rect->ScreenMin().x)
+      centre = (rect->ScreenMin() + rect->ScreenMax()) * 0.5f;
+    v = StickValue(a->PointerPosition() - centre, radius * kits::UiScale(), deadZone);
+  } else if (keyboardStandIn) {
+    const bool up = Input::GetKey(Key::W) || Input::GetKey(Key::UpArrow);
+    const bool down = Input::GetKey(Key::S) || Input::GetKey(Key::DownArrow);
+    const bool l = Input::GetKey(Key::A) || Input::GetKey(Key::LeftArrow);
+    const bool r = Input::GetKey(Key::D) || Input::GetKey(Key::RightArrow);
+    v = Vector2(float(r) - float(l), float(up) - float(down));
+    if (v.x != 0.f && v.y != 0.f) v *= 0.70710678f;
+    // A thumb never pushes dead straight; the riding animal needs a hint of sideways input.
+    if (v.y > 0.f && v.x == 0.f) v.x = thumbOffset;
+  }
+  value_ = v;
+  Input::SetAxis(horizontalAxis, InputSource::Touch, v.x);
+  Input::SetAxis(verticalAxis, InputSource::Touch, v.y);
+  if (knob) knob->anchoredPosition = v * radius;
+}
+
+Vector2 TouchJoystick::StickValue(const Vector2& offsetPixels, float radiusPixels, float deadZone) {
+  if (radiusPixels <= 0.f) return Vector2(0.f);
+  Vector2 d = offsetPixels / radiusPixels;
+  const float len = glm::length(d);
+  if (len <= deadZone || len == 0.f) return Vector2(0.f);
+  const float scaled = std::min(1.f, (len - deadZone) / (1.f - deadZone));
+  return d / len * scaled;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Button
+
+void TouchButton::Awake() {
+  if (!area) area = GetComponent<PointerArea>();
+  if (PointerArea* a = area.Get(); a && !listening_) {
+    a->onPointerDown.AddListener([this] { OnDown(); }, this);
+    listening_ = true;
+  }
+}
+
+void TouchButton::OnDown() { pressedSinceUpdate_ = true; }
+
+void TouchButton::OnDisable() {
+  pressedSinceUpdate_ = false;
+  Feed(false);
+}
+
+void TouchButton::Update() {
+  PointerArea* a = area.Get();
+  const bool held = a && a->interactable && (a->IsHeld() || pressedSinceUpdate_);
+  pressedSinceUpdate_ = false;
+  Feed(held);
+}
+
+void TouchButton::Feed(bool held) {
+  held_ = held;
+  if (!axisName.empty()) Input::SetAxis(axisName, InputSource::Touch, held ? axisValue : 0.f);
+  if (!buttonName.empty()) Input::SetButton(buttonName, InputSource::Touch, held);
+  if (key != Key::None) Input::SetKey(key, InputSource::Touch, held);
+}
 
 }  // namespace px

@@ -1,6 +1,12 @@
-// Chase camera behind the player's vehicle.
+// Chase camera behind the player's vehicle: rigid distance, smoothed heading, so it neither lags
+// at speed nor swings with every twitch of the steering.
+#include <cmath>
+
+#include "kit_util.h"
 #include "px/game_object.h"
 #include "px/kits/vehicle.h"
+#include "px/time.h"
+#include "scenery_probe.h"
 
 namespace px {
 
@@ -8,9 +14,57 @@ void VehicleCamera::SetTarget(GameObject* object) {
   target = object;
   snapped_ = false;
 }
-void VehicleCamera::Snap() {}
-void VehicleCamera::Start() {}
-void VehicleCamera::LateUpdate() {}
-Vector3 VehicleCamera::ChaseDirection() const { return vec::Forward; }
+
+Vector3 VehicleCamera::ChaseDirection() const {
+  const GameObject* t = target.Get();
+  if (!t) return vec::Forward;
+  Vector3 fwd = kits::Flat(t->transform().Forward());
+  if (fwd == Vector3(0.f)) fwd = vec::Forward;
+  return fwd;
+}
+
+void VehicleCamera::Snap() {
+  GameObject* t = target.Get();
+  if (!t) return;
+  smoothedDir_ = ChaseDirection();
+  reversingBlend_ = 0.f;
+  const Vector3 focus = t->transform().Position() + vec::Up * lookHeight;
+  const Vector3 pos = t->transform().Position() - smoothedDir_ * distance + vec::Up * height;
+  transform().SetPositionAndRotation(pos, quat::LookRotation(focus - pos));
+  snapped_ = true;
+}
+
+void VehicleCamera::Start() { Snap(); }
+
+void VehicleCamera::LateUpdate() {
+  GameObject* t = target.Get();
+  if (!t) return;
+  if (!snapped_) {
+    Snap();
+    return;
+  }
+  const float dt = Time::DeltaTime();
+  Vector3 wanted = ChaseDirection();
+  if (lookBackWhenReversing) {
+    const CarController* car = t->GetComponent<CarController>();
+    const bool reversing = car && car->SpeedKmh() < -3.f && car->brakeInput > 0.f;
+    reversingBlend_ = mathf::MoveTowards(reversingBlend_, reversing ? 1.f : 0.f, dt * 1.5f);
+    if (reversingBlend_ > 0.5f) wanted = -wanted;
+  }
+  // Heading eased on the circle, so a half-turn goes round, not through the car.
+  const float yaw = kits::YawOf(smoothedDir_);
+  const float want = kits::YawOf(wanted);
+  const float newYaw = yaw + kits::WrapDegrees(want - yaw) * kits::Ease(turnRate, dt);
+  smoothedDir_ = Vector3(std::sin(newYaw * mathf::Deg2Rad), 0.f, std::cos(newYaw * mathf::Deg2Rad));
+
+  const Vector3 base = t->transform().Position();
+  const Vector3 focus = base + vec::Up * lookHeight;
+  Vector3 pos = base - smoothedDir_ * distance + vec::Up * height;
+  // Height follows bumps and ramps softly; the rest is rigid.
+  const float prevY = transform().Position().y;
+  pos.y = prevY + (pos.y - prevY) * kits::Ease(followRate, dt);
+  pos = kits::PullInFromScenery(focus, pos, collisionRadius, t);
+  transform().SetPositionAndRotation(pos, quat::LookRotation(focus - pos));
+}
 
 }  // namespace px

@@ -133,6 +133,7 @@ class CharacterCamera : public Component {
   float wantedDistance_ = 4.f;
   float currentDistance_ = 4.f;
   float sinceLook_ = 1e6f;
+  float lastFramingDistance_ = 4.f;
   bool placed_ = false;
 };
 

@@ -30,6 +30,8 @@ class TouchJoystick : public Component {
   float thumbOffset = 0.06f;  // "Horizontal" while only forward is pressed on the keyboard
 
   Vector2 Value() const { return value_; }
+  // The stick's value for a pointer `offsetPixels` from its centre.
+  static Vector2 StickValue(const Vector2& offsetPixels, float radiusPixels, float deadZone);
 
   void Awake() override;
   void OnDisable() override;

@@ -247,9 +247,8 @@ class VehiclePedals : public Component {
   float handbrakeValue_ = 0.f;
   float steerValue_ = 0.f;
   float buttonSteer_ = 0.f;
-  float wheelDeg_ = 0.f;
-  float wheelGrabDeg_ = 0.f;
-  float wheelAtGrabDeg_ = 0.f;
+  float wheelDeg_ = 0.f;      // clockwise, as the player turns it
+  float wheelPointerDeg_ = 0.f;  // the holding pointer's angle last frame
   bool wheelHeld_ = false;
   int shownType_ = -1;
 };

@@ -1,0 +1,143 @@
+// On-screen joystick and buttons: what the input layer reads while they are held.
+#include <gtest/gtest.h>
+
+#include "px/game_object.h"
+#include "px/input.h"
+#include "px/kits/touch.h"
+#include "px/test/test_world.h"
+#include "px/ui.h"
+#include "kit_fixture.h"
+
+namespace px::test {
+namespace {
+
+TEST(TouchJoystick, OffsetGivesAxesClampedToTheCircle) {
+  TestWorld world;
+  PointerArea* area = nullptr;
+  TouchJoystick* stick = nullptr;
+  world.Build([&] {
+    GameObject* go = GameObject::Create("Stick");
+    area = go->AddComponent<PointerArea>();
+    stick = go->AddComponent<TouchJoystick>();
+    stick->radius = 100.f;
+    stick->deadZone = 0.f;
+  });
+  struct Case {
+    Vector2 offset;
+    Vector2 axes;
+  } cases[] = {
+      {{0.f, 50.f}, {0.f, 0.5f}},
+      {{-100.f, 0.f}, {-1.f, 0.f}},
+      {{300.f, 400.f}, {0.6f, 0.8f}},  // beyond the rim: full deflection that way
+      {{0.f, 0.f}, {0.f, 0.f}},
+  };
+  const Vector2 base(200.f, 200.f);
+  for (const Case& c : cases) {
+    Hold(*area, base, base + c.offset);
+    world.Step(2);
+    EXPECT_NEAR(Input::GetAxisRaw("Horizontal"), c.axes.x, 1e-4f) << c.offset.x << "," << c.offset.y;
+    EXPECT_NEAR(Input::GetAxisRaw("Vertical"), c.axes.y, 1e-4f) << c.offset.x << "," << c.offset.y;
+  }
+  Release(*area);
+  world.Step(2);
+  EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.f);
+  EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.f);
+}
+
+TEST(TouchJoystick, DeadZoneAndSwitchingOffReleaseTheAxes) {
+  EXPECT_EQ(TouchJoystick::StickValue({5.f, 0.f}, 100.f, 0.1f), Vector2(0.f));
+  EXPECT_NEAR(TouchJoystick::StickValue({55.f, 0.f}, 100.f, 0.1f).x, 0.5f, 1e-5f);
+
+  TestWorld world;
+  PointerArea* area = nullptr;
+  world.Build([&] {
+    GameObject* go = GameObject::Create("Stick");
+    area = go->AddComponent<PointerArea>();
+    go->AddComponent<TouchJoystick>()->deadZone = 0.f;
+  });
+  Hold(*area, {0.f, 0.f}, {0.f, 90.f});
+  world.Step(2);
+  EXPECT_EQ(Input::GetAxisRaw("Vertical"), 1.f);
+  area->gameObject().SetActive(false);  // the panel hidden with a finger still on it
+  world.Step(2);
+  EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.f);
+}
+
+TEST(TouchJoystick, KeyboardStandInNudgesSidewaysWhenOnlyForwardIsHeld) {
+  TestWorld world;
+  world.Build([&] { GameObject::Create("Stick")->AddComponent<TouchJoystick>(); });
+  struct Case {
+    Key key;
+    float h, v;
+  } cases[] = {
+      {Key::W, 0.06f, 1.f},
+      {Key::UpArrow, 0.06f, 1.f},
+      {Key::S, 0.f, -1.f},
+      {Key::D, 1.f, 0.f},
+  };
+  for (const Case& c : cases) {
+    Input::SetKey(c.key, InputSource::Keyboard, true);
+    world.Step(2);
+    EXPECT_NEAR(Input::GetAxisRaw("Horizontal"), c.h, 1e-5f);
+    EXPECT_NEAR(Input::GetAxisRaw("Vertical"), c.v, 1e-5f);
+    Input::SetKey(c.key, InputSource::Keyboard, false);
+  }
+  Input::SetKey(Key::W, InputSource::Keyboard, true);
+  Input::SetKey(Key::A, InputSource::Keyboard, true);
+  world.Step(2);
+  EXPECT_NEAR(Input::GetAxisRaw("Horizontal"), -0.7071f, 1e-3f);  // a real diagonal: no nudge
+  Input::ClearSource(InputSource::Keyboard);
+}
+
+TEST(TouchButton, FeedsAxisButtonAndKeyWithEdges) {
+  TestWorld world;
+  PointerArea* jump = nullptr;
+  PointerArea* sprint = nullptr;
+  world.Build([&] {
+    GameObject* a = GameObject::Create("Jump");
+    jump = a->AddComponent<PointerArea>();
+    TouchButton* j = a->AddComponent<TouchButton>();
+    j->axisName = "Jump";
+    j->buttonName = "Jump";
+    GameObject* b = GameObject::Create("Sprint");
+    sprint = b->AddComponent<PointerArea>();
+    b->AddComponent<TouchButton>()->key = Key::P;
+  });
+  Hold(*jump, {}, {});
+  Hold(*sprint, {}, {});
+  world.Step(2);  // fed in the frame step, read from the next frame
+  EXPECT_EQ(Input::GetAxisRaw("Jump"), 1.f);
+  EXPECT_TRUE(Input::GetButton("Jump"));
+  EXPECT_TRUE(Input::GetKey(Key::P));
+  EXPECT_TRUE(Input::GetKeyDown(Key::P));
+  world.Step();
+  EXPECT_TRUE(Input::GetKey(Key::P));
+  EXPECT_FALSE(Input::GetKeyDown(Key::P));
+  Release(*sprint);
+  world.Step(2);
+  EXPECT_FALSE(Input::GetKey(Key::P));
+  EXPECT_TRUE(Input::GetKeyUp(Key::P));
+  EXPECT_EQ(Input::GetAxisRaw("Jump"), 1.f);  // the other finger is still down
+  Release(*jump);
+  world.Step(2);
+  EXPECT_EQ(Input::GetAxisRaw("Jump"), 0.f);
+}
+
+TEST(TouchButton, TapShorterThanAFrameStillCounts) {
+  TestWorld world;
+  PointerArea* area = nullptr;
+  world.Build([&] {
+    GameObject* go = GameObject::Create("Boost");
+    area = go->AddComponent<PointerArea>();
+    go->AddComponent<TouchButton>()->key = Key::L;
+  });
+  Hold(*area, {}, {});
+  Release(*area);  // down and up before the frame step saw it
+  world.Step(2);
+  EXPECT_TRUE(Input::GetKeyDown(Key::L));
+  world.Step(2);
+  EXPECT_FALSE(Input::GetKey(Key::L));
+}
+
+}  // namespace
+}  // namespace px::test
