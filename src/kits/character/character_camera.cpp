@@ -29,7 +29,10 @@ void CharacterCamera::TakeLookInput(float dt) {
   float dYaw = 0.f, dPitch = 0.f, dZoom = 0.f;
   // Dragging the view: any mouse button (touches arrive as the pointer too), but not a drag that
   // started on an on-screen control.
-  const bool dragging = (Input::GetMouseButton(0) || Input::GetMouseButton(1)) && !Input::PointerTakenByUI();
+  // The frame a press lands counts no movement: a touch arrives as a jump of the pointer.
+  const bool pressedNow = Input::GetMouseButtonDown(0) || Input::GetMouseButtonDown(1);
+  const bool dragging =
+      (Input::GetMouseButton(0) || Input::GetMouseButton(1)) && !pressedNow && !Input::PointerTakenByUI();
   if (dragging) {
     const Vector2 d = Input::MouseDelta();
     dYaw += d.x * lookDegPerPixel;
