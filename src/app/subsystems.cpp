@@ -4,6 +4,8 @@
 
 #include "px/ads.h"
 #include "px/analytics.h"
+#include "px/engine/audio_device.h"
+#include "px/engine/ui_draw.h"
 #include "px/kits/local_ads.h"
 #include "px/kits/local_analytics.h"
 
@@ -17,7 +19,9 @@ void AddOptions(CLI::App& cli, Options& o) {
 
 bool CheckOptions(const Options&, std::string&) { return true; }
 
-void InstallSubsystems(engine::Engine&, const Options& o, bool) {
+void InstallSubsystems(engine::Engine& e, const Options& o, bool) {
+  engine::InstallUi(e);
+  engine::InstallAudio(e);
   auto analytics = std::make_shared<kits::LocalAnalytics>();
   analytics->SetCollectionAllowed(!o.noAnalytics);
   Analytics::Install(std::move(analytics));

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "px/engine/audio_device.h"
+#include "px/engine/ui_draw.h"
 #include "px/scene.h"
 
 namespace px::test {
@@ -27,6 +29,9 @@ TestWorld::TestWorld(std::string dataDir, std::uint64_t seed) {
   config.seed = seed;
   config.headless = true;
   engine_ = std::make_unique<engine::Engine>(config);
+  // Canvases are laid out and clicked, sources keep their state, as in the game.
+  engine::InstallUi(*engine_);
+  engine::InstallAudio(*engine_);
 }
 
 TestWorld::~TestWorld() {

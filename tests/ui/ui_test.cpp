@@ -31,7 +31,7 @@ T* MakeControl(const char* name, GameObject* parent, Vector2 anchor, Vector2 pos
 
 class UiTest : public ::testing::Test {
  protected:
-  UiTest() { ui = static_cast<engine::UiSystem*>(&engine::InstallUi(world.engine())); }
+  UiTest() { ui = world.engine().GetSystem<engine::UiSystem>(); }
 
   void Press(Vector2 at) {
     Input::SetMousePosition(at);

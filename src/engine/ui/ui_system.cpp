@@ -76,12 +76,19 @@ std::vector<Canvas*>& LiveCanvases() {
 }
 
 UiSystem::UiSystem() {
-  font_.LoadDefaults();
   nodes_.reserve(256);
   list_.vertices.reserve(4096);
   list_.batches.reserve(64);
 }
 UiSystem::~UiSystem() = default;
+
+FontAtlas& UiSystem::Font() {
+  if (!fontLoaded_) {
+    fontLoaded_ = true;
+    font_.LoadDefaults();
+  }
+  return font_;
+}
 
 UiSystem* UiSystem::Current() {
   Engine* e = Engine::TryCurrent();
@@ -487,7 +494,9 @@ void UiSystem::OnInput() {
   bool taken = overControl;
   for (const Pointer& p : pointers_)
     if (p.live && (p.press || p.drag)) taken = true;
-  Input::SetPointerTakenByUI(taken);
+  // Only changes are passed on, so a flag set by other code holds until the UI's own changes.
+  if (taken != lastTaken_) Input::SetPointerTakenByUI(taken);
+  lastTaken_ = taken;
 }
 
 void UiSystem::OnSceneUnloaded() {
@@ -596,6 +605,7 @@ void UiSystem::EmitText(const Node& node, Text& text, const Color& tint) {
 
 const UiDrawList& UiSystem::BuildDrawList() {
   Layout();
+  Font();
   // Lay out the texts first: placing glyphs may grow or restart the atlas, which moves every
   // texture coordinate, so nothing is emitted until the atlas has settled.
   for (int pass = 0; pass < 2; ++pass) {

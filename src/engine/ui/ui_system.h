@@ -31,7 +31,8 @@ class UiSystem final : public System, public UiDrawSource {
   void OnSceneUnloaded() override;
 
   Vector2 ScreenSize() const { return {float(width_), float(height_)}; }
-  FontAtlas& Font() { return font_; }
+  // DejaVu Sans, read on first use (a headless run that draws nothing never reads it).
+  FontAtlas& Font();
 
   // Lays out every shown canvas now (also refreshes each RectTransform's screen bounds).
   void Layout();
@@ -105,6 +106,8 @@ class UiSystem final : public System, public UiDrawSource {
   std::vector<Corner> corners_;
   UiDrawList list_;
   std::uint64_t textLayouts_ = 0;
+  bool fontLoaded_ = false;
+  bool lastTaken_ = false;  // what we last told the input layer
 };
 
 }  // namespace px::engine
