@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "px/audio.h"
+#include "px/kits/vehicle.h"
 #include "px/ui.h"
 
 namespace px::test {
@@ -31,7 +32,11 @@ bool LevelScene::VehicleControlsShown() const {
 bool LevelScene::MainCanvasShown() const { return gp->mainCanvas->gameObject().ActiveSelf(); }
 
 void BuildLevelScene(LevelScene& s, const std::vector<GamePlay::LevelType>& slots, const Tweak& tweak) {
-  // The controller comes first so its creation step runs before anything reads it.
+  // The vehicles come first, so that their own creation is over before the level starts or
+  // stops their engines; then the controller, before anything that reads it.
+  for (const char* name : {"HorseTruck", "DogTruck", "Helicopter"}) s.vehicles.push_back(Make(name));
+  s.vehicles[0]->AddComponent<CarController>();
+  s.vehicles[1]->AddComponent<CarController>();  // the helicopter flies without one
   Ref<GameObject> root = Make("GamePlay");
   s.gp = root->AddComponent<GamePlay>();
   GamePlay& gp = *s.gp;
@@ -41,12 +46,12 @@ void BuildLevelScene(LevelScene& s, const std::vector<GamePlay::LevelType>& slot
     s.dogs.push_back(Make(fmt::format("Dog{}", i)));
     s.horses.push_back(Make(fmt::format("Horse{}", i)));
   }
-  for (const char* name : {"HorseTruck", "DogTruck", "Helicopter"}) s.vehicles.push_back(Make(name));
   gp.dogs = s.dogs;
   gp.horses = s.horses;
   gp.PlayerVehicle = s.vehicles;
 
   gp.vehicleCam = s.vehicleCam = Make("VehicleCam");
+  s.vehicleCam->AddComponent<VehicleCamera>();
   gp.playerCam = s.playerCam = Make("PlayerCam");
   gp.helicamera = s.helicamera = Make("HeliCamera");
   s.helicamera->SetActive(false);

@@ -8,6 +8,8 @@
 
 #include "level_scene.h"
 #include "px/audio.h"
+#include "px/kits/map.h"
+#include "px/kits/vehicle.h"
 #include "px/prefs.h"
 #include "px/test/test_world.h"
 #include "px/time.h"
@@ -241,13 +243,76 @@ TEST(CameraSwitch, VehicleViewHandsThePanelsToTheVehicle) {
   EXPECT_TRUE(s.VehicleControlsShown());
 }
 
+TEST(CameraSwitch, ChaseCameraTakesTheVehicleWhoseEngineFollowsTheView) {
+  TestWorld world;
+  LevelScene s;
+  world.Build([&] { BuildLevelScene(s, {T::Dog}); });  // the dog truck
+  auto* car = s.vehicles[1]->GetComponent<CarController>();
+  auto* chase = s.vehicleCam->GetComponent<VehicleCamera>();
+  EXPECT_FALSE(car->EngineRunning());  // the dog walks first
+  EXPECT_FALSE(car->canControl);
+  s.gp->CameraHandler(true);
+  EXPECT_EQ(chase->target.Get(), s.vehicles[1].Get());
+  EXPECT_EQ(s.gp->vexCam.Get(), chase);
+  EXPECT_TRUE(car->EngineRunning());
+  EXPECT_TRUE(car->canControl);
+  s.gp->CameraHandler(false);
+  EXPECT_FALSE(car->EngineRunning());
+  EXPECT_FALSE(car->canControl);
+}
+
+TEST(CameraSwitch, HelicopterLevelUsesItsOwnCamera) {
+  TestWorld world;
+  LevelScene s;
+  world.Build([&] { BuildLevelScene(s, {T::helicopter}); });
+  EXPECT_TRUE(s.helicamera->ActiveSelf());
+  EXPECT_FALSE(s.vehicleCam->ActiveSelf());
+  EXPECT_TRUE(s.vehicles[2]->ActiveSelf());
+  EXPECT_FALSE(s.VehicleControlsShown());  // the enable step hides it again until the start
+  EXPECT_FALSE(s.playerControls->ActiveSelf());
+}
+
+TEST(LevelChoices, TheKitsFollowTheChosenAnimalAndVehicle) {
+  struct Case {
+    T type;
+    const char* animal;
+  };
+  for (const Case& c : {Case{T::Horse, "horse"}, Case{T::HorseCheckpoints, "horse"}, Case{T::Dog, "dog"},
+                        Case{T::DogCheckpoints, "dog"}, Case{T::Vehicle, nullptr}, Case{T::Race, nullptr}}) {
+    TestWorld world;
+    PlayerPrefs::SetInt("PlayerIndex", 1);
+    LevelScene s;
+    world.Build([&] { BuildLevelScene(s, {c.type}); });
+    GamePlay& gp = *s.gp;
+    ASSERT_EQ(px::LevelChoices::Current(), &gp);
+    GameObject* expected = nullptr;
+    if (c.animal) expected = (std::string(c.animal) == "dog" ? s.dogs[gp.dogIndex] : s.horses[gp.horseIndex]).Get();
+    EXPECT_EQ(gp.ChosenAnimal(), expected) << static_cast<int>(c.type);
+    EXPECT_EQ(gp.ChosenVehicle(), s.vehicles[gp.vehicleIndex].Get());
+  }
+}
+
+TEST(DriveGate, OpenOnlyWhilePlaying) {
+  TestWorld world;
+  LevelScene s;
+  world.Build([&] { BuildLevelScene(s, {T::Vehicle}); });
+  world.Step();
+  ASSERT_EQ(px::DriveGate::Current(), s.gp.Get());
+  EXPECT_FALSE(px::DriveGate::Current()->DriveAllowed());
+  s.gp->StartGame();
+  EXPECT_TRUE(px::DriveGate::Current()->DriveAllowed());
+}
+
 TEST(MapTarget, FirstTargetShownWhenTheLevelHasPickupsAndTargets) {
   struct Case {
     int pickUps;
     int targets;
+    bool markers;
     bool shown;
   };
-  for (const Case& c : {Case{1, 2, true}, Case{0, 2, false}, Case{2, 0, false}}) {
+  for (const Case& c : {Case{1, 2, true, true}, Case{1, 2, false, true}, Case{0, 2, true, false},
+                        Case{2, 0, true, false}}) {
+    SCOPED_TRACE(testing::Message() << c.pickUps << " pickups, " << c.targets << " targets");
     TestWorld world;
     LevelScene s;
     std::vector<Ref<GameObject>> targets;
@@ -256,17 +321,42 @@ TEST(MapTarget, FirstTargetShownWhenTheLevelHasPickupsAndTargets) {
         for (int i = 0; i < c.pickUps; ++i) gp.levels[0].pickUps.push_back(GameObject::Create("PickUp"));
         for (int i = 0; i < c.targets; ++i) {
           targets.push_back(GameObject::Create("Target"));
+          if (c.markers) targets.back()->AddComponent<MinimapMarker>()->startActive = false;
           targets.back()->SetActive(false);
         }
         gp.levels[0].lookAtObjects = targets;
       });
     });
-    if (c.targets > 0) {
-      EXPECT_EQ(targets[0]->ActiveSelf(), c.shown);
-      EXPECT_FALSE(targets[1]->ActiveSelf());
+    if (c.targets == 0) continue;
+    EXPECT_EQ(targets[0]->ActiveSelf(), c.shown);
+    EXPECT_FALSE(targets[1]->ActiveSelf());
+    if (c.markers && c.shown) {
+      EXPECT_TRUE(targets[0]->GetComponent<MinimapMarker>()->IsActive());
     }
     s.gp->ActiveMapIcon(5);  // beyond both lists: nothing happens
   }
+}
+
+TEST(MapTarget, NextTargetTakesTheMarkerFromTheOneBefore) {
+  TestWorld world;
+  LevelScene s;
+  std::vector<Ref<GameObject>> targets;
+  world.Build([&] {
+    BuildLevelScene(s, {T::Horse}, [&](GamePlay& gp, LevelScene&) {
+      gp.levels[0].pickUps = {GameObject::Create("PickUp"), GameObject::Create("PickUp")};
+      for (int i = 0; i < 2; ++i) {
+        targets.push_back(GameObject::Create("Target"));
+        targets.back()->AddComponent<MinimapMarker>()->startActive = false;
+        targets.back()->SetActive(false);
+      }
+      gp.levels[0].lookAtObjects = targets;
+    });
+  });
+  s.gp->Call("ActiveMapIcon", 1);
+  EXPECT_TRUE(targets[1]->ActiveSelf());
+  EXPECT_TRUE(targets[1]->GetComponent<MinimapMarker>()->IsActive());
+  EXPECT_TRUE(targets[0]->ActiveSelf());  // the object stays; only its marker goes
+  EXPECT_FALSE(targets[0]->GetComponent<MinimapMarker>()->IsActive());
 }
 
 TEST(Instructions, TypedOneCharacterPerFrame) {
@@ -326,6 +416,16 @@ TEST(FirstFrame, ScoreRollClockAndScreens) {
   }
 }
 
+TEST(FirstFrame, EveryLevelStartsOnTheTouchButtons) {
+  TestWorld world;
+  PlayerPrefs::SetInt("Controls", 1);
+  VehicleKitSettings::Get()->mobileController = MobileControllerType::SteeringWheel;
+  LevelScene s;
+  world.Build([&] { BuildLevelScene(s, {T::Vehicle}); });
+  world.Step();
+  EXPECT_EQ(VehicleKitSettings::Get()->mobileController, MobileControllerType::TouchScreen);
+}
+
 TEST(FirstFrame, SoundFollowsTheSavedSwitches) {
   struct Case {
     int volum;
@@ -342,6 +442,28 @@ TEST(FirstFrame, SoundFollowsTheSavedSwitches) {
     EXPECT_FLOAT_EQ(s.gp->BGSound->volume, 0.4f);
     EXPECT_FLOAT_EQ(AudioListener::Volume(), c.master) << c.volum;
   }
+}
+
+TEST(StartGame, RaceStartsTheComputerDrivers) {
+  TestWorld world;
+  LevelScene s;
+  std::vector<Ref<ComputerDriver>> rivals;
+  world.Build([&] {
+    BuildLevelScene(s, {T::Race}, [&](GamePlay& gp, LevelScene&) {
+      for (int i = 0; i < 2; ++i) {
+        GameObject* rival = GameObject::Create("Rival");
+        rivals.push_back(rival->AddComponent<ComputerDriver>());
+        rivals.back()->SetEnabled(false);
+        gp.levels[0].aiVehicles.push_back(rival);
+      }
+    });
+  });
+  world.Step();
+  EXPECT_FALSE(s.gp->time_Check);  // a race's clock is never held
+  EXPECT_FALSE(rivals[0]->Enabled());
+  s.gp->StartGame();
+  EXPECT_TRUE(rivals[0]->Enabled());
+  EXPECT_TRUE(rivals[1]->Enabled());
 }
 
 TEST(StartGame, HandsOverTheControls) {
