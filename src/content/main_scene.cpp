@@ -1,6 +1,27 @@
-// Scene "MainScene" (placeholder until the screen is built).
+// Scene "MainScene": the gameplay scene. The level controller and every object a level switches
+// on and off; the parts are built in src/content/mainscene.
+#include "mainscene/parts.h"
+#include "px/audio.h"
 #include "px/content/scenes.h"
 
 namespace px::content {
-void BuildMainScene() { BuildPlaceholderScene("MainScene"); }
+
+void BuildMainScene() {
+  using namespace mainscene;
+  Parts parts;
+  BuildPlayerVehicles(parts);
+  // The controller comes next: what is made after it may read it when created.
+  GameObject* controller = GameObject::Create("GamePlay");
+  parts.gp = controller->AddComponent<GamePlay>();
+  controller->AddComponent<AudioSource>()->playOnAwake = false;
+  parts.gp->PlayerVehicle = parts.vehicles;
+
+  BuildAnimals(parts);
+  BuildLevelTable(parts);
+  BuildCameras(parts);
+  BuildPanels(parts);
+  BuildEndScreens(parts);
+  BuildSounds(parts);
+}
+
 }  // namespace px::content

@@ -1,0 +1,139 @@
+// The level table: slots 0-13 are the simple mode's levels 1-14, slots 20-24 the helicopter
+// mode's levels 1-5 (level n is slot n + 19); slots 14-19 are kept so that the helicopter
+// levels sit at their slots, and are never reached. Each slot has its own scenery root with
+// every start point a level type may ask for, so any type can be given to any slot.
+#include <fmt/format.h>
+
+#include <array>
+
+#include "parts.h"
+#include "px/kits/map.h"
+#include "px/kits/vehicle.h"
+
+namespace px::content::mainscene {
+
+namespace {
+using T = GamePlay::LevelType;
+using Drop = GamePlay::VehicleDropType;
+
+struct SlotSpec {
+  T type;
+  bool training;
+  int seconds;  // 0: no clock
+  Drop drop;
+  const char* message;
+};
+
+constexpr const char* kTrainingHorse =
+    "Take the reins! Ride through the rings to learn how your horse moves.";
+constexpr const char* kTrainingDog = "Good dog! Run through the rings to learn the way around.";
+
+const std::array<SlotSpec, 25> kSlots{{
+    // Simple mode, levels 1-14
+    {T::Horse, true, 0, Drop::Horse, "Ride the horse to the truck and lead it inside, then drive it home."},
+    {T::Dog, true, 0, Drop::Dog, "Bring the dog to its truck and drive it to the farm."},
+    {T::Horse, false, 0, Drop::Horse, "The horse is waiting in the paddock. Load it into the truck."},
+    {T::Dog, false, 120, Drop::Dog, "Find the dog a ride home before the time runs out."},
+    {T::Vehicle, false, 150, Drop::Horse, "The horse is aboard. Drive the truck through the checkpoints and park it."},
+    {T::HorseCheckpoints, false, 120, Drop::Horse, "Gallop through every gate of the course."},
+    {T::DogCheckpoints, false, 120, Drop::Dog, "Run through every gate of the course."},
+    {T::Race, false, 180, Drop::Horse, "Race the other trucks to the finish!"},
+    {T::Vehicle, false, 150, Drop::Dog, "The dog is aboard. Drive it safely to the farm."},
+    {T::Horse, false, 150, Drop::Horse, "Jump the fences and bring the horse to the truck."},
+    {T::Dog, false, 150, Drop::Dog, "Collect the bones and bring the dog to the truck."},
+    {T::HorseCheckpoints, false, 100, Drop::Horse, "A faster course: every gate, against the clock."},
+    {T::DogCheckpoints, false, 100, Drop::Dog, "A faster course: every gate, against the clock."},
+    {T::Race, false, 150, Drop::Horse, "The last race. Win it!"},
+    // Never reached by a mode: they keep the helicopter levels at slot 20.
+    {T::Race, false, 0, Drop::Horse, ""},
+    {T::Race, false, 0, Drop::Horse, ""},
+    {T::Race, false, 0, Drop::Horse, ""},
+    {T::Race, false, 0, Drop::Horse, ""},
+    {T::Race, false, 0, Drop::Horse, ""},
+    {T::Race, false, 0, Drop::Horse, ""},
+    // Helicopter mode, levels 1-5
+    {T::helicopter, false, 0, Drop::Horse, "Take off and fly to the marked farm."},
+    {T::helicopter, false, 180, Drop::Horse, "Fly over the hills to the marked farm."},
+    {T::helicopter, false, 160, Drop::Horse, "Pick up the cargo and bring it to the farm."},
+    {T::helicopter, false, 150, Drop::Horse, "Fly through the valley before the time runs out."},
+    {T::helicopter, false, 140, Drop::Horse, "The last flight: reach the farm in time."},
+}};
+
+GameObject* Point(const char* name, GameObject* parent, const Vector3& position, float yawDeg,
+                  bool active = false) {
+  GameObject* point = GameObject::Create(name, &parent->transform());
+  point->transform().SetLocalPosition(position);
+  point->transform().SetLocalEulerAngles({0.f, yawDeg, 0.f});
+  point->SetActive(active);
+  return point;
+}
+
+// A computer-driven rival on a loop of waypoints, held still until the start.
+GameObject* Rival(GameObject* level, int index) {
+  GameObject* path = GameObject::Create(fmt::format("RivalPath{}", index), &level->transform());
+  const float lane = index == 0 ? -4.f : 4.f;
+  for (int i = 0; i < 6; ++i) {
+    GameObject* waypoint = GameObject::Create(fmt::format("Waypoint{}", i), &path->transform());
+    waypoint->transform().SetLocalPosition({lane, 0.f, 40.f + 60.f * static_cast<float>(i)});
+  }
+  GameObject* rival = GameObject::Create(fmt::format("RivalTruck{}", index), &level->transform());
+  rival->transform().SetLocalPosition({lane, 0.f, 20.f});
+  rival->AddComponent<CarController>();
+  auto* driver = rival->AddComponent<ComputerDriver>();
+  driver->path = path;
+  driver->SetEnabled(false);
+  return rival;
+}
+}  // namespace
+
+void BuildLevelTable(Parts& parts) {
+  GamePlay& gp = *parts.gp;
+  for (std::size_t slot = 0; slot < kSlots.size(); ++slot) {
+    const SlotSpec& spec = kSlots[slot];
+    GamePlay::Levels level;
+    GameObject* root = GameObject::Create(fmt::format("Level{}", slot + 1));
+    level.name = root->Name();
+    level.levelObj = root;
+    level.levelType = spec.type;
+    level.vehicleDropType = spec.drop;
+    level.levelMessage = spec.message;
+    level.isTime = spec.seconds > 0;
+    level.levelTime = spec.seconds;
+
+    // Start points: the animal starts at the paddock gate, the truck waits up the road.
+    level.horsePos = Point("HorseStart", root, {0.f, 0.f, 0.f}, 0.f);
+    level.dogPos = Point("DogStart", root, {2.f, 0.f, 0.f}, 0.f);
+    level.vehiclePos = Point("TruckLevel", root, {0.f, 0.f, 0.f}, 0.f);
+    level.vehicleStartPos = Point("VehicleStart", root, {6.f, 0.f, 30.f}, 180.f, true);
+    level.checkpointsObject = Point("HorseCourse", root, {0.f, 0.f, 0.f}, 0.f);
+    level.horseCheckpointPos = Point("HorseCourseStart", root, {0.f, 0.f, -5.f}, 0.f);
+    level.dogCheckpointPos = Point("DogCourse", root, {0.f, 0.f, -5.f}, 0.f);
+
+    // Training: a few rings in the paddock; they also bound the map target.
+    level.isTraining = spec.training;
+    level.trainingMessage = spec.type == T::Dog ? kTrainingDog : kTrainingHorse;
+    level.trainingOj = Point("Training", root, {0.f, 0.f, -40.f}, 0.f);
+    level.trainingPos = Point("TrainingStart", root, {0.f, 0.f, -48.f}, 0.f, true);
+    for (int i = 0; i < 3; ++i) {
+      GameObject* ring = Point("TrainingRing", level.trainingOj.Get(),
+                               {0.f, 0.f, 8.f * static_cast<float>(i)}, 0.f, true);
+      ring->SetTag("PickUp");
+      level.pickUps.push_back(ring);
+    }
+
+    // Map target: where the animal or the helicopter is headed; shown by the level.
+    GameObject* target = Point(spec.type == T::helicopter ? "FarmPad" : "TruckTarget", root,
+                               spec.type == T::helicopter ? Vector3{0.f, 0.f, 400.f} : Vector3{6.f, 0.f, 30.f}, 0.f);
+    auto* marker = target->AddComponent<MinimapMarker>();
+    marker->startActive = false;  // the level switches it on
+    marker->color = {1.f, 0.85f, 0.1f, 1.f};
+    level.lookAtObjects.push_back(target);
+
+    if (spec.type == T::Race)
+      for (int i = 0; i < 2 && !level.levelMessage.empty(); ++i) level.aiVehicles.push_back(Rival(root, i));
+
+    gp.levels.push_back(std::move(level));
+  }
+}
+
+}  // namespace px::content::mainscene

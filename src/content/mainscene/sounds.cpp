@@ -1,0 +1,35 @@
+// The level's sound sources: background music, the pickup sound and the voices and cheers.
+#include "parts.h"
+#include "px/audio.h"
+#include "px/content/sounds.h"
+
+namespace px::content::mainscene {
+
+void BuildSounds(Parts& parts) {
+  GamePlay& gp = *parts.gp;
+  GameObject* audio = GameObject::Create("LevelSounds");
+
+  auto* music = GameObject::Create("Music", &audio->transform())->AddComponent<AudioSource>();
+  music->clip = sounds::Music();
+  music->loop = true;
+  gp.BGSound = music;
+
+  auto* pickup = GameObject::Create("PickupSound", &audio->transform())->AddComponent<AudioSource>();
+  pickup->clip = sounds::Chime();
+  pickup->playOnAwake = false;
+  gp.pickup = pickup;
+
+  auto* cheer = GameObject::Create("Cheering", &audio->transform())->AddComponent<AudioSource>();
+  cheer->playOnAwake = false;
+  GamePlay::CheeringSFX& sfx = gp._cheerSFX;
+  sfx.cheeringSource = cheer;
+  sfx.yahoo = sounds::Cheer();
+  sfx.maleTY = sfx.femaleTY = sounds::Fanfare();
+  sfx.maleCalling = sfx.femaleCalling = sounds::Chime();
+  sfx.maleScreem = sfx.fmScreem = sounds::FailTone();
+  sfx.pizza = sounds::Chime();
+  sfx.checkPoint = sounds::Checkpoint();
+  gp.btn_Sound = sounds::Click();
+}
+
+}  // namespace px::content::mainscene

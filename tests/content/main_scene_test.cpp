@@ -1,0 +1,63 @@
+// The gameplay scene starts every level of both modes without a scene error, and its hint
+// window's start control hands the level over to the player.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "px/content/scenes.h"
+#include "px/game_object.h"
+#include "px/level/gameplay.h"
+#include "px/prefs.h"
+#include "px/test/test_world.h"
+#include "px/ui.h"
+
+namespace px::test {
+namespace {
+
+using T = GamePlay::LevelType;
+
+Button* StartButton() {
+  GameObject* start = GameObject::Find("StartButton");
+  return start ? start->GetComponent<Button>() : nullptr;
+}
+
+TEST(MainScene, EveryLevelOfBothModesStartsAndHandsOverAtTheStartControl) {
+  struct Mode {
+    const char* name;
+    int levels;
+    int firstSlot;
+  };
+  std::set<T> typesSeen;
+  for (const Mode& mode : {Mode{"Free", 14, 0}, Mode{"helicopter", 5, 20}}) {
+    for (int level = 1; level <= mode.levels; ++level) {
+      SCOPED_TRACE(testing::Message() << mode.name << " level " << level);
+      TestWorld world;
+      PlayerPrefs::SetString("Modeselection", mode.name);
+      PlayerPrefs::SetInt("CurrentLevel", level);
+      world.AddScene("MainScene", content::BuildMainScene);
+      world.Step(3);
+      GamePlay* gp = GamePlay::ins.Get();
+      ASSERT_NE(gp, nullptr);
+      ASSERT_EQ(gp->indexLevel, mode.firstSlot + level - 1);
+      typesSeen.insert(gp->CurrentLevel().levelType);
+      EXPECT_TRUE(gp->HintWindow->ActiveSelf());
+      EXPECT_FALSE(gp->mainCanvas->gameObject().ActiveSelf());
+      EXPECT_FALSE(gp->instructionText->GetText().empty());
+
+      Button* start = StartButton();
+      ASSERT_NE(start, nullptr);
+      EXPECT_TRUE(ui::Click(*start));
+      world.Step();
+      EXPECT_TRUE(gp->CanDrive);
+      EXPECT_FALSE(gp->time_Check);
+      EXPECT_FALSE(gp->HintWindow->ActiveSelf());
+      EXPECT_TRUE(gp->mainCanvas->gameObject().ActiveSelf());
+      EXPECT_EQ(PlayerPrefs::GetInt("isgamestart"), 1);
+      world.Step(10);
+    }
+  }
+  EXPECT_EQ(typesSeen.size(), 7u);  // every level type is played somewhere
+}
+
+}  // namespace
+}  // namespace px::test
