@@ -1,6 +1,7 @@
 // The in-level panels: the clock and the top buttons, the animal's touch controls, the truck's
 // pedals and steering, the hint window with its start control, the waypoint pointer, the fade.
 #include "parts.h"
+#include "px/content/ui_build.h"
 #include "px/input.h"
 #include "px/kits/map.h"
 #include "px/kits/touch.h"
@@ -10,21 +11,24 @@
 namespace px::content::mainscene {
 
 namespace {
-constexpr Vector2 kTopLeft{0.f, 1.f}, kTopRight{1.f, 1.f}, kTop{0.5f, 1.f};
-constexpr Vector2 kBottomLeft{0.f, 0.f}, kBottomRight{1.f, 0.f}, kCentre{0.5f, 0.5f};
+using namespace ui;
 
-PointerArea* PressArea(const std::string& name, GameObject* parent, const Vector2& anchor,
-                       const Vector2& position, const Vector2& size, const std::string& label) {
-  Image* face = UiImage(name, parent, anchor, position, size, kControl);
-  if (!label.empty()) UiText("Label", &face->gameObject(), kCentre, {0.f, 0.f}, size, label, 26)->fontStyle = FontStyle::Bold;
+constexpr Color kControl{1.f, 1.f, 1.f, 0.35f};  // see-through, the world shows beneath
+constexpr Color kFrame{0.13f, 0.13f, 0.16f, 0.75f};
+
+PointerArea* PressArea(Transform* parent, const char* name, const Vector2& anchor, const Vector2& pos,
+                       const Vector2& size, std::string_view caption) {
+  Image* face = Panel(parent, name, anchor, pos, size, kControl);
+  if (!caption.empty())
+    Stretch(&Label(&face->transform(), "Caption", caption, kCenter, {0.f, 0.f}, size, 26, palette::Cream,
+                   TextAnchor::MiddleCenter, true)->gameObject());
   return face->gameObject().AddComponent<PointerArea>();
 }
 
 // A held control feeding an axis or a key of the input layer.
-GameObject* HoldButton(const std::string& name, GameObject* parent, const Vector2& anchor,
-                       const Vector2& position, const std::string& label, const std::string& axis,
-                       Key key) {
-  PointerArea* area = PressArea(name, parent, anchor, position, {130.f, 130.f}, label);
+GameObject* HoldButton(Transform* parent, const char* name, const Vector2& anchor, const Vector2& pos,
+                       std::string_view caption, const char* axis, Key key) {
+  PointerArea* area = PressArea(parent, name, anchor, pos, {130.f, 130.f}, caption);
   auto* button = area->gameObject().AddComponent<TouchButton>();
   button->area = area;
   button->axisName = axis;
@@ -33,65 +37,70 @@ GameObject* HoldButton(const std::string& name, GameObject* parent, const Vector
 }
 
 void BuildAnimalControls(GamePlay& gp, GameObject* panel) {
-  GameObject* controls = UiBox("AnimalControls", panel, kCentre, {0.f, 0.f}, {kReferenceWidth, kReferenceHeight});
+  GameObject* controls = GameObject::Create("AnimalControls", &panel->transform());
+  Stretch(controls);
   gp.playerControls = controls;
+  Transform* at = &controls->transform();
 
-  PointerArea* stickArea = PressArea("Joystick", controls, kBottomLeft, {50.f, 50.f}, {230.f, 230.f}, "");
-  Image* knob = UiImage("Knob", &stickArea->gameObject(), kCentre, {0.f, 0.f}, {100.f, 100.f}, {1.f, 1.f, 1.f, 0.7f});
+  PointerArea* stickArea = PressArea(at, "Joystick", kBottomLeft, {50.f, 50.f}, {230.f, 230.f}, "");
+  Image* knob = Panel(&stickArea->transform(), "Knob", kCenter, {0.f, 0.f}, {100.f, 100.f}, {1.f, 1.f, 1.f, 0.7f});
   knob->raycastTarget = false;
   auto* stick = stickArea->gameObject().AddComponent<TouchJoystick>();
   stick->area = stickArea;
   stick->knob = knob->gameObject().GetComponent<RectTransform>();
 
-  gp.btnJump = HoldButton("JumpButton", controls, kBottomRight, {-50.f, 50.f}, "Jump", "Jump", Key::None);
-  gp.btnsprint = HoldButton("SprintButton", controls, kBottomRight, {-200.f, 50.f}, "Sprint", "", Key::P);
-  gp.btn = HoldButton("WalkRunButton", controls, kBottomRight, {-50.f, 200.f}, "Walk", "", Key::R);
-  HoldButton("SlowButton", controls, kBottomRight, {-200.f, 200.f}, "Slow", "", Key::E);
-  gp.heliup = HoldButton("ClimbButton", controls, kBottomRight, {-50.f, 50.f}, "Up", "", Key::U);
-  gp.helidouwn = HoldButton("DescendButton", controls, kBottomRight, {-200.f, 50.f}, "Down", "", Key::I);
+  gp.btnJump = HoldButton(at, "JumpButton", kBottomRight, {-50.f, 50.f}, "Jump", "Jump", Key::None);
+  gp.btnsprint = HoldButton(at, "SprintButton", kBottomRight, {-200.f, 50.f}, "Sprint", "", Key::P);
+  gp.btn = HoldButton(at, "WalkRunButton", kBottomRight, {-50.f, 200.f}, "Walk", "", Key::R);
+  HoldButton(at, "SlowButton", kBottomRight, {-200.f, 200.f}, "Slow", "", Key::E);
+  // The helicopter's climb and descend take the jump and sprint buttons' places.
+  gp.heliup = HoldButton(at, "ClimbButton", kBottomRight, {-50.f, 50.f}, "Up", "", Key::U);
+  gp.helidouwn = HoldButton(at, "DescendButton", kBottomRight, {-200.f, 50.f}, "Down", "", Key::I);
   gp.heliup->SetActive(false);
   gp.helidouwn->SetActive(false);
 
   // While an animal walks up the ramp only forward is offered.
-  GameObject* forward = HoldButton("ForwardOnly", panel, kBottomLeft, {100.f, 80.f}, "Go", "Vertical", Key::None);
+  GameObject* forward = HoldButton(&panel->transform(), "ForwardOnly", kBottomLeft, {100.f, 80.f}, "Go", "Vertical", Key::None);
   forward->SetActive(false);
   gp.playerControlsOnlyForward = forward;
 }
 
 void BuildVehicleControls(GamePlay& gp) {
-  GameObject* root = UiRoot("VehicleControls", 11);
+  GameObject* root = CanvasRoot("VehicleControls", 11);
   gp.vehicleControls = root;
+  Transform* at = &root->transform();
   auto* pedals = root->AddComponent<VehiclePedals>();
-  pedals->gas = PressArea("Gas", root, kBottomRight, {-40.f, 40.f}, {130.f, 200.f}, "Gas");
-  pedals->brake = PressArea("Brake", root, kBottomRight, {-190.f, 40.f}, {130.f, 130.f}, "Brake");
-  pedals->handbrake = PressArea("Handbrake", root, kBottomRight, {-190.f, 190.f}, {130.f, 90.f}, "Hand");
+  pedals->gas = PressArea(at, "Gas", kBottomRight, {-40.f, 40.f}, {130.f, 200.f}, "Gas");
+  pedals->brake = PressArea(at, "Brake", kBottomRight, {-190.f, 40.f}, {130.f, 130.f}, "Brake");
+  pedals->handbrake = PressArea(at, "Handbrake", kBottomRight, {-190.f, 190.f}, {130.f, 90.f}, "Hand");
 
-  GameObject* buttons = UiBox("SteerButtons", root, kBottomLeft, {40.f, 40.f}, {330.f, 150.f});
-  pedals->buttonsGroup = buttons;
-  pedals->left = PressArea("Left", buttons, kBottomLeft, {0.f, 0.f}, {150.f, 150.f}, "<");
-  pedals->right = PressArea("Right", buttons, kBottomRight, {0.f, 0.f}, {150.f, 150.f}, ">");
+  Image* buttons = Panel(at, "SteerButtons", kBottomLeft, {40.f, 40.f}, {330.f, 150.f}, Color::Clear());
+  buttons->raycastTarget = false;
+  pedals->buttonsGroup = &buttons->gameObject();
+  pedals->left = PressArea(&buttons->transform(), "Left", kBottomLeft, {0.f, 0.f}, {150.f, 150.f}, "<");
+  pedals->right = PressArea(&buttons->transform(), "Right", kBottomRight, {0.f, 0.f}, {150.f, 150.f}, ">");
 
-  GameObject* wheel = UiBox("SteerWheel", root, kBottomLeft, {40.f, 40.f}, {260.f, 260.f});
-  pedals->wheelGroup = wheel;
-  pedals->steeringWheel = PressArea("Wheel", wheel, kCentre, {0.f, 0.f}, {260.f, 260.f}, "");
-  pedals->wheelGraphic = UiImage("Spokes", &pedals->steeringWheel->gameObject(), kCentre, {0.f, 0.f},
-                                 {240.f, 30.f}, {1.f, 1.f, 1.f, 0.8f})->gameObject().GetComponent<RectTransform>();
+  PointerArea* wheel = PressArea(at, "SteerWheel", kBottomLeft, {40.f, 40.f}, {260.f, 260.f}, "");
+  pedals->wheelGroup = &wheel->gameObject();
+  pedals->steeringWheel = wheel;
+  Image* spokes = Panel(&wheel->transform(), "Spokes", kCenter, {0.f, 0.f}, {240.f, 30.f}, {1.f, 1.f, 1.f, 0.8f});
+  spokes->raycastTarget = false;
+  pedals->wheelGraphic = spokes->gameObject().GetComponent<RectTransform>();
 
-  GameObject* tilt = UiBox("SteerTilt", root, kBottomLeft, {40.f, 40.f}, {330.f, 60.f});
-  pedals->tiltGroup = tilt;
-  UiText("Hint", tilt, kCentre, {0.f, 0.f}, {330.f, 60.f}, "Tilt to steer", 26);
+  Text* tilt = Label(at, "SteerTilt", "Tilt to steer", kBottomLeft, {40.f, 40.f}, {330.f, 60.f}, 26, palette::Cream);
+  pedals->tiltGroup = &tilt->gameObject();
 }
 
 void BuildHintWindow(GamePlay& gp) {
-  GameObject* root = UiRoot("HintWindow", 20);
-  UiCover("Dim", root, {0.f, 0.f, 0.f, 0.35f});
-  Image* panel = UiImage("Panel", root, kCentre, {0.f, 0.f}, {760.f, 380.f}, kPanelColor);
-  GameObject* box = &panel->gameObject();
-  UiText("Title", box, kTop, {0.f, -20.f}, {700.f, 60.f}, "Your task", 40)->fontStyle = FontStyle::Bold;
-  Text* message = UiText("Instruction", box, kCentre, {0.f, 20.f}, {680.f, 170.f}, "", 32,
-                         TextAnchor::UpperCenter);
-  gp.instructionText = message;
-  Button* start = UiButton("StartButton", box, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 90.f}, kGreen, "Start", 38);
+  GameObject* root = CanvasRoot("HintWindow", 20);
+  FullScreen(&root->transform(), "Dim", {0.f, 0.f, 0.f, 0.35f});
+  Image* panel = Panel(&root->transform(), "Panel", kCenter, {0.f, 0.f}, {760.f, 380.f}, palette::Cream);
+  Transform* at = &panel->transform();
+  Label(at, "Title", "Your task", kTop, {0.f, -20.f}, {700.f, 60.f}, 40, palette::Wood, TextAnchor::MiddleCenter, true);
+  gp.instructionText = Label(at, "Instruction", "", kCenter, {0.f, 20.f}, {680.f, 170.f}, 32, palette::Ink,
+                             TextAnchor::UpperCenter);
+  Button* start = MakeButton(at, "StartButton", "Start", kBottom, {0.f, 30.f}, {300.f, 90.f}, palette::Go,
+                             palette::Cream, 38);
   start->onClick.AddPersistent(&gp, "StartGame");
   // The start control closes its own window as play begins.
   Ref<GameObject> window = root;
@@ -106,44 +115,47 @@ void BuildHintWindow(GamePlay& gp) {
 void BuildPanels(Parts& parts) {
   GamePlay& gp = *parts.gp;
 
-  GameObject* main = UiRoot("MainCanvas", 10);
+  GameObject* main = CanvasRoot("MainCanvas", 10);
+  Transform* at = &main->transform();
   gp.mainCanvas = main->GetComponent<Canvas>();
-  Image* clock = UiImage("TimeFrame", main, kTop, {0.f, -16.f}, {220.f, 70.f}, kPanelColor);
+  Image* clock = Panel(at, "TimeFrame", kTop, {0.f, -16.f}, {220.f, 70.f}, kFrame);
   gp.timeImage = &clock->gameObject();
-  gp.timeText = UiText("TimeText", &clock->gameObject(), kCentre, {0.f, 0.f}, {220.f, 70.f}, "00:00", 42);
-  gp.timeText->fontStyle = FontStyle::Bold;
+  gp.timeText = Label(&clock->transform(), "TimeText", "00:00", kCenter, {0.f, 0.f}, {220.f, 70.f}, 42,
+                      palette::Cream, TextAnchor::MiddleCenter, true);
 
-  gp.btnPause = UiButton("PauseButton", main, kTopRight, {-20.f, -20.f}, {90.f, 90.f}, kBlue, "II", 36);
-  gp.ReInstentiateBtn = UiButton("PutBackButton", main, kTopRight, {-20.f, -125.f}, {90.f, 90.f}, kOrange, "Reset", 22);
+  gp.btnPause = MakeButton(at, "PauseButton", "II", kTopRight, {-20.f, -20.f}, {90.f, 90.f}, palette::Sky, palette::Ink, 36);
+  gp.ReInstentiateBtn = MakeButton(at, "PutBackButton", "Reset", kTopRight, {-20.f, -125.f}, {90.f, 90.f},
+                                   palette::Accent, palette::Ink, 22);
   gp.ReInstentiateBtn->onClick.AddPersistent(&gp, "reinstentiate");
-  gp.btnDoor = UiButton("DoorButton", main, {1.f, 0.5f}, {-40.f, 0.f}, {200.f, 90.f}, kOrange, "Open door", 28);
+  gp.btnDoor = MakeButton(at, "DoorButton", "Open door", kRight, {-40.f, 0.f}, {200.f, 90.f}, palette::Accent,
+                          palette::Ink, 28);
   gp.btnDoor->onClick.AddPersistent(&gp, "DoorButtonClick");
   gp.btnDoor->gameObject().SetActive(false);
 
-  GameObject* map = UiBox("Minimap", main, kTopLeft, {20.f, -20.f}, {220.f, 220.f});
-  map->AddComponent<Image>()->color = {0.3f, 0.5f, 0.3f, 0.75f};
-  map->AddComponent<RectMask>();
-  map->AddComponent<Minimap>();
+  Image* map = Panel(at, "Minimap", kTopLeft, {20.f, -20.f}, {220.f, 220.f}, {0.3f, 0.5f, 0.3f, 0.75f});
+  map->gameObject().AddComponent<RectMask>();
+  map->gameObject().AddComponent<Minimap>();
 
   BuildAnimalControls(gp, main);
 
-  GameObject* tutorial = UiBox("TutorialOverlay", main, {0.5f, 0.f}, {0.f, 300.f}, {600.f, 60.f});
-  UiText("Tip", tutorial, kCentre, {0.f, 0.f}, {600.f, 60.f}, "Move with the stick, jump with the button", 26);
-  gp.tutorialCanvas = tutorial;
+  Text* tip = Label(at, "TutorialOverlay", "Move with the stick, jump with the button", kBottom, {0.f, 300.f},
+                    {640.f, 60.f}, 26, palette::Cream);
+  gp.tutorialCanvas = &tip->gameObject();
 
   BuildVehicleControls(gp);
   BuildHintWindow(gp);
 
-  GameObject* pointer = UiRoot("WaypointPointer", 12);
+  GameObject* pointer = CanvasRoot("WaypointPointer", 12);
   gp.NavigationIndicatorCanvas = pointer->GetComponent<Canvas>();
-  Image* arrow = UiImage("Arrow", pointer, kTop, {0.f, -110.f}, {60.f, 90.f}, kOrange);
+  Image* arrow = Panel(&pointer->transform(), "Arrow", kTop, {0.f, -110.f}, {60.f, 90.f}, palette::Accent);
+  arrow->raycastTarget = false;
   auto* waypoint = pointer->AddComponent<WaypointPointer>();
   waypoint->arrow = arrow->gameObject().GetComponent<RectTransform>();
-  waypoint->distanceText = UiText("Distance", pointer, kTop, {0.f, -200.f}, {200.f, 40.f}, "", 24);
+  waypoint->distanceText = Label(&pointer->transform(), "Distance", "", kTop, {0.f, -200.f}, {200.f, 40.f}, 24, palette::Cream);
   gp.NavigationIndicatorCanvas->SetEnabled(false);
 
-  GameObject* fade = UiRoot("Fade", 40);
-  UiCover("Black", fade, Color::Black())->raycastTarget = false;
+  GameObject* fade = CanvasRoot("Fade", 40);
+  FullScreen(&fade->transform(), "Black", Color::Black())->raycastTarget = false;
   gp.FadeCanvas = fade->GetComponent<Canvas>();
   gp.FadeCanvas->SetEnabled(false);
 

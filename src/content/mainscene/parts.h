@@ -7,8 +7,6 @@
 
 #include "px/game_object.h"
 #include "px/level/gameplay.h"
-#include "px/math.h"
-#include "px/ui.h"
 
 namespace px::content::mainscene {
 
@@ -31,29 +29,5 @@ void BuildPanels(Parts& parts);
 // Level complete, level failed, pause and rate screens.
 void BuildEndScreens(Parts& parts);
 void BuildSounds(Parts& parts);
-
-// Small UI builders (reference pixels of a 1280x720 screen, +Y up).
-GameObject* UiRoot(const std::string& name, int sortOrder);
-// A rectangle fixed at `anchor` of its parent ((0,0) lower left, (1,1) upper right).
-GameObject* UiBox(const std::string& name, GameObject* parent, const Vector2& anchor,
-                  const Vector2& position, const Vector2& size);
-Image* UiImage(const std::string& name, GameObject* parent, const Vector2& anchor,
-               const Vector2& position, const Vector2& size, const Color& color);
-Text* UiText(const std::string& name, GameObject* parent, const Vector2& anchor,
-             const Vector2& position, const Vector2& size, const std::string& text, int fontSize,
-             TextAnchor alignment = TextAnchor::MiddleCenter);
-// A button with a label on it.
-Button* UiButton(const std::string& name, GameObject* parent, const Vector2& anchor,
-                 const Vector2& position, const Vector2& size, const Color& color,
-                 const std::string& label, int fontSize = 30);
-// Stretches over the whole parent.
-Image* UiCover(const std::string& name, GameObject* parent, const Color& color);
-
-inline const Color kPanelColor{0.08f, 0.12f, 0.16f, 0.82f};
-inline const Color kGreen{0.24f, 0.68f, 0.32f, 1.f};
-inline const Color kOrange{0.96f, 0.58f, 0.16f, 1.f};
-inline const Color kBlue{0.2f, 0.48f, 0.86f, 1.f};
-inline const Color kRed{0.86f, 0.26f, 0.22f, 1.f};
-inline const Color kControl{1.f, 1.f, 1.f, 0.35f};  // see-through touch controls
 
 }  // namespace px::content::mainscene

@@ -1,39 +1,41 @@
 // The screens at the end of a level and the pause and rate screens: each its own canvas, shown by
 // the level as it ends (or by its controls).
 #include "parts.h"
+#include "px/content/ui_build.h"
 
 namespace px::content::mainscene {
 
 namespace {
-GameObject* Screen(const std::string& name, const std::string& title, const Color& titleColor) {
-  GameObject* root = UiRoot(name, 30);
-  UiCover("Dim", root, {0.f, 0.f, 0.f, 0.55f});
-  Image* panel = UiImage("Panel", root, {0.5f, 0.5f}, {0.f, 0.f}, {720.f, 460.f}, kPanelColor);
-  Text* heading = UiText("Title", &panel->gameObject(), {0.5f, 1.f}, {0.f, -24.f}, {680.f, 70.f}, title, 48);
-  heading->color = titleColor;
-  heading->fontStyle = FontStyle::Bold;
+using namespace ui;
+
+GameObject* Screen(const char* name, std::string_view title, const Color& titleColor) {
+  GameObject* root = CanvasRoot(name, 30);
+  FullScreen(&root->transform(), "Dim", palette::Dim);
+  Image* panel = Panel(&root->transform(), "Panel", kCenter, {0.f, 0.f}, {720.f, 460.f}, palette::Cream);
+  Label(&panel->transform(), "Title", title, kTop, {0.f, -24.f}, {680.f, 70.f}, 48, titleColor,
+        TextAnchor::MiddleCenter, true);
   root->SetActive(false);
   return root;
 }
 
 Text* Score(GameObject* screen) {
-  GameObject* panel = &screen->transform().Find("Panel")->gameObject();
-  return UiText("Score", panel, {0.5f, 0.5f}, {0.f, 30.f}, {600.f, 80.f}, "0", 56);
+  Transform* panel = screen->transform().Find("Panel");
+  return Label(panel, "Score", "0", kCenter, {0.f, 30.f}, {600.f, 80.f}, 56, palette::Ink, TextAnchor::MiddleCenter, true);
 }
 }  // namespace
 
 void BuildEndScreens(Parts& parts) {
   GamePlay& gp = *parts.gp;
-  GameObject* complete = Screen("LevelCompleteScreen", "Level complete!", kGreen);
+  GameObject* complete = Screen("LevelCompleteScreen", "Level complete!", palette::Go);
   gp.levelUpCanvas = complete->GetComponent<Canvas>();
   gp.lavelUpScore = Score(complete);
 
-  GameObject* failed = Screen("LevelFailedScreen", "Level failed", kRed);
+  GameObject* failed = Screen("LevelFailedScreen", "Level failed", palette::Stop);
   gp.levelFailCanvas = failed->GetComponent<Canvas>();
   gp.levelFailScore = Score(failed);
 
-  gp.pauseCanvas = Screen("PauseScreen", "Paused", Color::White())->GetComponent<Canvas>();
-  gp.RatePanel = Screen("RatePanel", "Enjoying the ride?", Color::White())->GetComponent<Canvas>();
+  gp.pauseCanvas = Screen("PauseScreen", "Paused", palette::Ink)->GetComponent<Canvas>();
+  gp.RatePanel = Screen("RatePanel", "Enjoying the ride?", palette::Ink)->GetComponent<Canvas>();
 }
 
 }  // namespace px::content::mainscene
