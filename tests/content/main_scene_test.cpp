@@ -5,13 +5,11 @@
 #include <set>
 
 #include "px/content/scenes.h"
-#include "px/engine/ui_draw.h"
 #include "px/game_object.h"
 #include "px/level/gameplay.h"
 #include "px/prefs.h"
 #include "px/test/test_world.h"
 #include "px/ui.h"
-#include "ui_system.h"
 
 namespace px::test {
 namespace {
@@ -34,7 +32,6 @@ TEST(MainScene, EveryLevelOfBothModesStartsAndHandsOverAtTheStartControl) {
     for (int level = 1; level <= mode.levels; ++level) {
       SCOPED_TRACE(testing::Message() << mode.name << " level " << level);
       TestWorld world;
-      if (!engine::UiSystem::Current()) engine::InstallUi(world.engine());  // presses need the UI
       PlayerPrefs::SetString("Modeselection", mode.name);
       PlayerPrefs::SetInt("CurrentLevel", level);
       world.AddScene("MainScene", content::BuildMainScene);
