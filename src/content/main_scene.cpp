@@ -1,5 +1,6 @@
 // Scene "MainScene": the gameplay scene. The level controller and every object a level switches
 // on and off; the parts are built in src/content/mainscene.
+#include "mainscene/level_play_parts.h"
 #include "mainscene/parts.h"
 #include "px/audio.h"
 #include "px/content/scenes.h"
@@ -21,6 +22,8 @@ void BuildMainScene() {
   BuildCameras(parts);
   BuildPanels(parts);
   BuildEndScreens(parts);
+  BuildOutcomeControls(parts);
+  BuildCheckpointCourses(parts);
   BuildSounds(parts);
 }
 

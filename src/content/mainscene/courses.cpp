@@ -1,0 +1,124 @@
+// The checkpoint course of every level whose truck is driven: a row of glowing gates down the road
+// ahead of the truck's start, the truck's boarding trigger behind it and the point the side camera
+// watches the boarding from. Each course sits under its slot's scenery, so only the current
+// level's course is ever created (and so becomes the current course).
+#include <fmt/format.h>
+
+#include "level_play_parts.h"
+#include "px/level/checkpoint.h"
+#include "px/level/level_handler.h"
+#include "px/level/lookat.h"
+
+#if __has_include("px/physics.h")
+#include "px/physics.h"
+#define MAINSCENE_HAS_PHYSICS 1
+#endif
+#if __has_include("px/render.h")
+#include "px/render.h"
+#define MAINSCENE_HAS_PARTICLES 1
+#endif
+
+namespace px::content::mainscene {
+
+namespace {
+
+using T = GamePlay::LevelType;
+
+constexpr int kGates = 4;
+constexpr float kGateSpacing = 45.f;  // metres of road between gates
+constexpr float kGateWidth = 9.f;
+
+bool DrivesTheTruck(T type) { return type == T::Horse || type == T::Dog || type == T::Vehicle; }
+
+GameObject* Point(const std::string& name, GameObject* parent, const Vector3& position) {
+  GameObject* point = GameObject::Create(name, &parent->transform());
+  point->transform().SetPosition(position);
+  return point;
+}
+
+[[maybe_unused]] void AddTrigger(GameObject* object, const Vector3& size) {
+#ifdef MAINSCENE_HAS_PHYSICS
+  auto* box = object->AddComponent<BoxCollider>();
+  box->isTrigger = true;
+  box->size = size;
+  box->center = {0.f, size.y * 0.5f, 0.f};
+#else
+  (void)object;
+  (void)size;
+#endif
+}
+
+// A post of the gate: a column of sparks in the gate's colour.
+Checkpoint::Mat Post(GameObject* gate, float side, const Color& glow) {
+  Checkpoint::Mat mat;
+  mat.actv = glow;
+  mat.deActv = {glow.r, glow.g, glow.b, 0.25f};
+  GameObject* post = GameObject::Create(side < 0.f ? "LeftPost" : "RightPost", &gate->transform());
+  post->transform().SetLocalPosition({side * kGateWidth * 0.5f, 0.f, 0.f});
+  post->transform().SetLocalEulerAngles({-90.f, 0.f, 0.f});  // sparks rise
+#ifdef MAINSCENE_HAS_PARTICLES
+  auto* sparks = post->AddComponent<ParticleSystem>();
+  sparks->startColor = glow;
+  sparks->startSize = 0.6f;
+  sparks->startSpeed = 2.5f;
+  sparks->startLifetime = 1.6f;
+  sparks->emissionRate = 30.f;
+  sparks->shapeAngle = 8.f;
+  sparks->additive = true;
+  sparks->playOnAwake = false;  // the gate starts it when it first shows
+  mat.ps = sparks;
+#endif
+  return mat;
+}
+
+void BuildCourse(GamePlay::Levels& level) {
+  GameObject* root = GameObject::Create("CheckpointCourse", &level.levelObj->transform());
+  auto* course = root->AddComponent<LevelHandler>();
+
+  const Transform& start = level.vehicleStartPos->transform();
+  const Vector3 ahead = start.Forward();
+  const Vector3 side = start.Right();
+
+  for (int i = 0; i < kGates; ++i) {
+    // A gentle zigzag, so the driver steers between gates.
+    const float sway = (i % 2 == 0 ? 1.f : -1.f) * 3.f;
+    const Vector3 at = start.Position() + ahead * (kGateSpacing * float(i + 1)) + side * sway;
+    GameObject* gate = Point(fmt::format("Gate{}", i + 1), root, at);
+    gate->transform().SetRotation(start.Rotation());
+    gate->SetTag("checkpoint");
+    AddTrigger(gate, {kGateWidth, 5.f, 2.f});
+    auto* checkpoint = gate->AddComponent<Checkpoint>();
+    const Color glow = i + 1 == kGates ? Color{1.f, 0.85f, 0.1f, 1.f} : Color{0.2f, 0.9f, 1.f, 1.f};
+    checkpoint->mats.push_back(Post(gate, -1.f, glow));
+    checkpoint->mats.push_back(Post(gate, 1.f, glow));
+    course->checkpoints.push_back(checkpoint);
+  }
+
+  // The animal walks up to the truck's back to board it.
+  GameObject* boarding = Point("CarTrigger", root, start.Position() - ahead * 5.f);
+  boarding->SetTag("CarTrigger");
+  AddTrigger(boarding, {4.f, 3.f, 3.f});
+  course->CarTrigger = boarding;
+
+  GameObject* sideCam = Point("SideCamPoint", root, start.Position() + side * 12.f + vec::Up * 3.f - ahead * 3.f);
+  sideCam->transform().LookAt(start.Position() - ahead * 3.f + vec::Up);
+  course->SideCamTransform = sideCam;
+}
+
+}  // namespace
+
+void BuildCheckpointCourses(Parts& parts) {
+  GamePlay& gp = *parts.gp;
+  for (GamePlay::Levels& level : gp.levels)
+    if (DrivesTheTruck(level.levelType)) BuildCourse(level);
+  // An arrow over each truck that points at the next gate.
+  for (int truck = 0; truck < 2 && truck < static_cast<int>(parts.vehicles.size()); ++truck) {
+    GameObject* vehicle = parts.vehicles[static_cast<std::size_t>(truck)].Get();
+    if (!vehicle) continue;
+    GameObject* arrow = GameObject::Create("GateArrow", &vehicle->transform());
+    arrow->transform().SetLocalPosition({0.f, 4.f, 0.f});
+    arrow->AddComponent<lookat>();
+  }
+}
+
+}  // namespace px::content::mainscene

@@ -1,0 +1,184 @@
+// The controls of the screens a level ends on, of the pause screen and of the rate panel: big
+// buttons wired to the level controller, the coin line on the complete screen, the pause button
+// and the steering-style chooser with its three pictures.
+#include <cmath>
+#include <string>
+
+#include "level_play_parts.h"
+#include "px/component.h"
+#include "px/content/ui_build.h"
+#include "px/prefs.h"
+#include "px/texture.h"
+
+namespace px::content::mainscene {
+
+namespace {
+using namespace ui;
+
+constexpr Vector2 kButtonSize{220.f, 100.f};
+constexpr Color kGrey{0.72f, 0.74f, 0.78f, 1.f};
+
+// The coin balance under the score, kept current while the complete screen shows (a double
+// reward changes it there).
+class CoinLine : public Component {
+ public:
+  Ref<Text> text;
+  void Update() override {
+    if (text) text->SetText("Coins  " + std::to_string(PlayerPrefs::GetInt("TotalScore")));
+  }
+};
+
+// A screen's panel, made `size`; its title stays at the top.
+Transform* Resize(const Canvas& screen, const Vector2& size) {
+  Transform* panel = screen.transform().Find("Panel");
+  panel->gameObject().GetComponent<RectTransform>()->sizeDelta = size;
+  return panel;
+}
+
+Button* Wire(Button* button, GamePlay& gp, const char* op, Arg arg = {}) {
+  button->onClick.AddPersistent(&gp, op, std::move(arg));
+  return button;
+}
+
+Button* Big(Transform* panel, const char* name, std::string_view caption, const Vector2& pos,
+            const Color& face, const Vector2& size = kButtonSize) {
+  return MakeButton(panel, name, caption, kCenter, pos, size, face, palette::Ink, 36);
+}
+
+// --- The steering-style pictures: white shapes on clear, tinted by the level's highlight.
+
+using Shape = bool (*)(float x, float y);  // x, y in -1..1, +y up
+
+TexturePtr Picture(const char* name, Shape inside) {
+  constexpr int kSize = 96;
+  TexturePtr texture = Texture::Create(kSize, kSize, 0u);
+  texture->name = name;
+  for (int row = 0; row < kSize; ++row)
+    for (int col = 0; col < kSize; ++col) {
+      const float x = (static_cast<float>(col) + 0.5f) / kSize * 2.f - 1.f;
+      const float y = 1.f - (static_cast<float>(row) + 0.5f) / kSize * 2.f;
+      if (inside(x, y)) texture->SetPixel(col, row, PackRGBA(1.f, 1.f, 1.f));
+    }
+  return texture;
+}
+
+bool ArrowsShape(float x, float y) {
+  // Two triangles pointing out to the sides.
+  const float ax = std::fabs(x);
+  return ax > 0.15f && ax < 0.9f && std::fabs(y) < (ax - 0.15f) * 0.9f;
+}
+
+bool WheelShape(float x, float y) {
+  const float r = std::sqrt(x * x + y * y);
+  const bool rim = r > 0.68f && r < 0.88f;
+  const bool hub = r < 0.2f;
+  const bool spokes = r < 0.7f && ((std::fabs(y) < 0.09f) || (y < 0.f && std::fabs(x) < 0.09f));
+  return rim || hub || spokes;
+}
+
+bool TiltShape(float x, float y) {
+  // A phone leaning 25 degrees, with a curved arrow over it.
+  const float c = std::cos(0.44f), s = std::sin(0.44f);
+  const float u = c * x + s * y, v = -s * x + c * y;
+  const bool phone = std::fabs(u) < 0.32f && std::fabs(v + 0.1f) < 0.62f &&
+                     !(std::fabs(u) < 0.22f && std::fabs(v + 0.1f) < 0.48f);
+  const float r = std::sqrt(x * x + (y + 0.2f) * (y + 0.2f));
+  const bool arc = r > 0.8f && r < 0.92f && y > 0.35f;
+  return phone || arc;
+}
+
+// One choice: a dark tile to press, the picture the level highlights, a caption under it.
+Image* StyleChoice(GamePlay& gp, Transform* row, float x, const char* name, const char* tile,
+                   std::string_view caption, const char* style, Shape shape) {
+  Button* backing = MakeButton(row, tile, "", kCenter, {x, 20.f}, {160.f, 160.f}, palette::Ink);
+  Wire(backing, gp, "changecontrolls", std::string(style));
+  Image* picture = Panel(&backing->transform(), name, kCenter, {0.f, 0.f}, {120.f, 120.f}, Color::White());
+  picture->sprite = Picture(name, shape);
+  picture->raycastTarget = false;  // the press goes to the tile
+  Label(row, "Caption", caption, kCenter, {x, -85.f}, {180.f, 40.f}, 28, palette::Ink, TextAnchor::MiddleCenter, true);
+  return picture;
+}
+
+void CompleteScreen(GamePlay& gp) {
+  Transform* panel = Resize(*gp.levelUpCanvas, {780.f, 580.f});
+  Label(panel, "ScoreCaption", "SCORE", kCenter, {0.f, 150.f}, {400.f, 40.f}, 28);
+  gp.lavelUpScore->GetComponent<RectTransform>()->anchoredPosition = {0.f, 95.f};
+  gp.lavelUpScore->fontSize = 64;
+  auto* coins = panel->gameObject().AddComponent<CoinLine>();
+  coins->text = Label(panel, "Coins", "", kCenter, {0.f, 25.f}, {500.f, 50.f}, 34, palette::Wood,
+                      TextAnchor::MiddleCenter, true);
+
+  Button* twice = Wire(Big(panel, "DoubleCoinsButton", "Double coins (ad)", {-185.f, -85.f}, palette::Accent,
+                           {340.f, 95.f}),
+                       gp, "WatchVideoCoins");
+  // Once the reward is doubled the offer goes; with no ad on hand it stays for another try.
+  Ref<GamePlay> level = &gp;
+  Ref<GameObject> offer = &twice->gameObject();
+  twice->onClick.AddListener([level, offer] {
+    if (level && offer && PlayerPrefs::GetInt("TotalScore") == level->totalScore + 2 * level->levelScore)
+      offer->SetActive(false);
+  }, &gp);
+  Button* rate = Big(panel, "RateButton", "Rate us", {185.f, -85.f}, palette::Sky, {340.f, 95.f});
+  Ref<Canvas> ratePanel = gp.RatePanel;
+  rate->onClick.AddListener([ratePanel] {
+    if (ratePanel) ratePanel->gameObject().SetActive(true);
+  }, &gp);
+
+  Wire(Big(panel, "MenuButton", "Menu", {-250.f, -210.f}, kGrey), gp, "LoadScene", std::string("MainMenu"));
+  Wire(Big(panel, "RetryButton", "Retry", {0.f, -210.f}, palette::Sky), gp, "Restart");
+  Wire(Big(panel, "NextButton", "Next", {250.f, -210.f}, palette::Go), gp, "NextLevel");
+}
+
+void FailedScreen(GamePlay& gp) {
+  Transform* panel = Resize(*gp.levelFailCanvas, {720.f, 460.f});
+  Label(panel, "ScoreCaption", "SCORE", kCenter, {0.f, 95.f}, {400.f, 40.f}, 28);
+  gp.levelFailScore->fontSize = 64;
+  Wire(Big(panel, "MenuButton", "Menu", {-150.f, -150.f}, kGrey, {260.f, 100.f}), gp, "LoadScene",
+       std::string("MainMenu"));
+  Wire(Big(panel, "RetryButton", "Retry", {150.f, -150.f}, palette::Go, {260.f, 100.f}), gp, "Restart");
+}
+
+void PauseScreen(GamePlay& gp) {
+  Transform* panel = Resize(*gp.pauseCanvas, {780.f, 560.f});
+  Label(panel, "SteeringCaption", "Steering", kCenter, {0.f, 165.f}, {500.f, 40.f}, 30);
+  GameObject* row = GameObject::Create("SteeringChooser", panel);
+  Place(row, kCenter, {0.f, 30.f}, {700.f, 230.f});
+  gp.LeftRight = StyleChoice(gp, &row->transform(), -220.f, "LeftRight", "ButtonsChoice", "Buttons", "Uibuttons", ArrowsShape);
+  gp.StaringWheel = StyleChoice(gp, &row->transform(), 0.f, "StaringWheel", "WheelChoice", "Wheel", "Steering", WheelShape);
+  gp.GYro = StyleChoice(gp, &row->transform(), 220.f, "GYro", "TiltChoice", "Tilt", "Gyro", TiltShape);
+
+  Wire(Big(panel, "MenuButton", "Menu", {-250.f, -200.f}, kGrey), gp, "LoadScene", std::string("MainMenu"));
+  Wire(Big(panel, "RestartButton", "Restart", {0.f, -200.f}, palette::Sky), gp, "Restart");
+  Wire(Big(panel, "ResumeButton", "Resume", {250.f, -200.f}, palette::Go), gp, "Resume");
+
+  // The pause control shows its own screen.
+  if (Button* pause = gp.btnPause.Get()) {
+    Wire(pause, gp, "Pause");
+    Ref<Canvas> screen = gp.pauseCanvas;
+    pause->onClick.AddListener([screen] {
+      if (screen) screen->gameObject().SetActive(true);
+    }, &gp);
+  }
+}
+
+void RatePanel(GamePlay& gp) {
+  Transform* panel = Resize(*gp.RatePanel, {720.f, 420.f});
+  Label(panel, "Ask", "Tell other drivers what you think of the game.", kCenter, {0.f, 40.f}, {640.f, 110.f}, 32);
+  Wire(Big(panel, "LaterButton", "Later", {-150.f, -120.f}, kGrey, {260.f, 100.f}), gp, "RateLatter");
+  Button* now = Big(panel, "RateNowButton", "Rate now", {150.f, -120.f}, palette::Go, {260.f, 100.f});
+  Wire(now, gp, "Rate");
+  Wire(now, gp, "RateNow");
+  gp.RatePanel->sortOrder = gp.levelUpCanvas->sortOrder + 1;  // over the complete screen
+}
+
+}  // namespace
+
+void BuildOutcomeControls(Parts& parts) {
+  GamePlay& gp = *parts.gp;
+  CompleteScreen(gp);
+  FailedScreen(gp);
+  PauseScreen(gp);
+  RatePanel(gp);
+}
+
+}  // namespace px::content::mainscene

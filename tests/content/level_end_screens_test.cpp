@@ -1,0 +1,161 @@
+// The gameplay scene's end, pause and rate screens pressed as a player would, the steering-style
+// chooser, and the checkpoint course of the level being played.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "px/ads.h"
+#include "px/content/scenes.h"
+#include "px/engine/engine.h"
+#include "px/game_object.h"
+#include "px/kits/local_ads.h"
+#include "px/kits/vehicle.h"
+#include "px/level/checkpoint.h"
+#include "px/level/gameplay.h"
+#include "px/level/level_handler.h"
+#include "px/prefs.h"
+#include "px/scene.h"
+#include "px/test/test_world.h"
+#include "px/time.h"
+#include "px/ui.h"
+
+namespace px::test {
+namespace {
+
+// "MainScene" at simple-mode level `level`, its start control pressed.
+struct Played {
+  ScopedAds ads{std::make_shared<kits::LocalAds>(kits::AdAvailability::Always)};
+  TestWorld world;
+  GamePlay* gp = nullptr;
+
+  explicit Played(int level) {
+    PlayerPrefs::SetString("Modeselection", "Free");
+    PlayerPrefs::SetInt("CurrentLevel", level);
+    PlayerPrefs::SetInt("Complete", level);
+    PlayerPrefs::SetInt("TotalScore", 5000);
+    world.AddScene("MainScene", content::BuildMainScene);
+    world.AddScene("MainMenu", [] {});
+    world.Step(3);
+    gp = GamePlay::ins.Get();
+    EXPECT_TRUE(Press("StartButton"));
+    world.Step();
+  }
+  // Presses the active button of that name; false if there is none or it is covered.
+  static bool Press(const char* name) {
+    GameObject* object = GameObject::Find(name);
+    Button* button = object ? object->GetComponent<Button>() : nullptr;
+    return button && ui::Click(*button);
+  }
+  static std::string TextOf(const char* name) {
+    GameObject* object = GameObject::Find(name);
+    return object && object->GetComponent<Text>() ? object->GetComponent<Text>()->GetText() : "<none>";
+  }
+};
+
+TEST(LevelEndScreens, CompleteScreenShowsScoreAndCoinsAndMovesOn) {
+  Played p(3);
+  p.gp->LevelUpFunc();
+  p.world.StepSeconds(1.2f);
+  ASSERT_TRUE(p.gp->levelUpCanvas->gameObject().ActiveSelf());
+  const int score = p.gp->levelScore;
+  EXPECT_EQ(p.gp->lavelUpScore->GetText(), std::to_string(score));
+  EXPECT_EQ(Played::TextOf("Coins"), "Coins  " + std::to_string(5000 + score + 130));
+
+  ASSERT_TRUE(Played::Press("DoubleCoinsButton"));
+  p.world.Step();
+  EXPECT_EQ(PlayerPrefs::GetInt("TotalScore"), 5000 + 2 * score);
+  EXPECT_EQ(Played::TextOf("Coins"), "Coins  " + std::to_string(5000 + 2 * score));
+  EXPECT_EQ(GameObject::Find("DoubleCoinsButton"), nullptr);  // offered once
+
+  ASSERT_TRUE(Played::Press("RateButton"));
+  p.world.Step();
+  ASSERT_TRUE(Played::Press("RateNowButton"));
+  EXPECT_EQ(p.world.engine().OpenedLinks().size(), 1u);
+  EXPECT_FALSE(p.gp->RatePanel->gameObject().ActiveSelf());
+  EXPECT_TRUE(p.gp->levelUpCanvas->gameObject().ActiveSelf());
+
+  ASSERT_TRUE(Played::Press("NextButton"));
+  p.world.Step();
+  EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 4);
+  ASSERT_TRUE(GamePlay::ins);
+  EXPECT_EQ(GamePlay::ins->indexLevel, 3);
+}
+
+TEST(LevelEndScreens, FailedScreenRetriesAndLeaves) {
+  Played p(4);
+  p.gp->LevelFail(true);
+  p.world.StepSeconds(1.2f);
+  ASSERT_TRUE(p.gp->levelFailCanvas->gameObject().ActiveSelf());
+  EXPECT_EQ(p.gp->levelFailScore->GetText(), "0");
+  const Ref<GamePlay> failed = p.gp;
+  ASSERT_TRUE(Played::Press("RetryButton"));
+  p.world.Step();
+  ASSERT_TRUE(GamePlay::ins);
+  EXPECT_FALSE(failed);  // a fresh level
+  EXPECT_EQ(GamePlay::ins->indexLevel, 3);  // the same level again
+
+  GamePlay::ins->LevelFail(true);
+  p.world.StepSeconds(1.2f);
+  ASSERT_TRUE(Played::Press("MenuButton"));
+  p.world.Step();
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "MainMenu");
+}
+
+TEST(LevelEndScreens, PauseScreenChoosesTheSteeringStyleAndResumes) {
+  Played p(5);
+  ASSERT_TRUE(Played::Press("PauseButton"));
+  EXPECT_TRUE(p.gp->pauseCanvas->gameObject().ActiveSelf());
+  EXPECT_EQ(Time::TimeScale(), 0.f);
+
+  struct Choice {
+    const char* tile;
+    int saved;
+    MobileControllerType kit;
+    Image* lit;
+  };
+  const Choice choices[] = {
+      {"WheelChoice", 1, MobileControllerType::SteeringWheel, p.gp->StaringWheel.Get()},
+      {"TiltChoice", 2, MobileControllerType::Gyroscope, p.gp->GYro.Get()},
+      {"ButtonsChoice", 0, MobileControllerType::TouchScreen, p.gp->LeftRight.Get()},
+  };
+  for (const Choice& c : choices) {
+    SCOPED_TRACE(c.tile);
+    ASSERT_TRUE(Played::Press(c.tile));
+    p.world.Step();
+    EXPECT_EQ(PlayerPrefs::GetInt("Controls"), c.saved);
+    EXPECT_EQ(VehicleKitSettings::Get()->mobileController, c.kit);
+    for (Image* image : {p.gp->StaringWheel.Get(), p.gp->GYro.Get(), p.gp->LeftRight.Get()})
+      EXPECT_EQ(image->color, image == c.lit ? Color::Yellow() : Color::White());
+  }
+
+  ASSERT_TRUE(Played::Press("ResumeButton"));
+  EXPECT_FALSE(p.gp->pauseCanvas->gameObject().ActiveSelf());
+  EXPECT_EQ(Time::TimeScale(), 1.f);
+}
+
+TEST(LevelEndScreens, TruckLevelsHaveTheirOwnCourseOthersNone) {
+  struct Case {
+    int level;
+    bool course;
+  };
+  // Levels 3 (horse), 4 (dog) and 5 (truck) drive the truck; 6 is a horse course, 8 a race.
+  for (const Case& c : {Case{3, true}, Case{4, true}, Case{5, true}, Case{6, false}, Case{8, false}}) {
+    SCOPED_TRACE(c.level);
+    Played p(c.level);
+    LevelHandler* course = LevelHandler::ins.Get();
+    ASSERT_EQ(course != nullptr, c.course);
+    if (!course) continue;
+    EXPECT_TRUE(course->transform().IsChildOf(p.gp->CurrentLevel().levelObj->transform()));
+    ASSERT_FALSE(course->checkpoints.empty());
+    for (const auto& gate : course->checkpoints) {
+      EXPECT_FALSE(gate->gameObject().ActiveSelf());  // none shown before the animal boards
+      EXPECT_TRUE(gate->gameObject().CompareTag("checkpoint"));
+    }
+    EXPECT_TRUE(course->CarTrigger->CompareTag("CarTrigger"));
+    EXPECT_TRUE(course->SideCamTransform);
+  }
+}
+
+}  // namespace
+}  // namespace px::test
