@@ -132,6 +132,27 @@ TEST(FillQuads, RadialStartsAtItsOriginAndTurnsTheAskedWay) {
   for (const Corner& c : q) EXPECT_GE(c.pos.x, -1e-3f);
 }
 
+TEST(SlicedQuads, CornersKeepTheirSizeAndTheMiddleStretches) {
+  struct Case {
+    Vector2 size;
+    float border, corner;  // asked, drawn
+    std::size_t quads;     // a middle of no width is left out
+  } cases[] = {{{200, 100}, 20, 20, 9}, {{600, 60}, 20, 20, 9}, {{30, 100}, 20, 15, 6}};
+  for (const Case& c : cases) {
+    std::vector<Corner> q;
+    SlicedQuads({0, 0}, c.size, c.border, {0.25f, 0.25f}, q);
+    ASSERT_EQ(q.size(), 4 * c.quads);
+    EXPECT_NEAR(Area(q), c.size.x * c.size.y, 0.01f);
+    // The top-left quad: the sprite's top-left quarter on a corner of the drawn size.
+    EXPECT_EQ(q[0].pos, Vector2(0, c.size.y));
+    EXPECT_EQ(q[2].pos, Vector2(c.corner, c.size.y - c.corner));
+    EXPECT_EQ(q[2].uv, Vector2(0.25f, 0.25f));
+    const Corner& lowerRight = q[q.size() - 2];  // of the last quad
+    EXPECT_EQ(lowerRight.pos, Vector2(c.size.x, 0));
+    EXPECT_EQ(lowerRight.uv, Vector2(1, 1));
+  }
+}
+
 TEST(FitAspect, CentresTheSpriteInsideTheRectangle) {
   Vector2 lo{0, 0}, hi{200, 100};
   FitAspect(lo, hi, 1.f);

@@ -50,15 +50,15 @@ struct FontAtlas::Face {
 FontAtlas::FontAtlas() { Reset(); }
 FontAtlas::~FontAtlas() = default;
 
-bool FontAtlas::Load(FontStyle style, const std::string& path) {
+bool FontAtlas::Load(FontStyle style, const std::string& path, bool quiet) {
   auto face = std::make_unique<Face>();
   if (!ReadFile(path, face->data)) {
-    Log::Error("Font {} could not be read: texts in that style are not drawn (install fonts-dejavu-core)", path);
+    if (!quiet) Log::Error("Font {} could not be read: texts in that style are not drawn (install fonts-dejavu-core)", path);
     faces_[int(style)].reset();
     return false;
   }
   if (!stbtt_InitFont(&face->info, face->data.data(), stbtt_GetFontOffsetForIndex(face->data.data(), 0))) {
-    Log::Error("Font {} is not a TrueType font: texts in that style are not drawn", path);
+    if (!quiet) Log::Error("Font {} is not a TrueType font: texts in that style are not drawn", path);
     faces_[int(style)].reset();
     return false;
   }
@@ -70,8 +70,11 @@ bool FontAtlas::Load(FontStyle style, const std::string& path) {
 }
 
 void FontAtlas::LoadDefaults() {
-  Load(FontStyle::Normal, kRegularPath);
-  Load(FontStyle::Bold, kBoldPath);
+  const bool regular = Load(FontStyle::Normal, kRegularPath, true);
+  const bool bold = Load(FontStyle::Bold, kBoldPath, true);
+  if (!regular || !bold)
+    Log::Error("Font {} could not be read: texts in that style are not drawn (install fonts-dejavu-core)",
+               !regular ? kRegularPath : kBoldPath);
 }
 
 bool FontAtlas::Loaded(FontStyle style) const { return faces_[int(style)] != nullptr; }

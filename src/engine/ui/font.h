@@ -40,9 +40,9 @@ class FontAtlas {
   FontAtlas(const FontAtlas&) = delete;
   FontAtlas& operator=(const FontAtlas&) = delete;
 
-  // Reads a TrueType file; on failure logs one line and that style draws no text.
-  bool Load(FontStyle style, const std::string& path);
-  // Loads the system's DejaVu Sans and DejaVu Sans Bold.
+  // Reads a TrueType file; on failure logs one line (unless quiet) and that style draws no text.
+  bool Load(FontStyle style, const std::string& path, bool quiet = false);
+  // Loads the system's DejaVu Sans and DejaVu Sans Bold; one log line if either is missing.
   void LoadDefaults();
   bool Loaded(FontStyle style) const;
 

@@ -128,6 +128,23 @@ void FillQuads(const Vector2& min, const Vector2& max, const FillInput& fill, st
   }
 }
 
+void SlicedQuads(const Vector2& min, const Vector2& max, float border, const Vector2& uvBorder, std::vector<Corner>& out) {
+  const Vector2 size = max - min;
+  const float b = std::max(0.f, std::min({border, size.x * 0.5f, size.y * 0.5f}));
+  const float xs[4] = {min.x, min.x + b, max.x - b, max.x};
+  const float ys[4] = {max.y, max.y - b, min.y + b, min.y};  // top down, as the texture rows
+  const float us[4] = {0.f, uvBorder.x, 1.f - uvBorder.x, 1.f};
+  const float vs[4] = {0.f, uvBorder.y, 1.f - uvBorder.y, 1.f};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      if (xs[col + 1] <= xs[col] || ys[row] <= ys[row + 1]) continue;
+      out.push_back({{xs[col], ys[row]}, {us[col], vs[row]}});
+      out.push_back({{xs[col + 1], ys[row]}, {us[col + 1], vs[row]}});
+      out.push_back({{xs[col + 1], ys[row + 1]}, {us[col + 1], vs[row + 1]}});
+      out.push_back({{xs[col], ys[row + 1]}, {us[col], vs[row + 1]}});
+    }
+}
+
 void FitAspect(Vector2& min, Vector2& max, float aspect) {
   const Vector2 size = max - min;
   if (aspect <= 0.f || size.x <= 0.f || size.y <= 0.f) return;

@@ -56,6 +56,10 @@ struct FillInput {
 // triangle is a quad with its last corner repeated. Nothing for an empty fill.
 void FillQuads(const Vector2& min, const Vector2& max, const FillInput& fill, std::vector<Corner>& out);
 
+// Nine quads of a sliced sprite: corners of `border` own units (at most half the rectangle),
+// their texture taken from the outer `uvBorder` (fraction of the sprite) on each side.
+void SlicedQuads(const Vector2& min, const Vector2& max, float border, const Vector2& uvBorder, std::vector<Corner>& out);
+
 // The sprite's aspect fitted inside min..max, centred.
 void FitAspect(Vector2& min, Vector2& max, float spriteAspect);
 

@@ -547,7 +547,12 @@ void UiSystem::EmitImage(const Node& node, const Image& image, const Color& tint
   const Texture* tex = image.sprite.get();
   if (image.preserveAspect && tex && tex->Height() > 0) FitAspect(min, max, float(tex->Width()) / float(tex->Height()));
   corners_.clear();
-  FillQuads(min, max, {image.fillMethod, image.fillAmount, image.fillOrigin, image.fillClockwise}, corners_);
+  if (tex && image.sliceBorder > 0.f && image.fillMethod == FillMethod::None && tex->Width() > 0 && tex->Height() > 0) {
+    SlicedQuads(min, max, image.sliceBorder * image.sliceScale,
+                {image.sliceBorder / float(tex->Width()), image.sliceBorder / float(tex->Height())}, corners_);
+  } else {
+    FillQuads(min, max, {image.fillMethod, image.fillAmount, image.fillOrigin, image.fillClockwise}, corners_);
+  }
   const std::uint32_t rgba = PackRGBA(c.r, c.g, c.b, c.a);
   const float h = float(height_);
   for (std::size_t i = 0; i + 3 < corners_.size(); i += 4) {

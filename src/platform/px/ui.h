@@ -108,6 +108,11 @@ class Image : public Graphic {
   // Radial360: the edge the sweep starts from, 0 bottom, 1 right, 2 top, 3 left.
   int fillOrigin = 0;
   bool fillClockwise = true;  // Radial360
+
+  // Nine-slice (with no fill): the sprite's outer sliceBorder texture pixels keep their size,
+  // drawn at sliceBorder x sliceScale reference pixels, while the middle stretches.
+  float sliceBorder = 0.f;
+  float sliceScale = 1.f;
 };
 
 enum class TextAnchor : std::uint8_t {
@@ -278,6 +283,10 @@ Vector2 ScreenPoint(const RectTransform& rect, const Vector2& normalized = {0.5f
 // Clicks the middle of the button at once, through hit testing as a player's press would:
 // true when the button was on top there, interactable, and its onClick ran.
 bool Click(Button& button);
+// Gives the image smooth rounded corners of `radius` reference pixels at any size (a shared
+// white nine-slice sprite: the image's colour still tints it). A square image of twice the
+// radius is a circle.
+void MakeRounded(Image& image, float radius);
 }  // namespace ui
 
 }  // namespace px
