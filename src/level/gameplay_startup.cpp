@@ -202,9 +202,13 @@ void GamePlay::Update() {
 void GamePlay::DisableAllComponents() {
   for (const ObjectRef& vehicle : PlayerVehicle)
     if (vehicle) vehicle->SetActive(false);  // the showroom's list may have gaps
-  for (const ObjectRef& dog : dogs) dog->SetActive(false);
-  for (const ObjectRef& horse : horses) horse->SetActive(false);
-  for (const Levels& slot : levels) slot.levelObj->SetActive(false);
+  for (int i = 0; i < static_cast<int>(dogs.size()); ++i) Entry(dogs, i, "dogs").SetActive(false);
+  for (int i = 0; i < static_cast<int>(horses.size()); ++i) Entry(horses, i, "horses").SetActive(false);
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    px::GameObject* scenery = levels[i].levelObj.Get();
+    if (!scenery) throw px::SceneError(fmt::format("levels[{}].levelObj is not set", i));
+    scenery->SetActive(false);
+  }
 }
 
 void GamePlay::TrainingHandler() {
