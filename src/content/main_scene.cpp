@@ -24,6 +24,7 @@ void BuildMainScene() {
   BuildEndScreens(parts);
   BuildOutcomeControls(parts);
   BuildCheckpointCourses(parts);
+  BuildTruckDoors(parts);
   BuildSounds(parts);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "px/ads.h"
+#include "mainscene/door_ramp.h"
 #include "px/content/scenes.h"
 #include "px/engine/engine.h"
 #include "px/game_object.h"
@@ -155,6 +156,19 @@ TEST(LevelEndScreens, TruckLevelsHaveTheirOwnCourseOthersNone) {
     EXPECT_TRUE(course->CarTrigger->CompareTag("CarTrigger"));
     EXPECT_TRUE(course->SideCamTransform);
   }
+}
+
+TEST(LevelEndScreens, TruckDoorLowersIntoARampAndRisesAgain) {
+  Played p(3);
+  auto* door = p.gp->PlayerVehicle[0]->GetComponent<content::mainscene::DoorRamp>();
+  ASSERT_NE(door, nullptr);
+  door->Open();
+  p.world.StepSeconds(1.f);
+  EXPECT_EQ(door->Angle(), door->openDeg);
+  EXPECT_LT(quat::Angle(door->hinge->transform().LocalRotation(), quat::Euler(door->openDeg, 0.f, 0.f)), 0.5f);
+  door->Close();
+  p.world.StepSeconds(1.f);
+  EXPECT_EQ(door->Angle(), door->closedDeg);
 }
 
 }  // namespace
