@@ -1,0 +1,137 @@
+#include "px/menus/level_buttons.h"
+
+#include <charconv>
+#include <string>
+
+#include "px/ads.h"
+#include "px/log.h"
+#include "px/prefs.h"
+#include "px/scene.h"
+#include "px/state/global_value.h"
+#include "px/state/level_manger.h"
+#include "px/time.h"
+
+namespace {
+
+LevelManger& Manager() {
+  if (!LevelManger::ins) throw px::SceneError("level button: no LevelManger is registered");
+  return *LevelManger::ins;
+}
+
+// A level the stored progress does not reach (the list grew since) shows as locked, no stars.
+bool UnlockedAt(const LevelManger& m, int n) {
+  return n >= 1 && static_cast<std::size_t>(n) <= m.Levels.size() && m.Levels[static_cast<std::size_t>(n - 1)];
+}
+int StarsAt(const LevelManger& m, int n) {
+  return n >= 1 && static_cast<std::size_t>(n) <= m.Stars.size() ? m.Stars[static_cast<std::size_t>(n - 1)] : 0;
+}
+
+// Levels in simple mode that go through the vehicle shop first.
+bool ShopFirst(int n) {
+  switch (n) {
+    case 1: case 2: case 5: case 6: case 8: case 10: case 11:
+    case 13: case 14: case 15: case 16: case 17: case 18:
+      return true;
+    default:
+      return false;
+  }
+}
+
+const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+
+}  // namespace
+
+int LevelNumberOf(const px::GameObject& button) {
+  const std::string& name = button.Name();
+  int n = 0;
+  const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
+  if (ec != std::errc() || end != name.data() + name.size())
+    throw px::SceneError("level button \"" + name + "\" is not named by its level number");
+  return n;
+}
+
+void Levels::Start() {
+  px::Time::SetTimeScale(1.f);
+  const LevelManger& m = Manager();
+  if (m.zigzag) InitializeLevel();
+  if (m.icons) InitializeIcons();
+}
+
+void Levels::InitializeLevel() { SetUp(false); }
+void Levels::InitializeIcons() { SetUp(true); }
+
+void Levels::SetUp(bool withIcon) {
+  LevelManger& m = Manager();
+  if (withIcon) {
+    const int level = LevelNumberOf(gameObject());
+    auto* image = btn->GetComponent<px::Image>();
+    if (!image) throw px::SceneError("level button " + gameObject().Name() + " has no image for its picture");
+    if (level < 1 || static_cast<std::size_t>(level) > m.icon.size())
+      throw px::SceneError("no picture for level " + std::to_string(level));
+    image->sprite = m.icon[static_cast<std::size_t>(level - 1)];
+  }
+  LevelNo->SetText(gameObject().Name());
+  const int n = LevelNumberOf(gameObject());
+  const int s = StarsAt(m, n);
+  Unlock = UnlockedAt(m, n);
+  if (Unlock) {
+    LockIcon->SetActive(false);
+    btn->interactable = true;
+    if (!withIcon) m.ScrollPosition(n - 1);
+    LevelNo->gameObject().SetActive(true);
+  }
+  // The current level shows its mark and never its stars.
+  if (m.currentLevel == n) {
+    CurrentLevel->SetActive(true);
+  } else if (s >= 1) {
+    for (int i = 0; i < s && static_cast<std::size_t>(i) < Stars.size(); ++i) Stars[static_cast<std::size_t>(i)]->SetActive(true);
+  }
+}
+
+void Levels::Play() {
+  const int n = LevelNumberOf(gameObject());
+  px::PlayerPrefs::SetInt(keys::CurrentLevel, n);
+  px::PlayerPrefs::SetInt(keys::Complete, n);
+  const std::string mode = px::PlayerPrefs::GetString(keys::Modeselection);
+  if (mode == "Free") px::SceneManager::LoadScene(ShopFirst(n) ? "Shop" : "Loading");
+  if (mode == "helicopter") px::SceneManager::LoadScene("Loading");
+  px::Log::Info("{}", Manager().currentLevel);
+}
+
+void Levels::Bind(px::BindTable& t) {
+  t.Op("Play", &Levels::Play);
+  t.Op("InitializeLevel", &Levels::InitializeLevel);
+  t.Op("InitializeIcons", &Levels::InitializeIcons);
+}
+
+void WatchAdToUnlock::InitWatchVideoBtn() {
+  LevelManger& m = Manager();
+  Unlock = UnlockedAt(m, LevelNumberOf(gameObject()));
+  px::Log::Info("Values of bool {}  >>>>>>>>>>>>>  {}", TrueFalse(!Unlock), TrueFalse(!m.isFirst));
+  if (Unlock || m.isFirst) return;
+  btnWatchVideo->gameObject().SetActive(true);
+  btnWatchVideo->onClick.AddListener([this] { CheckForWatchVideo(); }, this);
+  m.isFirst = true;
+}
+
+void WatchAdToUnlock::CheckForWatchVideo() {
+  // The reward is armed before the ad is shown; no completion callback is relied on.
+  if (px::Ads::IsRewardedVideoAvailable()) {
+    AfterWatchVideo();
+    px::Ads::ShowRewardedVideo();
+  } else if (px::Ads::IsRewardedInterstitialAvailable()) {
+    AfterWatchVideo();
+    px::Ads::ShowRewardedInterstitial();
+  }
+}
+
+void WatchAdToUnlock::AfterWatchVideo() {
+  // Added during a press, so it runs from the next press on.
+  btnWatchVideo->onClick.AddListener([] { Manager().Completed(3); }, this);
+}
+
+void WatchAdToUnlock::Bind(px::BindTable& t) {
+  t.Op("InitWatchVideoBtn", &WatchAdToUnlock::InitWatchVideoBtn);
+  t.Op("CheckForWatchVideo", &WatchAdToUnlock::CheckForWatchVideo);
+  t.Op("AfterWatchVideo", &WatchAdToUnlock::AfterWatchVideo);
+}

@@ -1,0 +1,256 @@
+// The level-selection screen as the player sees it: which buttons show their number, lock,
+// stars and current mark, where the view scrolls, where a press leads, and the watch-ad unlock.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "px/ads.h"
+#include "px/content/scenes.h"
+#include "px/engine/ui_draw.h"
+#include "px/menus/level_buttons.h"
+#include "px/prefs.h"
+#include "px/scene.h"
+#include "px/state/level_manger.h"
+#include "px/state/nrbf.h"
+#include "px/test/test_world.h"
+#include "px/ui.h"
+
+namespace {
+
+constexpr int kLevels = 20;  // the screen's level list
+
+class FakeAds final : public px::AdMediation {
+ public:
+  bool video = false;
+  bool interstitial = false;
+  int videosShown = 0;
+  int interstitialsShown = 0;
+
+  void Initialize() override {}
+  void ShowBanner(px::AdPosition, px::BannerKind) override {}
+  void HideBanner() override {}
+  void ShowMediumRectangle(px::AdPosition) override {}
+  void HideMediumRectangle() override {}
+  bool IsInterstitialAvailable() override { return false; }
+  void ShowInterstitial(px::AdClosed) override {}
+  bool IsAppOpenAvailable() override { return false; }
+  void ShowAppOpen(px::AdClosed) override {}
+  bool IsRewardedVideoAvailable() override { return video; }
+  void ShowRewardedVideo(px::AdClosed) override { ++videosShown; }
+  bool IsRewardedInterstitialAvailable() override { return interstitial; }
+  void ShowRewardedInterstitial(px::AdClosed) override { ++interstitialsShown; }
+};
+
+// What one level button shows.
+struct Look {
+  bool number = false;
+  bool lock = false;
+  bool pressable = false;
+  bool current = false;
+  int stars = 0;
+  bool watchAd = false;
+  friend bool operator==(const Look&, const Look&) = default;
+};
+std::ostream& operator<<(std::ostream& o, const Look& l) {
+  return o << "{number " << l.number << ", lock " << l.lock << ", pressable " << l.pressable << ", current "
+           << l.current << ", stars " << l.stars << ", watch ad " << l.watchAd << "}";
+}
+
+LevelData Progress(int unlockedUpTo, std::vector<int> stars = {}) {
+  std::vector<bool> levels(kLevels, false);
+  for (int i = 0; i < unlockedUpTo; ++i) levels[std::size_t(i)] = true;
+  stars.resize(kLevels, 0);
+  return LevelData(stars, 0, levels, false);
+}
+
+// The real "LevelSelection" scene, with stand-ins for the scenes it leads to.
+struct Screen {
+  px::test::TempDir dir;
+  std::shared_ptr<FakeAds> ads = std::make_shared<FakeAds>();
+  px::ScopedAds scopedAds{ads};
+  std::unique_ptr<px::test::TestWorld> world;
+
+  void Start(std::string_view mode = "Free", const LevelData* stored = nullptr) {
+    if (stored) std::ofstream(dir.File("dayMode.dat"), std::ios::binary) << nrbf::WriteLevelData(*stored);
+    world = std::make_unique<px::test::TestWorld>(dir.Path());
+    px::engine::InstallUi(world->engine());  // hit testing for the presses
+    px::PlayerPrefs::SetString("Modeselection", mode);
+    world->AddScene("LevelSelection", px::content::BuildLevelSelectionScene);
+    for (const char* name : {"MainMenu", "Shop", "Loading"})
+      world->AddScene(name, [name] { px::GameObject::Create(std::string(name) + " screen"); });
+    world->Step();  // buttons start
+  }
+
+  LevelManger& Manager() { return *LevelManger::ins; }
+  px::GameObject& Button(int n) {
+    px::Transform* t = Manager().parentFirst->transform().Find(std::to_string(n));
+    if (!t) throw std::runtime_error("no button " + std::to_string(n));
+    return t->gameObject();
+  }
+  Levels& Level(int n) { return *Button(n).GetComponent<Levels>(); }
+  WatchAdToUnlock& WatchAd(int n) { return *Button(n).GetComponent<WatchAdToUnlock>(); }
+
+  Look LookOf(int n) {
+    Levels& l = Level(n);
+    Look look;
+    look.number = l.LevelNo->gameObject().ActiveSelf() && l.LevelNo->GetText() == std::to_string(n);
+    look.lock = l.LockIcon->ActiveSelf();
+    look.pressable = l.btn->interactable;
+    look.current = l.CurrentLevel->ActiveSelf();
+    for (const auto& star : l.Stars) look.stars += star->ActiveSelf() ? 1 : 0;
+    look.watchAd = WatchAd(n).btnWatchVideo->gameObject().ActiveSelf();
+    return look;
+  }
+  float Scroll() { return Manager().scrollRect->HorizontalNormalizedPosition(); }
+  void Press(px::Button& b) { b.onClick.Invoke(); }
+};
+
+const Look kLocked{false, true, false, false, 0, false};
+
+TEST(LevelSelection, FirstStart) {
+  Screen s;
+  s.Start();
+  ASSERT_EQ(s.Manager().parentFirst->transform().ChildCount(), kLevels);
+  EXPECT_EQ(s.LookOf(1), (Look{true, false, true, true, 0, false}));
+  EXPECT_EQ(s.LookOf(2), (Look{false, true, false, false, 0, true}));
+  for (int n = 3; n <= kLevels; ++n) EXPECT_EQ(s.LookOf(n), kLocked) << n;
+  EXPECT_FLOAT_EQ(s.Scroll(), 0.f);
+  EXPECT_TRUE(s.world->log().Contains("Values of bool True  >>>>>>>>>>>>>  True"));   // level 2
+  EXPECT_TRUE(s.world->log().Contains("Values of bool False  >>>>>>>>>>>>>  True"));  // level 1
+}
+
+TEST(LevelSelection, StarsShowExceptOnTheCurrentLevel) {
+  Screen s;
+  const LevelData stored = Progress(5, {3, 3, 3, 1, 2});
+  s.Start("Free", &stored);
+  EXPECT_EQ(s.LookOf(3), (Look{true, false, true, false, 3, false}));
+  EXPECT_EQ(s.LookOf(4), (Look{true, false, true, false, 1, false}));
+  EXPECT_EQ(s.LookOf(5), (Look{true, false, true, true, 0, false})) << "the mark, whatever it has earned";
+  EXPECT_EQ(s.LookOf(6), (Look{false, true, false, false, 0, true}));
+  EXPECT_EQ(s.LookOf(7), kLocked);
+  EXPECT_FLOAT_EQ(s.Scroll(), 4.f / kLevels) << "the highest unlocked level";
+}
+
+TEST(LevelSelection, WatchAdGoesToTheLowestLockedLevelOnly) {
+  struct Case {
+    std::vector<int> unlocked;
+    int watchAdOn;  // 0: none
+    int current;
+  };
+  const Case cases[] = {
+      {{1, 2, 5}, 3, 5},  // not contiguous: the first gap, the mark on the highest
+      {[] { std::vector<int> all; for (int n = 1; n <= kLevels; ++n) all.push_back(n); return all; }(), 0, kLevels},
+  };
+  for (const auto& c : cases) {
+    Screen s;
+    LevelData stored = Progress(0);
+    auto levels = stored.getLevels();
+    for (int n : c.unlocked) levels[std::size_t(n - 1)] = true;
+    stored.setLevels(levels);
+    s.Start("Free", &stored);
+    for (int n = 1; n <= kLevels; ++n) {
+      EXPECT_EQ(s.LookOf(n).watchAd, n == c.watchAdOn) << n;
+      EXPECT_EQ(s.LookOf(n).current, n == c.current) << n;
+    }
+    EXPECT_FLOAT_EQ(s.Scroll(), float(c.current - 1) / kLevels);
+  }
+}
+
+TEST(LevelSelection, PlayStoresTheChoiceAndLoadsByMode) {
+  struct Case {
+    const char* mode;
+    int level;
+    const char* scene;  // null: none
+  };
+  const Case cases[] = {
+      {"Free", 1, "Shop"},     {"Free", 2, "Shop"},     {"Free", 3, "Loading"},  {"Free", 4, "Loading"},
+      {"Free", 7, "Loading"},  {"Free", 13, "Shop"},    {"Free", 18, "Shop"},    {"Free", 19, "Loading"},
+      {"Free", 20, "Loading"}, {"helicopter", 2, "Loading"}, {"helicopter", 3, "Loading"},
+      {"", 2, nullptr},        {"free", 3, nullptr},
+  };
+  const LevelData all = Progress(kLevels);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.level));
+    Screen s;
+    s.Start(c.mode, &all);
+    s.Press(*s.Level(c.level).btn);
+    EXPECT_EQ(px::PlayerPrefs::GetInt("CurrentLevel"), c.level);
+    EXPECT_EQ(px::PlayerPrefs::GetInt("Complete"), c.level);
+    EXPECT_EQ(px::SceneManager::LoadPending(), c.scene != nullptr);
+    s.world->Step();
+    EXPECT_EQ(px::SceneManager::ActiveSceneName(), c.scene ? c.scene : "LevelSelection");
+  }
+}
+
+TEST(LevelSelection, ThePlayerPressesButtons) {
+  Screen s;
+  s.Start("helicopter");
+  EXPECT_FALSE(px::ui::Click(*s.Level(2).btn)) << "a locked level cannot be pressed";
+  EXPECT_FALSE(px::SceneManager::LoadPending());
+  ASSERT_TRUE(px::ui::Click(*s.Level(1).btn));
+  s.world->Step();
+  EXPECT_EQ(px::SceneManager::ActiveSceneName(), "Loading");
+  EXPECT_EQ(px::PlayerPrefs::GetInt("CurrentLevel"), 1);
+}
+
+TEST(LevelSelection, BackGoesToTheMainMenu) {
+  Screen s;
+  s.Start();
+  auto* back = px::GameObject::Find("Back");
+  ASSERT_NE(back, nullptr);
+  ASSERT_TRUE(px::ui::Click(*back->GetComponent<px::Button>()));
+  s.world->Step();
+  EXPECT_EQ(px::SceneManager::ActiveSceneName(), "MainMenu");
+}
+
+TEST(LevelSelection, WatchingAnAdCompletesTheCurrentLevel) {
+  struct Case {
+    const char* name;
+    bool video;
+    bool interstitial;
+    int videos;         // shown over the two presses
+    int interstitials;
+  };
+  const Case cases[] = {
+      {"rewarded video", true, true, 2, 0},
+      {"rewarded interstitial", false, true, 0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen s;
+    const LevelData stored = Progress(3);
+    s.Start("Free", &stored);
+    s.ads->video = c.video;
+    s.ads->interstitial = c.interstitial;
+    px::Button& watch = *s.WatchAd(4).btnWatchVideo;
+
+    ASSERT_TRUE(px::ui::Click(watch));  // shows an ad, arms the unlock
+    EXPECT_FALSE(px::SceneManager::LoadPending());
+    EXPECT_EQ(s.Manager().Levels[3], false);
+
+    s.Press(watch);  // another ad, then the armed unlock
+    EXPECT_EQ(s.ads->videosShown, c.videos);
+    EXPECT_EQ(s.ads->interstitialsShown, c.interstitials);
+    EXPECT_TRUE(px::SceneManager::LoadPending());
+    s.world->Step(2);
+    EXPECT_EQ(px::SceneManager::ActiveSceneName(), "LevelSelection");
+    EXPECT_EQ(s.LookOf(3), (Look{true, false, true, false, 3, false})) << "level 3 earned 3 stars";
+    EXPECT_EQ(s.LookOf(4), (Look{true, false, true, true, 0, false})) << "level 4 is unlocked and current";
+    EXPECT_TRUE(s.LookOf(5).watchAd);
+  }
+}
+
+TEST(LevelSelection, WatchAdWithoutAnyAdDoesNothing) {
+  Screen s;
+  s.Start();
+  px::Button& watch = *s.WatchAd(2).btnWatchVideo;
+  for (int i = 0; i < 3; ++i) s.Press(watch);
+  EXPECT_FALSE(px::SceneManager::LoadPending());
+  EXPECT_EQ(s.ads->videosShown + s.ads->interstitialsShown, 0);
+  EXPECT_EQ(s.Manager().Levels[1], false);
+  EXPECT_EQ(watch.onClick.ListenerCount(), 1u) << "nothing armed";
+}
+
+}  // namespace
