@@ -33,6 +33,9 @@ namespace detail {
 struct ColliderRec;
 struct BodyRec;
 }  // namespace detail
+namespace engine {
+class PhysicsSystem;
+}
 
 // Base of every collider: solid ones block bodies and controllers, triggers report overlaps.
 class Collider : public Component {
@@ -51,7 +54,7 @@ class Collider : public Component {
   detail::ColliderRec* physicsRecord() const { return rec_; }  // engine bookkeeping
 
  private:
-  friend struct detail::ColliderRec;
+  friend class engine::PhysicsSystem;
   detail::ColliderRec* rec_ = nullptr;
 };
 
@@ -152,6 +155,7 @@ class Rigidbody : public Component {
 
   void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
   void AddForceAtPosition(const Vector3& force, const Vector3& worldPoint, ForceMode mode = ForceMode::Force);
+  // Torque in N m; with Acceleration or VelocityChange, degrees per second (per second).
   void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
   // Kinematic bodies travel there during the next step, pushing what they meet; dynamic ones jump.
   void MovePosition(const Vector3& position);
@@ -167,7 +171,7 @@ class Rigidbody : public Component {
   detail::BodyRec* physicsRecord() const { return rec_; }  // engine bookkeeping
 
  private:
-  friend struct detail::BodyRec;
+  friend class engine::PhysicsSystem;
   detail::BodyRec* rec_ = nullptr;
   // Held until the body exists (a scene may set a velocity before the first step).
   Vector3 pendingVelocity_{0.f};
@@ -203,6 +207,7 @@ class CharacterController : public Collider {
   Vector3 velocity() const { return velocity_; }  // of the last move
 
  private:
+  friend class engine::PhysicsSystem;
   CollisionFlags flags_ = CollisionFlags::None;
   Vector3 velocity_{0.f};
 };
