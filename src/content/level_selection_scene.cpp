@@ -1,6 +1,7 @@
 // Scene "LevelSelection": a row of level buttons in a horizontally scrolling view, one per level
 // of the level list, with a back button to the main menu. The progress manager sits on the
-// scroll view and builds the buttons from the template below.
+// scroll view and builds the buttons from the template below; the mode chosen in the main menu
+// picks its level list.
 #include <cmath>
 #include <functional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "px/content/scenes.h"
 #include "px/game_object.h"
 #include "px/menus/level_buttons.h"
+#include "px/prefs.h"
 #include "px/state/level_manger.h"
 #include "px/texture.h"
 #include "px/ui.h"
@@ -15,8 +17,10 @@
 namespace px::content {
 namespace {
 
-// Levels of the game's one level list; the level table of "MainScene" has as many per mode.
-constexpr int kLevelCount = 20;
+// One level list per game mode, as many levels as the level table of "MainScene" has for it;
+// each list keeps its own progress file.
+constexpr int kSimpleLevels = 14;
+constexpr int kHelicopterLevels = 5;
 
 // A sprite drawn from a coverage test in -1..1 coordinates, 4x supersampled for smooth edges.
 TexturePtr Shape(int size, std::uint32_t rgba, const std::function<bool(float, float)>& inside) {
@@ -190,8 +194,9 @@ void BuildLevelSelectionScene() {
   scroll->content = contentRect;
 
   auto* manager = With<LevelManger>(view);
-  manager->levelsTypes = {{LevelManger::LevelSceneType::dayMode, kLevelCount}};
-  manager->lvlArg = 0;
+  manager->levelsTypes = {{LevelManger::LevelSceneType::dayMode, kSimpleLevels},
+                          {LevelManger::LevelSceneType::hillMode, kHelicopterLevels}};
+  manager->lvlArg = PlayerPrefs::GetString("Modeselection") == "helicopter" ? 1 : 0;
   manager->parentFirst = content;
   manager->IconPrefab = Prefab([sprites] { return BuildLevelButton(*sprites); });
   manager->zigzag = true;

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kLevels = 20;  // the screen's level list
+constexpr int kLevels = 14;  // the simple mode's level list
 
 class FakeAds final : public px::AdMediation {
  public:
@@ -74,6 +74,9 @@ struct Screen {
 
   void Start(std::string_view mode = "Free", const LevelData* stored = nullptr) {
     if (stored) std::ofstream(dir.File("dayMode.dat"), std::ios::binary) << nrbf::WriteLevelData(*stored);
+    // The helicopter mode's list starts with all levels open, to tell the two files apart.
+    std::ofstream(dir.File("hillMode.dat"), std::ios::binary) << nrbf::WriteLevelData(
+        LevelData({0, 0, 0, 0, 0}, 0, {true, true, true, true, true}, false));
     world = std::make_unique<px::test::TestWorld>(dir.Path());
     px::engine::InstallUi(world->engine());  // hit testing for the presses
     px::PlayerPrefs::SetString("Modeselection", mode);
@@ -165,9 +168,9 @@ TEST(LevelSelection, PlayStoresTheChoiceAndLoadsByMode) {
     const char* scene;  // null: none
   };
   const Case cases[] = {
-      {"Free", 1, "Shop"},     {"Free", 2, "Shop"},     {"Free", 3, "Loading"},  {"Free", 4, "Loading"},
-      {"Free", 7, "Loading"},  {"Free", 13, "Shop"},    {"Free", 18, "Shop"},    {"Free", 19, "Loading"},
-      {"Free", 20, "Loading"}, {"helicopter", 2, "Loading"}, {"helicopter", 3, "Loading"},
+      {"Free", 1, "Shop"},     {"Free", 2, "Shop"},        {"Free", 3, "Loading"},     {"Free", 4, "Loading"},
+      {"Free", 5, "Shop"},     {"Free", 7, "Loading"},     {"Free", 12, "Loading"},    {"Free", 13, "Shop"},
+      {"Free", 14, "Shop"},    {"helicopter", 2, "Loading"}, {"helicopter", 5, "Loading"},
       {"", 2, nullptr},        {"free", 3, nullptr},
   };
   const LevelData all = Progress(kLevels);
@@ -182,16 +185,36 @@ TEST(LevelSelection, PlayStoresTheChoiceAndLoadsByMode) {
     s.world->Step();
     EXPECT_EQ(px::SceneManager::ActiveSceneName(), c.scene ? c.scene : "LevelSelection");
   }
+  // Level numbers past the lists of today: 15 to 18 through the shop, every one above straight on.
+  for (int n : {15, 16, 17, 18, 19, 20, 31}) {
+    Screen s;
+    s.Start("Free", &all);
+    auto* button = px::GameObject::Create(std::to_string(n))->AddComponent<Levels>();
+    button->SetEnabled(false);  // a bare press action: no set-up
+    button->Play();
+    s.world->Step();
+    EXPECT_EQ(px::SceneManager::ActiveSceneName(), n <= 18 ? "Shop" : "Loading") << n;
+  }
+}
+
+TEST(LevelSelection, EachModeHasItsOwnList) {
+  Screen s;
+  s.Start("helicopter");
+  EXPECT_EQ(s.Manager().parentFirst->transform().ChildCount(), 5);
+  EXPECT_EQ(s.Manager().currentLevel, 5);
+  EXPECT_EQ(s.LookOf(5), (Look{true, false, true, true, 0, false}));
+  EXPECT_FLOAT_EQ(s.Scroll(), 4.f / 5.f);
+  EXPECT_FALSE(std::ifstream(s.dir.File("dayMode.dat")).good()) << "the simple mode's file is not touched";
 }
 
 TEST(LevelSelection, ThePlayerPressesButtons) {
   Screen s;
-  s.Start("helicopter");
+  s.Start("Free");
   EXPECT_FALSE(px::ui::Click(*s.Level(2).btn)) << "a locked level cannot be pressed";
   EXPECT_FALSE(px::SceneManager::LoadPending());
   ASSERT_TRUE(px::ui::Click(*s.Level(1).btn));
   s.world->Step();
-  EXPECT_EQ(px::SceneManager::ActiveSceneName(), "Loading");
+  EXPECT_EQ(px::SceneManager::ActiveSceneName(), "Shop");
   EXPECT_EQ(px::PlayerPrefs::GetInt("CurrentLevel"), 1);
 }
 
