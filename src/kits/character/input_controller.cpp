@@ -1,11 +1,52 @@
 // Walking a character from the input layer, relative to the camera.
+#include <cmath>
+
+#include "kit_util.h"
+#include "px/game_object.h"
+#include "px/input.h"
 #include "px/kits/character.h"
+#include "px/time.h"
 
 namespace px {
 
+Transform* CharacterInputController::Camera() {
+  if (GameObject* c = cameraObject.Get()) return &c->transform();
+  if (GameObject* c = kits::MainCameraObject(mainCamera_)) return &c->transform();
+  return nullptr;
+}
+
 void CharacterInputController::Start() {}
-void CharacterInputController::OnDisable() {}
-void CharacterInputController::Update() {}
-Transform* CharacterInputController::Camera() { return nullptr; }
+
+void CharacterInputController::OnDisable() {
+  if (CharacterMotor* motor = GetComponent<CharacterMotor>()) {
+    if (!motor->DirectionDrivenElsewhere()) motor->inputMoveDirection = Vector3(0.f);
+    motor->inputJump = false;
+  }
+}
+
+void CharacterInputController::Update() {
+  CharacterMotor* motor = GetComponent<CharacterMotor>();
+  if (!motor) return;
+  const float h = Input::GetAxis(horizontalAxis);
+  const float v = Input::GetAxis(verticalAxis);
+  motor->inputJump = Input::GetAxisRaw(jumpAxis) != 0.f || Input::GetButton(jumpAxis);
+  // A riding controller of the character's own gives the direction; leave it to it.
+  if (motor->DirectionDrivenElsewhere()) return;
+
+  const Transform* cam = Camera();
+  Vector3 forward = kits::Flat(cam ? cam->Forward() : transform().Forward());
+  if (forward == Vector3(0.f)) forward = vec::Forward;
+  const Vector3 right(forward.z, 0.f, -forward.x);
+  Vector3 dir = right * h + forward * v;
+  const float len = glm::length(dir);
+  if (len > 1.f) dir /= len;
+  motor->inputMoveDirection = dir;
+
+  const float dt = Time::DeltaTime();
+  if (faceMovement && len > 0.05f && dt > 0.f) {
+    const Quaternion want = quat::LookRotation(kits::Flat(dir));
+    transform().SetRotation(quat::RotateTowards(transform().Rotation(), want, turnDegPerSecond * dt));
+  }
+}
 
 }  // namespace px

@@ -63,7 +63,7 @@ class CarController : public Component {
     bool steered = false;
     bool driven = true;
     bool handbraked = false;
-    Ref<GameObject> visual;       // spun and steered to match; optional
+    Ref<GameObject> visual;       // a child of the car, spun and steered to match; optional
   };
 
   CarController();
@@ -81,7 +81,7 @@ class CarController : public Component {
   float suspensionDamping = 3.5f;
   float wheelFriction = 2.2f;
   float rollInfluence = 0.1f;  // 0: no body roll from the wheels' side forces
-  Vector3 centreOfMass{0.f, -0.3f, 0.f};  // local offset; a low centre keeps it on its wheels
+  float bodyMass = 1400.f;     // kg, given to the Rigidbody when the car adds its own
 
   // Engine and brakes
   float maxSpeedKmh = 90.f;
@@ -89,7 +89,7 @@ class CarController : public Component {
   float engineForce = 9000.f;  // newtons at the driven wheels from a standstill, summed
   float brakeForce = 6000.f;   // newtons, summed over all wheels
   float handbrakeForce = 9000.f;
-  float coastBrake = 0.25f;    // fraction of brakeForce when no one is in control
+  float coastBrake = 0.35f;    // fraction of brakeForce when no one is in control
   float maxSteerDeg = 32.f;
   float highSpeedSteerDeg = 10.f;  // lock left at maxSpeedKmh, for stability
   float steerDegPerSecond = 160.f;

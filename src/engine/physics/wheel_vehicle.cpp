@@ -1,0 +1,212 @@
+// Raycast wheels on Bullet: a btRaycastVehicle on the body's btRigidBody, added to the physics
+// system's world as an action so that it runs inside each fixed step. Built lazily on the first
+// fixed step that finds the body in the world, and again whenever the body is rebuilt.
+#include <btBulletDynamicsCommon.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "physics_system.h"
+#include "px/game_object.h"
+#include "px/physics.h"
+#include "px/time.h"
+#include "px/vehicle_physics.h"
+
+namespace px::detail {
+
+namespace {
+btVector3 ToBt(const Vector3& v) { return btVector3(btScalar(v.x), btScalar(v.y), btScalar(v.z)); }
+
+// Wheels see solid scenery and other bodies, never their own chassis, triggers or walking
+// characters.
+class SceneryRaycaster final : public btVehicleRaycaster {
+ public:
+  SceneryRaycaster(btCollisionWorld& world, const btCollisionObject* chassis) : world_(world), chassis_(chassis) {}
+
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    struct Callback final : btCollisionWorld::ClosestRayResultCallback {
+      const btCollisionObject* chassis = nullptr;
+      Callback(const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b) {}
+      bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (obj == chassis) return false;
+        if (obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+        if (proxy->m_collisionFilterGroup & (kGroupController | kGroupStaticTrigger | kGroupBodyTrigger)) return false;
+        return true;
+      }
+    } cb(from, to);
+    cb.chassis = chassis_;
+    world_.rayTest(from, to, cb);
+    if (!cb.hasHit()) return nullptr;
+    result.m_hitPointInWorld = cb.m_hitPointWorld;
+    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+    result.m_distFraction = cb.m_closestHitFraction;
+    // The friction solver needs a rigid body on the other side; scenery counts as fixed.
+    if (btRigidBody* body = const_cast<btRigidBody*>(btRigidBody::upcast(cb.m_collisionObject))) return body;
+    return &btTypedConstraint::getFixedBody();
+  }
+
+ private:
+  btCollisionWorld& world_;
+  const btCollisionObject* chassis_;
+};
+}  // namespace
+
+struct WheelVehicleRec {
+  engine::PhysicsSystem* system = nullptr;
+  btRigidBody* chassis = nullptr;
+  std::unique_ptr<SceneryRaycaster> raycaster;
+  std::unique_ptr<btRaycastVehicle> vehicle;
+  std::vector<float> spinDeg;
+
+  ~WheelVehicleRec() { Detach(); }
+
+  void Detach() {
+    if (vehicle && system) system->world().removeAction(vehicle.get());
+    vehicle.reset();
+    raycaster.reset();
+    chassis = nullptr;
+  }
+
+  void Build(WheelVehicle& w, engine::PhysicsSystem& sys, btRigidBody& body) {
+    Detach();
+    system = &sys;
+    chassis = &body;
+    body.setActivationState(DISABLE_DEACTIVATION);
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = btScalar(w.suspensionStiffness);
+    tuning.m_suspensionCompression = btScalar(w.dampingCompression);
+    tuning.m_suspensionDamping = btScalar(w.dampingRelaxation);
+    tuning.m_maxSuspensionTravelCm = btScalar(w.maxSuspensionTravel * 100.f);
+    tuning.m_frictionSlip = btScalar(w.frictionSlip);
+    // Enough to carry the body on one wheel under a hard landing.
+    const btScalar mass = body.getInvMass() > 0 ? 1 / body.getInvMass() : 1;
+    tuning.m_maxSuspensionForce = mass * 9.81f * 6.f;
+    raycaster = std::make_unique<SceneryRaycaster>(sys.world(), &body);
+    vehicle = std::make_unique<btRaycastVehicle>(tuning, &body, raycaster.get());
+    // Our axes: +X right, +Y up, +Z forward. Bullet's forward is up x axle, so the axle points to -X.
+    vehicle->setCoordinateSystem(0, 1, 2);
+    const btVector3 down(0, -1, 0), axle(-1, 0, 0);
+    for (int i = 0; i < w.WheelCount(); ++i) {
+      const WheelVehicle::WheelSpec& s = w.Spec(i);
+      btWheelInfo& info = vehicle->addWheel(ToBt(s.connection), down, axle, btScalar(s.suspensionRest),
+                                            btScalar(s.radius), tuning, s.front);
+      info.m_rollInfluence = btScalar(w.rollInfluence);
+      // Suspension stiffness and damping are given per unit mass, as in a small car.
+      info.m_suspensionStiffness = btScalar(w.suspensionStiffness);
+      info.m_wheelsDampingCompression = btScalar(w.dampingCompression);
+      info.m_wheelsDampingRelaxation = btScalar(w.dampingRelaxation);
+    }
+    spinDeg.assign(std::size_t(w.WheelCount()), 0.f);
+    vehicle->resetSuspension();
+    sys.world().addAction(vehicle.get());
+  }
+
+  static void Apply(WheelVehicle& w);
+};
+
+}  // namespace px::detail
+
+namespace px {
+
+WheelVehicle::WheelVehicle() = default;
+
+WheelVehicle::~WheelVehicle() {
+  delete rec_;
+  rec_ = nullptr;
+}
+
+int WheelVehicle::AddWheel(const WheelSpec& spec) {
+  specs_.push_back(spec);
+  controls_.push_back({});
+  if (rec_) rec_->Detach();  // rebuilt with the new wheel on the next step
+  return int(specs_.size()) - 1;
+}
+
+void WheelVehicle::SetSteering(int wheel, float degrees) {
+  if (wheel < 0 || wheel >= WheelCount()) return;
+  controls_[std::size_t(wheel)].steerDeg = degrees;
+  if (rec_ && rec_->vehicle) rec_->vehicle->setSteeringValue(btScalar(degrees * mathf::Deg2Rad), wheel);
+}
+
+void WheelVehicle::SetEngineForce(int wheel, float newtons) {
+  if (wheel < 0 || wheel >= WheelCount()) return;
+  controls_[std::size_t(wheel)].engine = newtons;
+  if (rec_ && rec_->vehicle) rec_->vehicle->applyEngineForce(btScalar(newtons), wheel);
+}
+
+void WheelVehicle::SetBrake(int wheel, float newtons) {
+  if (wheel < 0 || wheel >= WheelCount()) return;
+  controls_[std::size_t(wheel)].brake = newtons;
+  // Bullet takes the brake as the most rolling impulse a wheel may absorb in one step.
+  if (rec_ && rec_->vehicle) rec_->vehicle->setBrake(btScalar(newtons * Time::FixedDeltaTime()), wheel);
+}
+
+bool WheelVehicle::WheelOnGround(int wheel) const {
+  if (!rec_ || !rec_->vehicle || wheel < 0 || wheel >= rec_->vehicle->getNumWheels()) return false;
+  return rec_->vehicle->getWheelInfo(wheel).m_raycastInfo.m_isInContact;
+}
+
+float WheelVehicle::SuspensionLength(int wheel) const {
+  if (wheel < 0 || wheel >= WheelCount()) return 0.f;
+  if (!rec_ || !rec_->vehicle || wheel >= rec_->vehicle->getNumWheels()) return specs_[std::size_t(wheel)].suspensionRest;
+  return float(rec_->vehicle->getWheelInfo(wheel).m_raycastInfo.m_suspensionLength);
+}
+
+float WheelVehicle::WheelSpinDegrees(int wheel) const {
+  if (!rec_ || wheel < 0 || std::size_t(wheel) >= rec_->spinDeg.size()) return 0.f;
+  return rec_->spinDeg[std::size_t(wheel)];
+}
+
+float WheelVehicle::SpeedKmh() const {
+  if (rec_ && rec_->vehicle) return float(rec_->vehicle->getCurrentSpeedKmHour());
+  if (auto* rb = GetComponent<Rigidbody>()) return glm::dot(rb->velocity(), transform().Forward()) * 3.6f;
+  return 0.f;
+}
+
+void WheelVehicle::OnEnable() {
+  if (!rec_) rec_ = new detail::WheelVehicleRec();
+}
+
+void WheelVehicle::OnDisable() {
+  if (rec_) rec_->Detach();
+}
+
+void WheelVehicle::OnDestroy() {
+  delete rec_;
+  rec_ = nullptr;
+}
+
+void WheelVehicle::FixedUpdate() {
+  if (!rec_) rec_ = new detail::WheelVehicleRec();
+  Rigidbody* rb = GetComponent<Rigidbody>();
+  engine::PhysicsSystem* sys = engine::PhysicsSystem::Get(true);
+  if (!rb || !sys) return;
+  sys->Flush();  // the body exists from its first step on
+  BodyRec* b = rb->physicsRecord();
+  btRigidBody* body = b ? b->body.get() : nullptr;
+  // A kinematic body is moved by the game alone: the wheels stand aside until it is dynamic again.
+  const bool usable = body && body->isInWorld() && !rb->isKinematic && body->getInvMass() > 0 && WheelCount() > 0;
+  if (!usable) {
+    rec_->Detach();
+    return;
+  }
+  if (rec_->chassis != body || !rec_->vehicle) {
+    rec_->Build(*this, *sys, *body);
+    for (int i = 0; i < WheelCount(); ++i) {
+      const Control& c = controls_[std::size_t(i)];
+      rec_->vehicle->setSteeringValue(btScalar(c.steerDeg * mathf::Deg2Rad), i);
+      rec_->vehicle->applyEngineForce(btScalar(c.engine), i);
+      rec_->vehicle->setBrake(btScalar(c.brake * Time::FixedDeltaTime()), i);
+    }
+  }
+  // Roll angle for the wheels' visuals, from the speed over the ground under each wheel.
+  const float dt = Time::FixedDeltaTime();
+  const float metres = SpeedKmh() / 3.6f * dt;
+  for (std::size_t i = 0; i < rec_->spinDeg.size(); ++i)
+    rec_->spinDeg[i] = std::fmod(rec_->spinDeg[i] + metres / std::max(0.05f, specs_[i].radius) * mathf::Rad2Deg, 360.f);
+}
+
+}  // namespace px
