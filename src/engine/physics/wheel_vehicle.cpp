@@ -185,7 +185,7 @@ void WheelVehicle::FixedUpdate() {
   engine::PhysicsSystem* sys = engine::PhysicsSystem::Get(true);
   if (!rb || !sys) return;
   sys->Flush();  // the body exists from its first step on
-  BodyRec* b = rb->physicsRecord();
+  detail::BodyRec* b = rb->physicsRecord();
   btRigidBody* body = b ? b->body.get() : nullptr;
   // A kinematic body is moved by the game alone: the wheels stand aside until it is dynamic again.
   const bool usable = body && body->isInWorld() && !rb->isKinematic && body->getInvMass() > 0 && WheelCount() > 0;

@@ -87,9 +87,9 @@ class CarController : public Component {
   float maxSpeedKmh = 90.f;
   float maxReverseKmh = 20.f;
   float engineForce = 9000.f;  // newtons at the driven wheels from a standstill, summed
-  float brakeForce = 6000.f;   // newtons, summed over all wheels
+  float brakeForce = 12000.f;  // newtons, summed over all wheels
   float handbrakeForce = 9000.f;
-  float coastBrake = 0.35f;    // fraction of brakeForce when no one is in control
+  float coastBrake = 0.3f;     // fraction of brakeForce when no one is in control
   float maxSteerDeg = 32.f;
   float highSpeedSteerDeg = 10.f;  // lock left at maxSpeedKmh, for stability
   float steerDegPerSecond = 160.f;

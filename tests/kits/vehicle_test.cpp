@@ -1,0 +1,234 @@
+// The car through the physics: engine, brakes, steering, the killed engine, the drive gate, a
+// computer driver on its waypoints and traffic that keeps clear of the player.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "kit_fixture.h"
+#include "px/kits/traffic.h"
+#include "px/kits/vehicle.h"
+#include "px/physics.h"
+#include "px/test/test_world.h"
+
+namespace px::test {
+namespace {
+
+GameObject* Ground() {
+  GameObject* g = GameObject::Create("Ground");
+  g->transform().SetPosition({0.f, -0.5f, 0.f});
+  g->AddComponent<BoxCollider>()->size = {600.f, 1.f, 600.f};
+  return g;
+}
+
+CarController* Truck(const Vector3& at = {0.f, 0.8f, 0.f}, float yawDeg = 0.f) {
+  GameObject* t = GameObject::Create("Truck");
+  t->transform().SetPositionAndRotation(at, quat::Euler(0.f, yawDeg, 0.f));
+  auto* box = t->AddComponent<BoxCollider>();
+  box->center = {0.f, 0.4f, 0.f};
+  box->size = {1.9f, 1.1f, 4.4f};
+  return t->AddComponent<CarController>();
+}
+
+float Heading(const GameObject& g) {
+  const Vector3 f = g.transform().Forward();
+  return std::atan2(f.x, f.z) * mathf::Rad2Deg;
+}
+
+class Driving : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VehicleInputs::Player() = VehicleInputs{};
+    VehicleKitSettings::Get()->mobileController = MobileControllerType::TouchScreen;
+  }
+  void TearDown() override { VehicleInputs::Player() = VehicleInputs{}; }
+  static void Pedals(float throttle, float brake = 0.f, float steer = 0.f, float handbrake = 0.f) {
+    VehicleInputs::Player() = VehicleInputs{throttle, brake, steer, handbrake};
+  }
+};
+
+TEST_F(Driving, AcceleratesBrakesAndStopsWhenItsEngineIsKilled) {
+  TestWorld world;
+  CarController* car = nullptr;
+  world.Build([&] {
+    Ground();
+    car = Truck();
+  });
+  world.StepSeconds(1.f);  // settles on its springs
+  EXPECT_EQ(car->WheelsOnGround(), 4);
+  EXPECT_LT(std::fabs(car->SpeedKmh()), 1.f);
+
+  Pedals(1.f);
+  world.StepSeconds(4.f);
+  const float fast = car->SpeedKmh();
+  EXPECT_GT(fast, 40.f);
+  EXPECT_LE(fast, car->maxSpeedKmh + 1.f);
+  EXPECT_GT(car->transform().Position().z, 20.f);
+  EXPECT_NEAR(car->transform().Position().x, 0.f, 0.5f);  // straight on
+
+  Pedals(0.f, 1.f);
+  // A firm stop: from over 40 km/h in under three seconds.
+  EXPECT_TRUE(world.StepUntil([&] { return car->SpeedKmh() < 1.f; }, 60 * 3));
+
+  Pedals(1.f);
+  world.StepSeconds(3.f);
+  car->KillEngine();  // gas still held
+  EXPECT_FALSE(car->UnderControl());
+  EXPECT_TRUE(world.StepUntil([&] { return std::fabs(car->SpeedKmh()) < 0.5f; }, 60 * 20));
+  const float z = car->transform().Position().z;
+  world.StepSeconds(2.f);
+  EXPECT_NEAR(car->transform().Position().z, z, 0.05f);
+
+  car->StartEngine();
+  world.StepSeconds(1.f);
+  EXPECT_GT(car->SpeedKmh(), 10.f);
+}
+
+TEST_F(Driving, SteersBothWaysAndReversesFromAStandstill) {
+  for (float steer : {1.f, -1.f}) {
+    SCOPED_TRACE(steer);
+    TestWorld world;
+    CarController* car = nullptr;
+    world.Build([&] {
+      Ground();
+      car = Truck();
+    });
+    world.StepSeconds(0.5f);
+    Pedals(0.6f, 0.f, steer);
+    world.StepSeconds(3.f);
+    // Right is +X: a right turn swings the heading positive.
+    EXPECT_GT(Heading(car->gameObject()) * steer, 30.f);
+    EXPECT_GT(car->transform().Position().x * steer, 2.f);
+    EXPECT_GT(car->transform().Up().y, 0.95f);  // still on its wheels
+  }
+  TestWorld world;
+  CarController* car = nullptr;
+  world.Build([&] {
+    Ground();
+    car = Truck();
+  });
+  world.StepSeconds(0.5f);
+  Pedals(0.f, 1.f);
+  world.StepSeconds(2.f);
+  EXPECT_LT(car->SpeedKmh(), -5.f);
+  EXPECT_GE(car->SpeedKmh(), -car->maxReverseKmh - 1.f);
+}
+
+TEST_F(Driving, WithoutControlTheCarIgnoresItsPedals) {
+  TestWorld world;
+  CarController* car = nullptr;
+  world.Build([&] {
+    Ground();
+    car = Truck();
+    car->canControl = false;
+  });
+  Pedals(1.f);
+  world.StepSeconds(2.f);
+  EXPECT_LT(std::fabs(car->SpeedKmh()), 1.f);
+  EXPECT_NEAR(car->transform().Position().z, 0.f, 0.1f);
+}
+
+TEST_F(Driving, ClosedDriveGateHoldsTheCarStillUnderFullGas) {
+  enum class Gate { None, Closed, Open };
+  struct Case {
+    Gate gate;
+    bool moves;
+  } cases[] = {{Gate::Closed, false}, {Gate::Open, true}, {Gate::None, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.gate));
+    VehicleInputs::Player() = VehicleInputs{};
+    TestWorld world;
+    CarController* car = nullptr;
+    PointerArea* gas = nullptr;
+    world.Build([&] {
+      Ground();
+      car = Truck();
+      GameObject* panel = GameObject::Create("vehicleControls");
+      auto* pedals = panel->AddComponent<VehiclePedals>();
+      gas = GameObject::Create("Gas", &panel->transform())->AddComponent<PointerArea>();
+      pedals->gas = gas;
+      if (c.gate != Gate::None)
+        GameObject::Create("GamePlay")->AddComponent<FakeLevel>()->canDrive = c.gate == Gate::Open;
+    });
+    world.StepSeconds(0.5f);
+    const Vector3 start = car->transform().Position();
+    Hold(*gas);
+    world.StepSeconds(3.f);
+    const float moved = glm::length(car->transform().Position() - start);
+    if (c.moves) EXPECT_GT(moved, 10.f);
+    else EXPECT_LT(moved, 0.05f);
+  }
+}
+
+// A row of waypoints: 60 m ahead, then a right-angle bend to the right and 40 m on.
+GameObject* Path(const std::vector<Vector3>& points, const char* name = "Path") {
+  GameObject* path = GameObject::Create(name);
+  for (std::size_t i = 0; i < points.size(); ++i)
+    GameObject::Create("wp" + std::to_string(i), &path->transform())->transform().SetPosition(points[i]);
+  return path;
+}
+
+TEST_F(Driving, ComputerDriverReachesItsLastWaypointAndStops) {
+  TestWorld world;
+  CarController* car = nullptr;
+  ComputerDriver* driver = nullptr;
+  GameObject* path = nullptr;
+  world.Build([&] {
+    Ground();
+    car = Truck();
+    path = Path({{0.f, 0.f, 30.f}, {0.f, 0.f, 60.f}, {40.f, 0.f, 60.f}, {80.f, 0.f, 60.f}});
+    driver = car->gameObject().AddComponent<ComputerDriver>();
+    driver->path = path;
+    driver->SetEnabled(false);  // a rival waits for the start
+  });
+  world.StepSeconds(1.f);
+  EXPECT_LT(glm::length(car->transform().Position() - Vector3(0.f, 0.8f, 0.f)), 0.3f);
+  driver->SetEnabled(true);
+  ASSERT_TRUE(world.StepUntil([&] { return driver->ReachedEnd(); }, 60 * 60));
+  EXPECT_EQ(driver->CurrentWaypoint(), 3);
+  EXPECT_TRUE(world.StepUntil([&] { return std::fabs(car->SpeedKmh()) < 0.5f; }, 60 * 10));
+  Vector3 end = car->transform().Position();
+  end.y = 0.f;
+  EXPECT_LT(glm::length(end - Vector3(80.f, 0.f, 60.f)), 15.f);
+}
+
+TEST_F(Driving, TrafficKeepsClearOfThePlayersVehicle) {
+  TestWorld world;
+  TrafficSystem* traffic = nullptr;
+  GameObject* player = nullptr;
+  FakeLevel* level = nullptr;
+  CarController* ambient = nullptr;
+  world.Build([&] {
+    Ground();
+    // The player's truck parked across the road, 50 m along the loop's first side.
+    CarController* mine = Truck({0.f, 0.8f, 50.f}, 90.f);
+    player = &mine->gameObject();
+    level = GameObject::Create("GamePlay")->AddComponent<FakeLevel>();
+    level->vehicle = player;
+    GameObject* road = GameObject::Create("Road");
+    for (Vector3 p : {Vector3(0, 0, 0), Vector3(0, 0, 100), Vector3(100, 0, 100), Vector3(100, 0, 0)})
+      GameObject::Create("wp", &road->transform())->transform().SetPosition(p);
+    traffic = road->AddComponent<TrafficSystem>();
+    ambient = Truck({0.f, 0.8f, 5.f});
+    ambient->gameObject().SetName("Ambient");
+    traffic->cars.emplace_back(ambient);
+  });
+  float closest = 1e9f;
+  for (int i = 0; i < 60 * 20; ++i) {
+    world.Step();
+    closest = std::min(closest, glm::length(ambient->transform().Position() - player->transform().Position()));
+  }
+  auto* driver = ambient->GetComponent<ComputerDriver>();
+  ASSERT_NE(driver, nullptr);
+  EXPECT_EQ(driver->keepClearOf.Get(), player);
+  EXPECT_TRUE(driver->Yielding());
+  EXPECT_GT(closest, 4.f);
+  EXPECT_LT(std::fabs(ambient->SpeedKmh()), 1.f);
+  // The player drives off: the traffic goes on.
+  player->transform().SetPosition({-50.f, 0.8f, 50.f});
+  world.StepSeconds(4.f);
+  EXPECT_FALSE(driver->Yielding());
+  EXPECT_GT(ambient->SpeedKmh(), 10.f);
+}
+
+}  // namespace
+}  // namespace px::test
