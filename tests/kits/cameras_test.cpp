@@ -8,6 +8,7 @@
 #include "px/input.h"
 #include "px/kits/character.h"
 #include "px/kits/vehicle.h"
+#include "px/physics.h"
 #include "px/prefs.h"
 #include "px/test/test_world.h"
 
@@ -89,6 +90,27 @@ TEST(CharacterCamera, TurnSpeedTurnsTheTargetsHeadingAndStaysBehind) {
   EXPECT_NEAR(heading, 50.f, 4.f);
   const Vector3 back = heli->transform().Position() - cam->transform().Position();
   EXPECT_NEAR(std::atan2(back.x, back.z) * 57.2958f, heading, 3.f);
+}
+
+TEST(CharacterCamera, PullsInWhenAWallStandsBehindTheAnimal) {
+  TestWorld world;
+  CharacterCamera* cam = nullptr;
+  GameObject* horse = nullptr;
+  world.Build([&] {
+    horse = GameObject::Create("Horse");
+    horse->AddComponent<CapsuleCollider>();  // its own body never counts as a wall
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform().SetPosition({0.f, 1.f, -2.5f});
+    wall->AddComponent<BoxCollider>()->size = {10.f, 10.f, 0.5f};
+    cam = GameObject::Create("PlayerCam")->AddComponent<CharacterCamera>();
+    cam->target = horse;
+    cam->startPitch = 0.f;
+  });
+  world.Step(30);
+  const Vector3 focus(0.f, cam->framing.targetHeight, 0.f);
+  const float d = glm::length(cam->transform().Position() - focus);
+  EXPECT_LT(d, 2.3f);  // in front of the wall's face at 2.25 m
+  EXPECT_GT(d, 1.f);
 }
 
 TEST(VehicleCamera, SwingsBehindItsTargetAfterATurn) {
