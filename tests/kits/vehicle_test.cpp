@@ -20,12 +20,10 @@ GameObject* Ground() {
   return g;
 }
 
-CarController* Truck(const Vector3& at = {0.f, 0.8f, 0.f}, float yawDeg = 0.f) {
+// Placed on the ground, as a level's start point places it; it brings its own box.
+CarController* Truck(const Vector3& at = {0.f, 0.f, 0.f}, float yawDeg = 0.f) {
   GameObject* t = GameObject::Create("Truck");
   t->transform().SetPositionAndRotation(at, quat::Euler(0.f, yawDeg, 0.f));
-  auto* box = t->AddComponent<BoxCollider>();
-  box->center = {0.f, 0.4f, 0.f};
-  box->size = {1.9f, 1.1f, 4.4f};
   return t->AddComponent<CarController>();
 }
 
@@ -181,7 +179,7 @@ TEST_F(Driving, ComputerDriverReachesItsLastWaypointAndStops) {
     driver->SetEnabled(false);  // a rival waits for the start
   });
   world.StepSeconds(1.f);
-  EXPECT_LT(glm::length(car->transform().Position() - Vector3(0.f, 0.8f, 0.f)), 0.3f);
+  EXPECT_LT(glm::length(car->transform().Position()), 0.3f);
   driver->SetEnabled(true);
   ASSERT_TRUE(world.StepUntil([&] { return driver->ReachedEnd(); }, 60 * 60));
   EXPECT_EQ(driver->CurrentWaypoint(), 3);
@@ -200,7 +198,7 @@ TEST_F(Driving, TrafficKeepsClearOfThePlayersVehicle) {
   world.Build([&] {
     Ground();
     // The player's truck parked across the road, 50 m along the loop's first side.
-    CarController* mine = Truck({0.f, 0.8f, 50.f}, 90.f);
+    CarController* mine = Truck({0.f, 0.f, 50.f}, 90.f);
     player = &mine->gameObject();
     level = GameObject::Create("GamePlay")->AddComponent<FakeLevel>();
     level->vehicle = player;
@@ -208,7 +206,7 @@ TEST_F(Driving, TrafficKeepsClearOfThePlayersVehicle) {
     for (Vector3 p : {Vector3(0, 0, 0), Vector3(0, 0, 100), Vector3(100, 0, 100), Vector3(100, 0, 0)})
       GameObject::Create("wp", &road->transform())->transform().SetPosition(p);
     traffic = road->AddComponent<TrafficSystem>();
-    ambient = Truck({0.f, 0.8f, 5.f});
+    ambient = Truck({0.f, 0.f, 5.f});
     ambient->gameObject().SetName("Ambient");
     traffic->cars.emplace_back(ambient);
   });
@@ -224,7 +222,7 @@ TEST_F(Driving, TrafficKeepsClearOfThePlayersVehicle) {
   EXPECT_GT(closest, 4.f);
   EXPECT_LT(std::fabs(ambient->SpeedKmh()), 1.f);
   // The player drives off: the traffic goes on.
-  player->transform().SetPosition({-50.f, 0.8f, 50.f});
+  player->transform().SetPosition({-50.f, 0.f, 50.f});
   world.StepSeconds(4.f);
   EXPECT_FALSE(driver->Yielding());
   EXPECT_GT(ambient->SpeedKmh(), 10.f);

@@ -51,6 +51,11 @@ void CarController::Awake() {
     rb->angularDrag = 0.3f;
   }
   body_ = rb;
+  if (!gameObject().GetComponentInChildren<Collider>(true)) {
+    auto* box = gameObject().AddComponent<BoxCollider>();
+    box->center = Vector3(0.f, rideHeight + 0.4f, 0.f);
+    box->size = Vector3(trackWidth + 0.1f, 1.2f, wheelBase + 1.6f);
+  }
   WheelVehicle* w = GetComponent<WheelVehicle>();
   if (!w) w = gameObject().AddComponent<WheelVehicle>();
   chassis_ = w;

@@ -70,11 +70,13 @@ class CarController : public Component {
   ~CarController() override;
 
   // Body and wheels. With `wheels` empty, four are laid out from the three sizes below (front
-  // pair steered, rear pair driven and handbraked).
+  // pair steered, rear pair driven and handbraked). The default ride height puts the car's origin
+  // about on the ground when it rests, so a car placed at a start point on the ground stands on
+  // its wheels. A car with no collider of its own gets a box over its wheels.
   std::vector<Wheel> wheels;
   float wheelBase = 2.6f;     // metres between axles
   float trackWidth = 1.6f;    // metres between left and right wheels
-  float rideHeight = 0.f;     // height of the suspension points above the car's origin
+  float rideHeight = 0.7f;    // height of the suspension points above the car's origin
   float wheelRadius = 0.38f;
   float suspensionRest = 0.35f;    // metres
   float suspensionStiffness = 28.f;  // per unit mass
