@@ -38,8 +38,12 @@ void CharacterCamera::TakeLookInput(float dt) {
     dYaw += d.x * lookDegPerPixel;
     dPitch -= d.y * lookDegPerPixel;
   }
-  dYaw += Input::GetAxis("Look X") * stickDegPerSecond * dt;
-  dPitch += Input::GetAxis("Look Y") * stickDegPerSecond * dt;
+  // "Mouse X" / "Mouse Y" carry the right stick (and the desktop's own drag, which the raw
+  // pointer above already counts, so they are read only while no button drags).
+  if (!Input::GetMouseButton(0) && !Input::GetMouseButton(1)) {
+    dYaw += Input::GetAxisRaw("Mouse X") * stickDegPerSecond * dt;
+    dPitch -= Input::GetAxisRaw("Mouse Y") * stickDegPerSecond * dt;
+  }
   dZoom -= Input::MouseScrollDelta().y * zoomPerNotch;
   dZoom += Input::GetAxis("Zoom") * 4.f * dt;
 
