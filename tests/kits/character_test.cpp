@@ -102,6 +102,7 @@ TEST(CharacterInputController, WalksRelativeToTheCamera) {
       {90.f, 0.f, 1.f, {1.f, 0.f, 0.f}},   // camera looking along +X: forward is +X
       {90.f, 1.f, 0.f, {0.f, 0.f, -1.f}},  // and its right is -Z
       {180.f, -1.f, 0.f, {1.f, 0.f, 0.f}},
+      {0.f, 0.06f, 1.f, {0.f, 0.f, 1.f}},  // the keyboard's thumb hint: still dead ahead
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cameraYaw + c.h);
@@ -121,9 +122,9 @@ TEST(CharacterInputController, WalksRelativeToTheCamera) {
     const Vector3 from = w.Flat();
     world.StepSeconds(1.f);
     const Vector3 moved = w.Flat() - from;
-    EXPECT_GT(glm::dot(glm::normalize(moved), c.expectedDir), 0.99f);
+    EXPECT_GT(glm::dot(glm::normalize(moved), c.expectedDir), 0.9999f);
     EXPECT_NEAR(glm::length(moved), w.motor->maxForwardSpeed, 0.2f);  // it turned to face the way
-    EXPECT_GT(glm::dot(w.animal->transform().Forward(), c.expectedDir), 0.99f);
+    EXPECT_GT(glm::dot(w.animal->transform().Forward(), c.expectedDir), 0.9999f);
   }
 }
 

@@ -27,8 +27,10 @@ void CharacterInputController::OnDisable() {
 void CharacterInputController::Update() {
   CharacterMotor* motor = GetComponent<CharacterMotor>();
   if (!motor) return;
-  const float h = Input::GetAxis(horizontalAxis);
-  const float v = Input::GetAxis(verticalAxis);
+  float h = Input::GetAxis(horizontalAxis);
+  float v = Input::GetAxis(verticalAxis);
+  if (std::fabs(h) < deadZone) h = 0.f;
+  if (std::fabs(v) < deadZone) v = 0.f;
   motor->inputJump = Input::GetAxisRaw(jumpAxis) != 0.f || Input::GetButton(jumpAxis);
   // A riding controller of the character's own gives the direction; leave it to it.
   if (motor->DirectionDrivenElsewhere()) return;
