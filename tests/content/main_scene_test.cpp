@@ -61,3 +61,28 @@ TEST(MainScene, EveryLevelOfBothModesStartsAndHandsOverAtTheStartControl) {
 
 }  // namespace
 }  // namespace px::test
+
+namespace px::test {
+namespace {
+
+// The player stands on its level's ground: nothing falls through the world while play begins.
+TEST(MainScene, PlayersStayOnTheGround) {
+  for (int level : {1, 2, 5}) {  // horse training, dog training, the truck from the start
+    SCOPED_TRACE(level);
+    TestWorld world;
+    PlayerPrefs::SetString("Modeselection", "Free");
+    PlayerPrefs::SetInt("CurrentLevel", level);
+    world.AddScene("MainScene", content::BuildMainScene);
+    world.Step();
+    GamePlay& gp = *GamePlay::ins;
+    gp.StartGame();
+    world.StepSeconds(2.f);
+    GameObject* player = gp.CurrentLevel().levelType == T::Vehicle ? gp.ChosenVehicle() : gp.ChosenAnimal();
+    ASSERT_NE(player, nullptr);
+    EXPECT_GT(player->transform().Position().y, -0.5f);
+    EXPECT_LT(player->transform().Position().y, 3.f);
+  }
+}
+
+}  // namespace
+}  // namespace px::test

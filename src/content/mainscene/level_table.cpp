@@ -9,6 +9,7 @@
 #include "parts.h"
 #include "px/kits/map.h"
 #include "px/kits/vehicle.h"
+#include "px/physics.h"
 
 namespace px::content::mainscene {
 
@@ -94,6 +95,10 @@ void BuildLevelTable(Parts& parts) {
     GameObject* root = GameObject::Create(fmt::format("Level{}", slot + 1));
     level.name = root->Name();
     level.levelObj = root;
+    GameObject* ground = GameObject::Create("Ground", &root->transform());
+    auto* floor = ground->AddComponent<BoxCollider>();
+    floor->size = {400.f, 1.f, 600.f};
+    floor->center = {0.f, -0.5f, 100.f};
     level.levelType = spec.type;
     level.vehicleDropType = spec.drop;
     level.levelMessage = spec.message;

@@ -2,8 +2,10 @@
 #include <fmt/format.h>
 
 #include "parts.h"
+#include "px/kits/character.h"
 #include "px/kits/map.h"
 #include "px/kits/vehicle.h"
+#include "px/physics.h"
 
 namespace px::content::mainscene {
 
@@ -19,6 +21,9 @@ void MarkAsPlayer(GameObject* object) {
 void BuildPlayerVehicles(Parts& parts) {
   for (const char* name : {"HorseTruck", "DogTruck"}) {
     GameObject* truck = GameObject::Create(name);
+    auto* hull = truck->AddComponent<BoxCollider>();
+    hull->size = {2.3f, 2.2f, 7.f};
+    hull->center = {0.f, 1.5f, 1.f};
     auto* car = truck->AddComponent<CarController>();
     car->maxSpeedKmh = 80.f;
     car->wheelBase = 3.4f;
@@ -36,12 +41,27 @@ void BuildAnimals(Parts& parts) {
   for (int i = 0; i < 3; ++i) {
     GameObject* horse = GameObject::Create(fmt::format("Horse{}", i + 1));
     horse->SetTag("Player");
+    // The riding controller moves it through its motor.
+    auto* body = horse->AddComponent<CharacterController>();
+    body->height = 2.4f;
+    body->radius = 0.6f;
+    body->center = {0.f, 1.2f, 0.f};
+    horse->AddComponent<CharacterMotor>();
     MarkAsPlayer(horse);
     gp.horses.push_back(horse);
   }
   for (int i = 0; i < 2; ++i) {
     GameObject* dog = GameObject::Create(fmt::format("Dog{}", i + 1));
     dog->SetTag("Player");
+    // The dog walks with the input layer alone.
+    auto* body = dog->AddComponent<CharacterController>();
+    body->height = 1.f;
+    body->radius = 0.35f;
+    body->center = {0.f, 0.5f, 0.f};
+    auto* motor = dog->AddComponent<CharacterMotor>();
+    motor->maxForwardSpeed = 7.f;
+    motor->jumpHeight = 0.8f;
+    dog->AddComponent<CharacterInputController>();
     MarkAsPlayer(dog);
     gp.dogs.push_back(dog);
   }
