@@ -4,11 +4,8 @@
 #include "px/game_object.h"
 #include "px/level/level_handler.h"
 #include "px/log.h"
-
-#if __has_include("px/physics.h")
 #include "px/physics.h"
-#define PX_LEVEL_HAS_PHYSICS 1
-#endif
+
 #if __has_include("px/render.h")
 #include "px/render.h"
 #define PX_LEVEL_HAS_PARTICLES 1
@@ -21,12 +18,8 @@ void Checkpoint::Bind(px::BindTable& t) {
 }
 
 px::Collider* Checkpoint::GateCollider() const {
-#ifdef PX_LEVEL_HAS_PHYSICS
   // The gate is still hidden when the course makes it the next one.
   return GetComponentInChildren<px::Collider>(true);
-#else
-  return nullptr;
-#endif
 }
 
 void Checkpoint::Start() {
@@ -45,15 +38,11 @@ void Checkpoint::ActiveCheckpoint() {
   for (const Mat& mat : mats)
     if (mat.ps) mat.ps->startColor = mat.actv;
 #endif
-#ifdef PX_LEVEL_HAS_PHYSICS
   if (px::Collider* trigger = GateCollider()) trigger->SetEnabled(true);
-#endif
 }
 
 void Checkpoint::DeactiveCheckpoint() {
-#ifdef PX_LEVEL_HAS_PHYSICS
   if (px::Collider* trigger = GateCollider()) trigger->SetEnabled(false);
-#endif
 }
 
 void Checkpoint::Triggered() {

@@ -13,16 +13,13 @@
 #include "px/level/gameplay.h"
 #include "px/level/level_handler.h"
 #include "px/log.h"
+#include "px/physics.h"
 #include "px/prefs.h"
 #include "px/scene.h"
 #include "px/services/analytics_manager.h"
 #include "px/state/level_manger.h"
 #include "px/time.h"
 
-#if __has_include("px/physics.h")
-#include "px/physics.h"
-#define PX_LEVEL_HAS_PHYSICS 1
-#endif
 
 namespace {
 
@@ -51,10 +48,8 @@ void GamePlay::UpdateClock() {
   if (interval < 0.f) {
     // Time is up: the vehicle stops dead where it is, then the failed screen follows.
     interval = 0.f;
-#ifdef PX_LEVEL_HAS_PHYSICS
     if (auto* body = Entry(PlayerVehicle, vehicleIndex, "PlayerVehicle").GetComponent<px::Rigidbody>())
       body->constraints = px::RigidbodyConstraints::FreezeAll;
-#endif
     LevelFail(true);
   }
   // Held while the hint is up; counts only on frames it is redrawn.

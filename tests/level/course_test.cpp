@@ -10,12 +10,9 @@
 #include "px/level/checkpoint.h"
 #include "px/level/level_handler.h"
 #include "px/level/lookat.h"
+#include "px/physics.h"
 #include "px/test/test_world.h"
 
-#if __has_include("px/physics.h")
-#include "px/physics.h"
-#define COURSE_HAS_PHYSICS 1
-#endif
 #if __has_include("px/render.h")
 #include "px/render.h"
 #define COURSE_HAS_PARTICLES 1
@@ -26,8 +23,8 @@ namespace {
 
 constexpr Color kGlow{0.1f, 0.9f, 0.3f, 1.f};
 
-// `count` gates 20 m apart along +Z under one course, each with a trigger and one effect
-// (where the scene kit has them), plus an arrow that points at the next gate.
+// `count` gates 20 m apart along +Z under one course, each with a trigger and one effect (where
+// the renderer's particles are there), plus an arrow that points at the next gate.
 struct Course {
   TestWorld world;
   Ref<LevelHandler> handler;
@@ -45,9 +42,7 @@ struct Course {
         Checkpoint* checkpoint = gate->AddComponent<Checkpoint>();
         Checkpoint::Mat mat;
         mat.actv = kGlow;
-#ifdef COURSE_HAS_PHYSICS
         gate->AddComponent<BoxCollider>()->isTrigger = true;
-#endif
 #ifdef COURSE_HAS_PARTICLES
         mat.ps = GameObject::Create("Glow", &gate->transform())->AddComponent<ParticleSystem>();
 #endif
@@ -66,11 +61,8 @@ struct Course {
     for (const auto& g : gates) out += g->gameObject().ActiveSelf() ? '1' : '0';
     return out;
   }
-  // Gate `i`'s trigger is open (or closed), where the scene kit has triggers.
-  void ExpectTrigger([[maybe_unused]] int i, [[maybe_unused]] bool open) const {
-#ifdef COURSE_HAS_PHYSICS
+  void ExpectTrigger(int i, bool open) const {
     EXPECT_EQ(gates[std::size_t(i)]->GetComponent<Collider>()->Enabled(), open) << "gate " << i;
-#endif
   }
   // The arrow's forward axis points at gate `i`.
   bool ArrowFaces(int i) const {

@@ -10,6 +10,7 @@
 #include "px/engine/engine.h"
 #include "px/level/checkpoint.h"
 #include "px/level/level_handler.h"
+#include "px/physics.h"
 #include "px/prefs.h"
 #include "px/scene.h"
 #include "px/test/test_world.h"
@@ -71,7 +72,7 @@ TEST(ClockText, EachCallCountsTheFrameTime) {
 }
 
 TEST(LevelClock, NinetySecondsThenOneFailure) {
-  Level level;
+  Level level(T::Horse, [](GamePlay&, LevelScene& s) { s.vehicles[0]->AddComponent<Rigidbody>()->useGravity = false; });
   GamePlay& gp = *level.s.gp;
   level.world.Step();
   EXPECT_EQ(level.s.timeText->GetText(), "01:30");  // first counted frame
@@ -83,6 +84,7 @@ TEST(LevelClock, NinetySecondsThenOneFailure) {
 
   ASSERT_TRUE(level.world.StepUntil([&] { return level.Fails() > 0; }, 120));
   EXPECT_EQ(gp.interval, 0.f);
+  EXPECT_EQ(level.s.vehicles[0]->GetComponent<Rigidbody>()->constraints, RigidbodyConstraints::FreezeAll);
   EXPECT_FALSE(level.s.LevelFailShown());
   level.world.StepSeconds(1.1f);
   EXPECT_TRUE(level.s.LevelFailShown());

@@ -8,11 +8,8 @@
 #include "px/level/checkpoint.h"
 #include "px/level/level_handler.h"
 #include "px/level/lookat.h"
-
-#if __has_include("px/physics.h")
 #include "px/physics.h"
-#define MAINSCENE_HAS_PHYSICS 1
-#endif
+
 #if __has_include("px/render.h")
 #include "px/render.h"
 #define MAINSCENE_HAS_PARTICLES 1
@@ -36,16 +33,11 @@ GameObject* Point(const std::string& name, GameObject* parent, const Vector3& po
   return point;
 }
 
-[[maybe_unused]] void AddTrigger(GameObject* object, const Vector3& size) {
-#ifdef MAINSCENE_HAS_PHYSICS
+void AddTrigger(GameObject* object, const Vector3& size) {
   auto* box = object->AddComponent<BoxCollider>();
   box->isTrigger = true;
   box->size = size;
   box->center = {0.f, size.y * 0.5f, 0.f};
-#else
-  (void)object;
-  (void)size;
-#endif
 }
 
 // A post of the gate: a column of sparks in the gate's colour.
