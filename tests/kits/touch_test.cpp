@@ -141,3 +141,32 @@ TEST(TouchButton, TapShorterThanAFrameStillCounts) {
 
 }  // namespace
 }  // namespace px::test
+
+namespace px::test {
+namespace {
+
+// Through the UI's own hit testing: the mouse pressed over an on-screen button holds its key.
+TEST(TouchButton, MousePressOverTheButtonHoldsItsKey) {
+  TestWorld world;
+  world.Build([&] {
+    GameObject* canvas = GameObject::Create("playerControls");
+    canvas->AddComponent<Canvas>();
+    GameObject* b = GameObject::Create("Sprint", &canvas->transform());
+    b->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.f, 0.f}, {200.f, 200.f});
+    b->AddComponent<Image>();
+    b->AddComponent<PointerArea>();
+    b->AddComponent<TouchButton>()->key = Key::P;
+  });
+  world.Step(1);
+  Input::SetMousePosition({640.f, 360.f});
+  Input::SetMouseButton(0, true);
+  world.Step(3);
+  EXPECT_TRUE(Input::GetKey(Key::P));
+  EXPECT_TRUE(Input::PointerTakenByUI());
+  Input::SetMouseButton(0, false);
+  world.Step(3);
+  EXPECT_FALSE(Input::GetKey(Key::P));
+}
+
+}  // namespace
+}  // namespace px::test
