@@ -1,0 +1,52 @@
+// What the driving and walking kits cost a frame: a loop of computer-driven traffic cars on
+// raycast wheels, and walking animals on their motors, stepped at 60 frames per second.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "px/engine/engine.h"
+#include "px/engine/log_sink.h"
+#include "px/game_object.h"
+#include "px/input.h"
+#include "px/kits/character.h"
+#include "px/kits/traffic.h"
+#include "px/kits/vehicle.h"
+#include "px/physics.h"
+#include "px/scene.h"
+
+namespace {
+
+void BuildTraffic(int cars, int walkers) {
+  using namespace px;
+  GameObject* ground = GameObject::Create("Ground");
+  ground->transform().SetPosition({0.f, -0.5f, 0.f});
+  ground->AddComponent<BoxCollider>()->size = {600.f, 1.f, 600.f};
+  GameObject* road = GameObject::Create("Road");
+  for (Vector3 p : {Vector3(0, 0, 0), Vector3(0, 0, 200), Vector3(200, 0, 200), Vector3(200, 0, 0)})
+    GameObject::Create("wp", &road->transform())->transform().SetPosition(p);
+  auto* traffic = road->AddComponent<TrafficSystem>();
+  traffic->carTemplate = Prefab([] { return GameObject::Create("Car"); });
+  traffic->carCount = cars;
+  for (int i = 0; i < walkers; ++i) {
+    GameObject* dog = GameObject::Create("Dog" + std::to_string(i));
+    dog->transform().SetPosition({-20.f - 3.f * float(i), 1.05f, 0.f});
+    dog->AddComponent<CharacterController>();
+    dog->AddComponent<CharacterMotor>();
+    dog->AddComponent<CharacterInputController>();
+  }
+}
+
+void BM_DrivingFrame(benchmark::State& state) {
+  px::engine::SetLogToStderr(false);
+  px::engine::Engine engine(px::engine::EngineConfig{});
+  const int cars = int(state.range(0));
+  px::SceneManager::Register("Traffic", [cars] { BuildTraffic(cars, 10); });
+  engine.StartScene(0);
+  px::Input::SetAxis("Vertical", px::InputSource::Touch, 1.f);
+  for (int i = 0; i < 120; ++i) engine.Frame(1.f / 60.f);  // settled and under way
+  for (auto _ : state) engine.Frame(1.f / 60.f);
+  state.counters["cars"] = double(cars);
+}
+BENCHMARK(BM_DrivingFrame)->Arg(4)->Arg(20)->ArgName("cars")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
