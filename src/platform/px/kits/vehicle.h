@@ -81,7 +81,7 @@ class CarController : public Component {
   float suspensionRest = 0.35f;    // metres
   float suspensionStiffness = 28.f;  // per unit mass
   float suspensionDamping = 3.5f;
-  float wheelFriction = 2.2f;
+  float wheelFriction = 1.6f;
   float rollInfluence = 0.1f;  // 0: no body roll from the wheels' side forces
   float bodyMass = 1400.f;     // kg, given to the Rigidbody when the car adds its own
 
@@ -93,7 +93,7 @@ class CarController : public Component {
   float handbrakeForce = 9000.f;
   float coastBrake = 0.3f;     // fraction of brakeForce when no one is in control
   float maxSteerDeg = 32.f;
-  float highSpeedSteerDeg = 10.f;  // lock left at maxSpeedKmh, for stability
+  float highSpeedSteerDeg = 7.f;   // lock left at maxSpeedKmh, for stability
   float steerDegPerSecond = 160.f;
 
   // Control
