@@ -2,6 +2,7 @@
 // Changing the pixels (and calling MarkChanged) changes every material and image that uses it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ class Texture {
   // Renderers re-upload a texture whose version moved.
   void MarkChanged() { ++version_; }
   std::uint64_t Version() const { return version_; }
+  // Unique for the run of the program: renderers key their uploads on it, as an address can be
+  // reused by a later texture.
+  std::uint64_t Uid() const { return uid_; }
 
   std::string name;
   bool repeat = true;  // wrap (true) or clamp at the edges
@@ -36,6 +40,11 @@ class Texture {
   int height_;
   std::vector<std::uint32_t> pixels_;
   std::uint64_t version_ = 1;
+  std::uint64_t uid_ = NextUid();
+  static std::uint64_t NextUid() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1);
+  }
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -1,0 +1,481 @@
+// The desktop back end: an SDL2 window with an OpenGL 3.3 core context, device input (keyboard,
+// mouse, touch, game controllers) fed into the input layer, the renderer as a frame-loop system,
+// the 60 fps pace and the screenshot.
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "px/engine/backend.h"
+#include "px/engine/engine.h"
+#include "px/engine/ui_draw.h"
+#include "px/input.h"
+#include "px/log.h"
+#include "px/render/frame.h"
+#include "px/render/gl_renderer.h"
+
+namespace px::engine {
+namespace {
+
+using render::FrameBuilder;
+using render::GlRenderer;
+
+struct KeyMap {
+  SDL_Scancode scancode;
+  Key key;
+};
+
+std::vector<KeyMap> BuildKeyMap() {
+  std::vector<KeyMap> m;
+  for (int i = 0; i < 26; ++i) m.push_back({SDL_Scancode(SDL_SCANCODE_A + i), Key(int(Key::A) + i)});
+  m.push_back({SDL_SCANCODE_0, Key::Alpha0});
+  for (int i = 0; i < 9; ++i) m.push_back({SDL_Scancode(SDL_SCANCODE_1 + i), Key(int(Key::Alpha1) + i)});
+  for (int i = 0; i < 12; ++i) m.push_back({SDL_Scancode(SDL_SCANCODE_F1 + i), Key(int(Key::F1) + i)});
+  const KeyMap rest[] = {
+      {SDL_SCANCODE_SPACE, Key::Space},       {SDL_SCANCODE_RETURN, Key::Return},
+      {SDL_SCANCODE_ESCAPE, Key::Escape},     {SDL_SCANCODE_TAB, Key::Tab},
+      {SDL_SCANCODE_BACKSPACE, Key::Backspace}, {SDL_SCANCODE_LSHIFT, Key::LeftShift},
+      {SDL_SCANCODE_RSHIFT, Key::RightShift}, {SDL_SCANCODE_LCTRL, Key::LeftControl},
+      {SDL_SCANCODE_RCTRL, Key::RightControl}, {SDL_SCANCODE_LALT, Key::LeftAlt},
+      {SDL_SCANCODE_RALT, Key::RightAlt},     {SDL_SCANCODE_UP, Key::UpArrow},
+      {SDL_SCANCODE_DOWN, Key::DownArrow},    {SDL_SCANCODE_LEFT, Key::LeftArrow},
+      {SDL_SCANCODE_RIGHT, Key::RightArrow},
+  };
+  m.insert(m.end(), std::begin(rest), std::end(rest));
+  return m;
+}
+
+float Deadzone(Sint16 raw) {
+  constexpr float kDead = 0.2f;
+  const float v = std::max(-1.f, float(raw) / 32767.f);
+  const float a = std::abs(v);
+  if (a < kDead) return 0.f;
+  return std::copysign((a - kDead) / (1.f - kDead), v);
+}
+
+class DesktopBackend;
+
+// The frame loop's drawing step: prepares the frame and replays it into the window.
+class RenderSystem final : public System {
+ public:
+  explicit RenderSystem(DesktopBackend* backend) : backend_(backend) {}
+  void OnRender() override;
+  void Detach() { backend_ = nullptr; }
+
+ private:
+  DesktopBackend* backend_;
+};
+
+class DesktopBackend final : public Backend {
+ public:
+  DesktopBackend(Engine& engine, DesktopOptions options) : engine_(engine), options_(std::move(options)) {}
+  ~DesktopBackend() override { Shutdown(); }
+
+  bool Open(std::string* error);
+  bool PumpEvents() override;
+  float FrameDelta() override;
+  void EndFrame() override;
+  void Close() override;
+  void Draw();
+
+ private:
+  void Shutdown();
+  void UpdateSize();
+  void ToggleFullscreen();
+  void FeedKeyboard();
+  void FeedGamepads();
+  void FeedTouches();
+  void OpenController(int deviceIndex);
+
+  Engine& engine_;
+  DesktopOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  bool videoUp_ = false;
+  RenderSystem* system_ = nullptr;
+  std::unique_ptr<GlRenderer> gl_;
+  FrameBuilder builder_;
+  render::Viewport viewport_;
+  std::vector<KeyMap> keyMap_ = BuildKeyMap();
+  std::map<SDL_JoystickID, SDL_GameController*> pads_;
+  struct TouchSlot {
+    SDL_FingerID finger;
+    Touch touch;
+  };
+  std::vector<TouchSlot> touches_;
+  std::vector<Touch> touchFeed_;
+  int nextFingerId_ = 0;
+  Vector2 mouseMotion_{0.f};
+  bool closed_ = false;
+  bool drewFrame_ = false;
+  std::vector<std::uint8_t> lastFrame_;
+  int lastFrameWidth_ = 0, lastFrameHeight_ = 0;
+  Uint64 lastTick_ = 0;
+  Uint64 frameStart_ = 0;
+};
+
+void RenderSystem::OnRender() {
+  if (backend_) backend_->Draw();
+}
+
+bool DesktopBackend::Open(std::string* error) {
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what;
+    Shutdown();
+    return false;
+  };
+  // We feed touches ourselves; SDL's mouse copies of them would press the UI twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    return fail(std::string("no display: cannot open a window (") + SDL_GetError() + ")");
+  videoUp_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    Log::Info("game controllers are not available: {}", SDL_GetError());
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Paddock Express", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(1, options_.width), std::max(1, options_.height), flags);
+  if (!window_) return fail(std::string("cannot open a window: ") + SDL_GetError());
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) return fail(std::string("OpenGL 3.3 is not available: ") + SDL_GetError());
+  if (SDL_GL_MakeCurrent(window_, context_) != 0)
+    return fail(std::string("OpenGL 3.3 is not available: ") + SDL_GetError());
+  const int version = epoxy_gl_version();
+  if (version < 33 || epoxy_is_desktop_gl() == 0)
+    return fail("OpenGL 3.3 is not available: the driver offers version " + std::to_string(version / 10) + "." +
+                std::to_string(version % 10));
+  // Vsync where the driver has it; EndFrame's limiter keeps the pace where it has not.
+  if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("no vsync ({}); pacing frames by the clock", SDL_GetError());
+
+  gl_ = std::make_unique<GlRenderer>();
+  std::string glError;
+  if (!gl_->Init(&glError)) return fail("the OpenGL renderer cannot start: " + glError);
+  Log::Info("window {}x{}, OpenGL {} ({})", options_.width, options_.height,
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+  system_ = engine_.AddSystem(std::make_unique<RenderSystem>(this));
+  UpdateSize();
+  lastTick_ = SDL_GetPerformanceCounter();
+  frameStart_ = lastTick_;
+  return true;
+}
+
+void DesktopBackend::Shutdown() {
+  if (system_) {
+    system_->Detach();
+    system_ = nullptr;
+  }
+  for (auto& [_, pad] : pads_) SDL_GameControllerClose(pad);
+  pads_.clear();
+  if (context_) {
+    gl_.reset();  // GL objects go while their context still exists
+    SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+  }
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  if (videoUp_) {
+    // Only what we started: the sound device (if any) keeps its own subsystem.
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    videoUp_ = false;
+  }
+}
+
+void DesktopBackend::UpdateSize() {
+  int w = 0, h = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  viewport_ = {std::max(1, w), std::max(1, h), std::max(1, dw), std::max(1, dh)};
+  engine_.app.screenWidth = viewport_.windowWidth;
+  engine_.app.screenHeight = viewport_.windowHeight;
+  if (auto* ui = engine_.GetSystem<UiDrawSource>()) ui->SetScreenSize(viewport_.windowWidth, viewport_.windowHeight);
+}
+
+void DesktopBackend::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  UpdateSize();
+}
+
+void DesktopBackend::OpenController(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+  if (!pad) return;
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+  if (pads_.count(id)) {
+    SDL_GameControllerClose(pad);
+    return;
+  }
+  pads_[id] = pad;
+  const char* name = SDL_GameControllerName(pad);
+  Log::Info("game controller connected: {}", name ? name : "unnamed");
+}
+
+bool DesktopBackend::PumpEvents() {
+  if (!window_) return false;
+  // Touches that ended last frame are gone; the rest hold still unless they move below.
+  touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                [](const TouchSlot& t) {
+                                  return t.touch.phase == Touch::Phase::Ended || t.touch.phase == Touch::Phase::Canceled;
+                                }),
+                 touches_.end());
+  for (auto& t : touches_) {
+    t.touch.phase = Touch::Phase::Stationary;
+    t.touch.deltaPosition = Vector2(0.f);
+  }
+  mouseMotion_ = Vector2(0.f);
+
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            // Keys held while focus left would otherwise stay held.
+            Input::ClearSource(InputSource::Keyboard);
+            Input::ClearSource(InputSource::Mouse);
+            engine_.SetPaused(true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+            if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) engine_.SetPaused(false);
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED:
+            UpdateSize();
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
+            ((e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
+             (e.key.keysym.mod & KMOD_ALT)))
+          ToggleFullscreen();
+        break;
+      case SDL_MOUSEMOTION:
+        Input::SetMousePosition({float(e.motion.x), float(viewport_.windowHeight - e.motion.y)});
+        mouseMotion_ += Vector2(float(e.motion.xrel), float(-e.motion.yrel));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                    : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+        Input::SetMousePosition({float(e.button.x), float(viewport_.windowHeight - e.button.y)});
+        if (b >= 0) Input::SetMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      case SDL_MOUSEWHEEL:
+        Input::AddMouseScroll({e.wheel.preciseX, e.wheel.preciseY});
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        const Vector2 pos{e.tfinger.x * float(viewport_.windowWidth), (1.f - e.tfinger.y) * float(viewport_.windowHeight)};
+        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const TouchSlot& t) { return t.finger == e.tfinger.fingerId; });
+        if (e.type == SDL_FINGERDOWN) {
+          if (it == touches_.end()) {
+            Touch t;
+            t.fingerId = nextFingerId_++;
+            t.position = pos;
+            t.phase = Touch::Phase::Began;
+            touches_.push_back({e.tfinger.fingerId, t});
+          }
+        } else if (it != touches_.end()) {
+          it->touch.deltaPosition += pos - it->touch.position;
+          it->touch.position = pos;
+          if (e.type == SDL_FINGERUP) it->touch.phase = Touch::Phase::Ended;
+          else if (it->touch.phase != Touch::Phase::Began) it->touch.phase = Touch::Phase::Moved;
+        }
+        break;
+      }
+      case SDL_CONTROLLERDEVICEADDED:
+        OpenController(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED: {
+        auto it = pads_.find(e.cdevice.which);
+        if (it != pads_.end()) {
+          SDL_GameControllerClose(it->second);
+          pads_.erase(it);
+          Log::Info("game controller disconnected");
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  FeedKeyboard();
+  FeedGamepads();
+  FeedTouches();
+  if (touches_.empty()) nextFingerId_ = 0;
+  return !closed_;
+}
+
+void DesktopBackend::FeedKeyboard() {
+  const Uint8* state = SDL_GetKeyboardState(nullptr);
+  auto down = [&](SDL_Scancode s) { return state[s] != 0; };
+  for (const KeyMap& k : keyMap_) Input::SetKey(k.key, InputSource::Keyboard, down(k.scancode));
+  const bool shift = down(SDL_SCANCODE_LSHIFT) || down(SDL_SCANCODE_RSHIFT);
+  // Shift is the sprint key, which the game reads as P.
+  Input::SetKey(Key::P, InputSource::Keyboard, down(SDL_SCANCODE_P) || shift);
+  const float right = (down(SDL_SCANCODE_D) || down(SDL_SCANCODE_RIGHT)) ? 1.f : 0.f;
+  const float left = (down(SDL_SCANCODE_A) || down(SDL_SCANCODE_LEFT)) ? 1.f : 0.f;
+  const float up = (down(SDL_SCANCODE_W) || down(SDL_SCANCODE_UP)) ? 1.f : 0.f;
+  const float back = (down(SDL_SCANCODE_S) || down(SDL_SCANCODE_DOWN)) ? 1.f : 0.f;
+  Input::SetAxis("Horizontal", InputSource::Keyboard, right - left);
+  Input::SetAxis("Vertical", InputSource::Keyboard, up - back);
+  const bool jump = down(SDL_SCANCODE_SPACE);
+  Input::SetButton("Jump", InputSource::Keyboard, jump);
+  Input::SetAxis("Jump", InputSource::Keyboard, jump ? 1.f : 0.f);
+
+  // Look with the mouse while dragging outside the UI, as a finger drags the view on a phone.
+  const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+  const bool dragging = buttons != 0 && !Input::PointerTakenByUI();
+  constexpr float kMouseLook = 0.1f;
+  Input::SetAxis("Mouse X", InputSource::Mouse, dragging ? mouseMotion_.x * kMouseLook : 0.f);
+  Input::SetAxis("Mouse Y", InputSource::Mouse, dragging ? mouseMotion_.y * kMouseLook : 0.f);
+}
+
+void DesktopBackend::FeedGamepads() {
+  float lx = 0.f, ly = 0.f, rx = 0.f, ry = 0.f;
+  bool jump = false, sprint = false, slow = false, walk = false, boost = false, climb = false, descend = false, back = false;
+  for (const auto& [_, pad] : pads_) {
+    auto button = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
+    auto axis = [&](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(pad, a); };
+    lx += Deadzone(axis(SDL_CONTROLLER_AXIS_LEFTX));
+    ly -= Deadzone(axis(SDL_CONTROLLER_AXIS_LEFTY));  // SDL's y points down
+    rx += Deadzone(axis(SDL_CONTROLLER_AXIS_RIGHTX));
+    ry -= Deadzone(axis(SDL_CONTROLLER_AXIS_RIGHTY));
+    lx += (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ? 1.f : 0.f) - (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) ? 1.f : 0.f);
+    ly += (button(SDL_CONTROLLER_BUTTON_DPAD_UP) ? 1.f : 0.f) - (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) ? 1.f : 0.f);
+    jump |= button(SDL_CONTROLLER_BUTTON_A);
+    back |= button(SDL_CONTROLLER_BUTTON_B) || button(SDL_CONTROLLER_BUTTON_BACK);
+    walk |= button(SDL_CONTROLLER_BUTTON_X);
+    boost |= button(SDL_CONTROLLER_BUTTON_Y);
+    slow |= button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    sprint |= button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) || button(SDL_CONTROLLER_BUTTON_LEFTSTICK);
+    climb |= axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 16000;
+    descend |= axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 16000;
+  }
+  constexpr InputSource kPad = InputSource::Gamepad;
+  Input::SetAxis("Horizontal", kPad, std::clamp(lx, -1.f, 1.f));
+  Input::SetAxis("Vertical", kPad, std::clamp(ly, -1.f, 1.f));
+  Input::SetAxis("Mouse X", kPad, std::clamp(rx, -1.f, 1.f));
+  Input::SetAxis("Mouse Y", kPad, std::clamp(ry, -1.f, 1.f));
+  Input::SetButton("Jump", kPad, jump);
+  Input::SetAxis("Jump", kPad, jump ? 1.f : 0.f);
+  Input::SetKey(Key::Space, kPad, jump);
+  Input::SetKey(Key::P, kPad, sprint);
+  Input::SetKey(Key::E, kPad, slow);
+  Input::SetKey(Key::R, kPad, walk);
+  Input::SetKey(Key::L, kPad, boost);
+  Input::SetKey(Key::U, kPad, climb);
+  Input::SetKey(Key::I, kPad, descend);
+  Input::SetKey(Key::Escape, kPad, back);
+}
+
+void DesktopBackend::FeedTouches() {
+  touchFeed_.clear();
+  for (const auto& t : touches_) touchFeed_.push_back(t.touch);
+  Input::SetTouches(touchFeed_.data(), static_cast<int>(touchFeed_.size()));
+}
+
+float DesktopBackend::FrameDelta() {
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const double dt = double(now - lastTick_) / double(SDL_GetPerformanceFrequency());
+  lastTick_ = now;
+  // The first frame has no predecessor: call it one frame at the target rate.
+  if (!drewFrame_ && dt > 0.25) return 1.f / 60.f;
+  return float(dt);
+}
+
+void DesktopBackend::Draw() {
+  if (!gl_) return;
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  if (dw != viewport_.drawableWidth || dh != viewport_.drawableHeight) UpdateSize();
+  const render::FramePlan& plan = builder_.Build(GlRenderer::kShadowMapSize);
+  const UiDrawList* list = nullptr;
+  if (auto* ui = engine_.GetSystem<UiDrawSource>()) list = &ui->BuildDrawList();
+  gl_->Render(plan, list, viewport_);
+  drewFrame_ = true;
+}
+
+void DesktopBackend::EndFrame() {
+  if (!window_) return;
+  if (!drewFrame_) Draw();  // a frame loop without the render step still shows something
+  if (!options_.screenshotPath.empty()) {
+    lastFrameWidth_ = viewport_.drawableWidth;
+    lastFrameHeight_ = viewport_.drawableHeight;
+    gl_->ReadPixels(lastFrameWidth_, lastFrameHeight_, lastFrame_);
+  }
+  SDL_GL_SwapWindow(window_);
+
+  // Frame limiter: several of the game's steps are per frame, so the pace must not run away
+  // where vsync is missing (virtual displays, some drivers).
+  const int fps = engine_.app.targetFrameRate > 0 ? engine_.app.targetFrameRate : 60;
+  const double period = 1.0 / double(fps);
+  const double freq = double(SDL_GetPerformanceFrequency());
+  for (;;) {
+    const double elapsed = double(SDL_GetPerformanceCounter() - frameStart_) / freq;
+    const double left = period - elapsed;
+    if (left <= 0.0005) break;
+    if (left > 0.002) SDL_Delay(Uint32((left - 0.001) * 1000.0));
+  }
+  frameStart_ = SDL_GetPerformanceCounter();
+}
+
+void DesktopBackend::Close() {
+  if (!options_.screenshotPath.empty()) {
+    if (lastFrame_.empty()) {
+      Log::Error("no frame was drawn, so there is no screenshot for {}", options_.screenshotPath);
+    } else if (!stbi_write_png(options_.screenshotPath.c_str(), lastFrameWidth_, lastFrameHeight_, 4, lastFrame_.data(),
+                               lastFrameWidth_ * 4)) {
+      Log::Error("cannot write the screenshot {}", options_.screenshotPath);
+    } else {
+      Log::Info("screenshot written: {}", options_.screenshotPath);
+    }
+  }
+  Shutdown();
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateDesktopBackend(Engine& engine, const DesktopOptions& options, std::string* error) {
+  auto backend = std::make_unique<DesktopBackend>(engine, options);
+  if (!backend->Open(error)) return nullptr;
+  return backend;
+}
+
+}  // namespace px::engine

@@ -1,0 +1,739 @@
+// OpenGL 3.3 core through libepoxy. Meshes and textures are uploaded on first use and again
+// when their version moves; uploads nobody drew for a while are released.
+#include "px/render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <unordered_map>
+
+#include <glm/gtc/type_ptr.hpp>
+
+namespace px::render {
+namespace {
+
+constexpr const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uViewProj;
+uniform vec4 uUvTransform;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vec4 w = aModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+  vec2 uv = aUv * uUvTransform.xy + uUvTransform.zw;
+  vUv = vec2(uv.x, 1.0 - uv.y);
+  vColor = aColor;
+  gl_Position = uViewProj * w;
+}
+)";
+
+constexpr const char* kMeshFs = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadow;
+uniform mat4 uLightViewProj;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, on
+uniform int uLit;
+uniform int uShadowOn;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+float Visibility(vec3 world, vec3 n) {
+  vec4 ls = uLightViewProj * vec4(world + n * 0.05, 1.0);
+  vec3 p = ls.xyz / ls.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float z = p.z - 0.0015;
+  float s = 0.0;
+  s += texture(uShadow, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel, z));
+  s += texture(uShadow, vec3(p.xy + vec2(0.75, -0.75) * uShadowTexel, z));
+  s += texture(uShadow, vec3(p.xy + vec2(-0.75, 0.75) * uShadowTexel, z));
+  s += texture(uShadow, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel, z));
+  return s * 0.25;
+}
+void main() {
+  vec4 base = texture(uTex, vUv) * uColor * vColor;
+  if (base.a < 0.01) discard;
+  vec3 c = base.rgb;
+  if (uLit == 1) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, -uSunDir), 0.0);
+    float vis = 1.0;
+    if (uShadowOn == 1 && ndl > 0.0) vis = 1.0 - uShadowStrength * (1.0 - Visibility(vWorld, n));
+    vec3 ambient = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
+    c = base.rgb * (ambient + uSunColor * ndl * vis);
+  }
+  if (uFog.z > 0.5) {
+    float d = length(vWorld - uEye);
+    float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    c = mix(c, uFogColor, f);
+  }
+  oColor = vec4(c, base.a);
+}
+)";
+
+constexpr const char* kDepthVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * aModel * vec4(aPos, 1.0); }
+)";
+
+constexpr const char* kDepthFs = R"(#version 330 core
+void main() {}
+)";
+
+constexpr const char* kSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 0.9999, 1.0);
+}
+)";
+
+constexpr const char* kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+out vec4 oColor;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+void main() {
+  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 c;
+  if (dir.y >= 0.0) c = mix(uHorizon, uTop, pow(dir.y, 0.55));
+  else c = mix(uHorizon, uGround, clamp(-dir.y * 5.0, 0.0, 1.0));
+  float s = max(dot(dir, -uSunDir), 0.0);
+  c += uSunColor * (pow(s, 800.0) * 0.8 + pow(s, 12.0) * 0.12);
+  oColor = vec4(c, 1.0);
+}
+)";
+
+constexpr const char* kParticleVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+constexpr const char* kUiVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kTexturedFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+uniform sampler2D uTex;
+void main() { oColor = texture(uTex, vUv) * vColor; }
+)";
+
+struct MeshVertex {
+  float px, py, pz;
+  float nx, ny, nz;
+  float u, v;
+  std::uint32_t color;
+};
+static_assert(sizeof(MeshVertex) == 36);
+static_assert(sizeof(engine::UiVertex) == 20);
+static_assert(sizeof(ParticleVertex) == 24);
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  std::uint64_t uid = 0, version = 0;
+  long lastUsed = 0;
+};
+
+struct GpuTexture {
+  GLuint id = 0;
+  std::uint64_t uid = 0, version = 0;
+  bool repeat = true, smooth = true;
+  long lastUsed = 0;
+};
+
+struct Program {
+  GLuint id = 0;
+  std::unordered_map<std::string, GLint> uniforms;
+  GLint operator[](const char* name) {
+    auto it = uniforms.find(name);
+    if (it == uniforms.end()) it = uniforms.emplace(name, glGetUniformLocation(id, name)).first;
+    return it->second;
+  }
+};
+
+GLuint Compile(GLenum type, const char* src, std::string* error) {
+  const GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    if (error) *error = std::string("shader does not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+bool Link(Program& p, const char* vs, const char* fs, std::string* error) {
+  const GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+  if (!v) return false;
+  const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return false;
+  }
+  p.id = glCreateProgram();
+  glAttachShader(p.id, v);
+  glAttachShader(p.id, f);
+  glLinkProgram(p.id);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+    if (error) *error = std::string("shaders do not link: ") + log;
+    return false;
+  }
+  return true;
+}
+
+void Uniform(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
+void Uniform(GLint loc, const Vector3& v) { glUniform3f(loc, v.x, v.y, v.z); }
+void Uniform(GLint loc, const Matrix4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
+
+std::uint32_t PackColor(const Color& c) { return PackRGBA(c.r, c.g, c.b, c.a); }
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  Program mesh, depth, sky, particle, ui;
+  GLuint emptyVao = 0;
+  GLuint instanceVbo = 0;
+  std::size_t instanceCapacity = 0;
+  GLuint particleVao = 0, particleVbo = 0;
+  std::size_t particleCapacity = 0;
+  GLuint uiVao = 0, uiVbo = 0;
+  std::size_t uiCapacity = 0;
+  GLuint quadIbo = 0;  // 0,1,2 0,2,3 per quad, shared by particles and UI
+  std::size_t quadCapacity = 0;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  GLuint white = 0, dot = 0;
+  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::unordered_map<const Texture*, GpuTexture> textures;
+  long frame = 0;
+
+  ~Impl() {
+    for (auto& [_, m] : meshes) Release(m);
+    for (auto& [_, t] : textures) glDeleteTextures(1, &t.id);
+    for (Program* p : {&mesh, &depth, &sky, &particle, &ui})
+      if (p->id) glDeleteProgram(p->id);
+    const GLuint vaos[] = {emptyVao, particleVao, uiVao};
+    glDeleteVertexArrays(3, vaos);
+    const GLuint buffers[] = {instanceVbo, particleVbo, uiVbo, quadIbo};
+    glDeleteBuffers(4, buffers);
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    const GLuint texs[] = {shadowTex, white, dot};
+    glDeleteTextures(3, texs);
+  }
+
+  static void Release(GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+
+  GLuint MakeTexture(int w, int h, const void* rgba, bool repeat, bool smooth) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    SetSampling(repeat, smooth);
+    return id;
+  }
+
+  static void SetSampling(bool repeat, bool smooth) {
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    // Tiled textures (ground, fences) shimmer in the distance without mipmaps.
+    if (repeat && smooth) {
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+  }
+
+  GLuint TextureFor(const Texture* t, GLuint fallback) {
+    if (!t || t->Width() <= 0 || t->Height() <= 0 ||
+        t->Pixels().size() < std::size_t(t->Width()) * std::size_t(t->Height()))
+      return fallback;
+    GpuTexture& g = textures[t];
+    g.lastUsed = frame;
+    if (g.id && g.uid == t->Uid() && g.version == t->Version() && g.repeat == t->repeat && g.smooth == t->smooth)
+      return g.id;
+    if (g.id && g.uid != t->Uid()) {
+      glDeleteTextures(1, &g.id);
+      g.id = 0;
+    }
+    if (!g.id) {
+      g.id = MakeTexture(t->Width(), t->Height(), t->Pixels().data(), t->repeat, t->smooth);
+    } else {
+      glBindTexture(GL_TEXTURE_2D, g.id);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->Pixels().data());
+      SetSampling(t->repeat, t->smooth);
+    }
+    g.uid = t->Uid();
+    g.version = t->Version();
+    g.repeat = t->repeat;
+    g.smooth = t->smooth;
+    return g.id;
+  }
+
+  GpuMesh* MeshFor(const Mesh* m) {
+    GpuMesh& g = meshes[m];
+    g.lastUsed = frame;
+    if (g.vao && g.uid == m->Uid() && g.version == m->Version()) return &g;
+    if (!g.vao) {
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ibo);
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, px)));
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, u)));
+      glEnableVertexAttribArray(3);
+      glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+      for (int col = 0; col < 4; ++col) {
+        glEnableVertexAttribArray(GLuint(4 + col));
+        glVertexAttribDivisor(GLuint(4 + col), 1);
+      }
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    }
+    std::vector<MeshVertex> verts(m->positions.size());
+    for (std::size_t i = 0; i < verts.size(); ++i) {
+      const Vector3& p = m->positions[i];
+      const Vector3 n = i < m->normals.size() ? m->normals[i] : vec::Up;
+      const Vector2 uv = i < m->uvs.size() ? m->uvs[i] : Vector2(0.f);
+      const std::uint32_t c = i < m->colors.size() ? PackColor(m->colors[i]) : 0xffffffffu;
+      verts[i] = {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c};
+    }
+    // Indices past the end of the vertices would read outside the buffer: drop those triangles.
+    std::vector<std::uint32_t> idx;
+    idx.reserve(m->indices.size());
+    for (std::size_t t = 0; t + 2 < m->indices.size(); t += 3) {
+      const auto a = m->indices[t], b = m->indices[t + 1], c = m->indices[t + 2];
+      if (a < verts.size() && b < verts.size() && c < verts.size()) idx.insert(idx.end(), {a, b, c});
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
+    g.indexCount = GLsizei(idx.size());
+    g.uid = m->Uid();
+    g.version = m->Version();
+    return &g;
+  }
+
+  void EnsureQuadIndices(std::size_t quads) {
+    if (quads <= quadCapacity) return;
+    std::size_t cap = std::max<std::size_t>(1024, quadCapacity);
+    while (cap < quads) cap *= 2;
+    std::vector<std::uint32_t> idx(cap * 6);
+    for (std::size_t q = 0; q < cap; ++q) {
+      const auto b = std::uint32_t(q * 4);
+      const std::uint32_t six[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+      std::memcpy(&idx[q * 6], six, sizeof six);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
+    quadCapacity = cap;
+  }
+
+  static void Upload(GLuint vbo, std::size_t& capacity, const void* data, std::size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    if (bytes > capacity) {
+      capacity = std::max(bytes, capacity * 2);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+    } else {
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);  // orphan
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+  }
+
+  void DrawBatches(const std::vector<DrawBatch>& batches, Program* lit) {
+    for (const DrawBatch& b : batches) {
+      GpuMesh* g = MeshFor(b.mesh);
+      if (!g->indexCount) continue;
+      glBindVertexArray(g->vao);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+      for (int col = 0; col < 4; ++col)
+        glVertexAttribPointer(GLuint(4 + col), 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
+                              reinterpret_cast<void*>(std::size_t(b.firstInstance) * sizeof(Matrix4) + std::size_t(col) * 16));
+      if (lit) {
+        const Material& m = *b.material;
+        glUniform4f((*lit)["uColor"], m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform4f((*lit)["uUvTransform"], m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
+        glUniform1i((*lit)["uLit"], m.unlit ? 0 : 1);
+        glUniform1i((*lit)["uShadowOn"], shadowsOn && b.receiveShadows ? 1 : 0);
+        glUniform3f((*lit)["uFog"], fogStart, fogEnd, fogOn && m.fog ? 1.f : 0.f);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture.get(), white));
+      }
+      glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instanceCount));
+    }
+  }
+
+  bool shadowsOn = false, fogOn = false;
+  float fogStart = 0.f, fogEnd = 1.f;
+
+  void Collect() {
+    // Uploads nobody drew for ten seconds or so go; the game makes most meshes once per scene.
+    constexpr long kKeepFrames = 600;
+    for (auto it = meshes.begin(); it != meshes.end();) {
+      if (frame - it->second.lastUsed > kKeepFrames) {
+        Release(it->second);
+        it = meshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+      if (frame - it->second.lastUsed > kKeepFrames) {
+        glDeleteTextures(1, &it->second.id);
+        it = textures.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+};
+
+GlRenderer::GlRenderer() = default;
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Init(std::string* error) {
+  impl_ = std::make_unique<Impl>();
+  Impl& r = *impl_;
+  if (!Link(r.mesh, kMeshVs, kMeshFs, error) || !Link(r.depth, kDepthVs, kDepthFs, error) ||
+      !Link(r.sky, kSkyVs, kSkyFs, error) || !Link(r.particle, kParticleVs, kTexturedFs, error) ||
+      !Link(r.ui, kUiVs, kTexturedFs, error))
+    return false;
+  glGenVertexArrays(1, &r.emptyVao);
+  glGenBuffers(1, &r.instanceVbo);
+  glGenBuffers(1, &r.quadIbo);
+
+  glGenVertexArrays(1, &r.particleVao);
+  glGenBuffers(1, &r.particleVbo);
+  glBindVertexArray(r.particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, r.particleVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.quadIbo);
+
+  glGenVertexArrays(1, &r.uiVao);
+  glGenBuffers(1, &r.uiVbo);
+  glBindVertexArray(r.uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, r.uiVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(engine::UiVertex), reinterpret_cast<void*>(offsetof(engine::UiVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(engine::UiVertex), reinterpret_cast<void*>(offsetof(engine::UiVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(engine::UiVertex), reinterpret_cast<void*>(offsetof(engine::UiVertex, color)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.quadIbo);
+  glBindVertexArray(0);
+  r.EnsureQuadIndices(1024);
+
+  const std::uint32_t whitePixel = 0xffffffffu;
+  r.white = r.MakeTexture(1, 1, &whitePixel, true, false);
+  // The default particle: a soft round dot.
+  constexpr int kDot = 32;
+  std::vector<std::uint32_t> dot(kDot * kDot);
+  for (int y = 0; y < kDot; ++y)
+    for (int x = 0; x < kDot; ++x) {
+      const float dx = (float(x) + 0.5f) / kDot * 2.f - 1.f, dy = (float(y) + 0.5f) / kDot * 2.f - 1.f;
+      const float a = mathf::Clamp01(1.f - std::sqrt(dx * dx + dy * dy));
+      dot[std::size_t(y * kDot + x)] = PackRGBA(1.f, 1.f, 1.f, a * a * (3.f - 2.f * a));
+    }
+  r.dot = r.MakeTexture(kDot, kDot, dot.data(), false, true);
+
+  glGenTextures(1, &r.shadowTex);
+  glBindTexture(GL_TEXTURE_2D, r.shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &r.shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowTex, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    if (error) *error = "the shadow map cannot be made on this OpenGL driver";
+    return false;
+  }
+
+  glUseProgram(r.mesh.id);
+  glUniform1i(r.mesh["uTex"], 0);
+  glUniform1i(r.mesh["uShadow"], 1);
+  glUseProgram(r.particle.id);
+  glUniform1i(r.particle["uTex"], 0);
+  glUseProgram(r.ui.id);
+  glUniform1i(r.ui["uTex"], 0);
+  glUseProgram(0);
+  if (glGetError() != GL_NO_ERROR && error) {
+    *error = "the OpenGL driver refused to set up the renderer";
+    return false;
+  }
+  return true;
+}
+
+void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, const Viewport& vp) {
+  Impl& r = *impl_;
+  ++r.frame;
+  const float sx = vp.windowWidth > 0 ? float(vp.drawableWidth) / float(vp.windowWidth) : 1.f;
+  const float sy = vp.windowHeight > 0 ? float(vp.drawableHeight) / float(vp.windowHeight) : 1.f;
+
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, vp.drawableWidth, vp.drawableHeight);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.f, 0.f, 0.f, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  Impl::Upload(r.instanceVbo, r.instanceCapacity, plan.instances.data(), plan.instances.size() * sizeof(Matrix4));
+
+  // Shadow map.
+  r.shadowsOn = plan.shadows && !plan.shadowCasters.empty();
+  if (r.shadowsOn) {
+    glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);  // thin planes and open meshes cast shadows from both sides
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.f, 4.f);
+    glUseProgram(r.depth.id);
+    Uniform(r.depth["uViewProj"], plan.lightViewProj);
+    r.DrawBatches(plan.shadowCasters, nullptr);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  const RenderSettings& s = plan.settings;
+  r.fogOn = s.fog;
+  r.fogStart = s.fogStartDistance;
+  r.fogEnd = s.fogEndDistance;
+  const Color ambSky{s.ambientSky.r * s.ambientIntensity, s.ambientSky.g * s.ambientIntensity, s.ambientSky.b * s.ambientIntensity, 1.f};
+  const Color ambGround{s.ambientGround.r * s.ambientIntensity, s.ambientGround.g * s.ambientIntensity,
+                        s.ambientGround.b * s.ambientIntensity, 1.f};
+
+  if (!plan.particleVertices.empty()) {
+    Impl::Upload(r.particleVbo, r.particleCapacity, plan.particleVertices.data(),
+                 plan.particleVertices.size() * sizeof(ParticleVertex));
+    r.EnsureQuadIndices(plan.particleVertices.size() / 4);
+  }
+
+  glEnable(GL_SCISSOR_TEST);
+  for (const ViewPlan& view : plan.views) {
+    const GLint x = GLint(view.pixelRect.x * sx), y = GLint(view.pixelRect.y * sy);
+    const GLsizei w = std::max(1, GLsizei(view.pixelRect.z * sx + 0.5f)), h = std::max(1, GLsizei(view.pixelRect.w * sy + 0.5f));
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glDepthMask(GL_TRUE);
+    switch (view.clear) {
+      case Camera::ClearFlags::SolidColor:
+        glClearColor(view.background.r, view.background.g, view.background.b, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+      case Camera::ClearFlags::Skybox:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glUseProgram(r.sky.id);
+        Uniform(r.sky["uInvViewProj"], glm::inverse(view.viewProj));
+        Uniform(r.sky["uTop"], s.skyTop);
+        Uniform(r.sky["uHorizon"], s.skyHorizon);
+        Uniform(r.sky["uGround"], s.skyGround);
+        Uniform(r.sky["uSunDir"], plan.sunDirection);
+        Uniform(r.sky["uSunColor"], plan.sunColor);
+        glBindVertexArray(r.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        break;
+      case Camera::ClearFlags::DepthOnly:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        break;
+      case Camera::ClearFlags::Nothing:
+        break;
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // our triangles face the side from which they run clockwise
+    glDisable(GL_BLEND);
+    glUseProgram(r.mesh.id);
+    Uniform(r.mesh["uViewProj"], view.viewProj);
+    Uniform(r.mesh["uLightViewProj"], plan.lightViewProj);
+    Uniform(r.mesh["uSunDir"], plan.sunDirection);
+    Uniform(r.mesh["uSunColor"], plan.sunColor);
+    Uniform(r.mesh["uAmbSky"], ambSky);
+    Uniform(r.mesh["uAmbGround"], ambGround);
+    Uniform(r.mesh["uEye"], view.eye);
+    Uniform(r.mesh["uFogColor"], s.fogColor);
+    glUniform1f(r.mesh["uShadowStrength"], plan.shadowStrength);
+    glUniform1f(r.mesh["uShadowTexel"], 1.f / float(kShadowMapSize));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, r.shadowTex);
+    glActiveTexture(GL_TEXTURE0);
+    r.DrawBatches(view.opaque, &r.mesh);
+
+    if (!view.transparent.empty()) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      r.DrawBatches(view.transparent, &r.mesh);
+    }
+
+    if (!view.particles.empty()) {
+      glEnable(GL_BLEND);
+      glDepthMask(GL_FALSE);
+      glDisable(GL_CULL_FACE);
+      glUseProgram(r.particle.id);
+      Uniform(r.particle["uViewProj"], view.viewProj);
+      glBindVertexArray(r.particleVao);
+      glActiveTexture(GL_TEXTURE0);
+      for (const ParticleBatch& pb : view.particles) {
+        glBlendFunc(GL_SRC_ALPHA, pb.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glBindTexture(GL_TEXTURE_2D, r.TextureFor(pb.texture, r.dot));
+        glDrawElements(GL_TRIANGLES, GLsizei(pb.vertexCount / 4 * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(std::size_t(pb.firstVertex / 4 * 6) * sizeof(std::uint32_t)));
+      }
+    }
+    glDepthMask(GL_TRUE);
+  }
+
+  // The UI over everything, in the window's pixels scaled to the drawable.
+  if (ui && !ui->batches.empty() && !ui->vertices.empty() && ui->width > 0 && ui->height > 0) {
+    glViewport(0, 0, vp.drawableWidth, vp.drawableHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(r.ui.id);
+    glUniform2f(r.ui["uScreen"], float(ui->width), float(ui->height));
+    Impl::Upload(r.uiVbo, r.uiCapacity, ui->vertices.data(), ui->vertices.size() * sizeof(engine::UiVertex));
+    r.EnsureQuadIndices(ui->vertices.size() / 4);
+    glBindVertexArray(r.uiVao);
+    glActiveTexture(GL_TEXTURE0);
+    const float ux = float(vp.drawableWidth) / float(ui->width), uy = float(vp.drawableHeight) / float(ui->height);
+    const std::size_t total = ui->vertices.size();
+    for (const engine::UiBatch& b : ui->batches) {
+      if (b.vertexCount < 4 || std::size_t(b.firstVertex) + b.vertexCount > total) continue;
+      if (b.clipped) {
+        glEnable(GL_SCISSOR_TEST);
+        const GLint cx = GLint(float(b.clipX) * ux);
+        const GLint cy = GLint(float(ui->height - (b.clipY + b.clipHeight)) * uy);
+        glScissor(cx, cy, std::max(0, GLsizei(float(b.clipWidth) * ux + 0.5f)), std::max(0, GLsizei(float(b.clipHeight) * uy + 0.5f)));
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+      glBindTexture(GL_TEXTURE_2D, r.TextureFor(b.texture, r.white));
+      glDrawElements(GL_TRIANGLES, GLsizei(b.vertexCount / 4 * 6), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(std::size_t(b.firstVertex / 4 * 6) * sizeof(std::uint32_t)));
+    }
+    glDepthMask(GL_TRUE);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+  if (r.frame % 120 == 0) r.Collect();
+}
+
+void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {
+  rgba.resize(std::size_t(width) * std::size_t(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the window is opaque
+  // OpenGL's rows start at the bottom; PNG's at the top.
+  const std::size_t row = std::size_t(width) * 4;
+  std::vector<std::uint8_t> tmp(row);
+  for (int y = 0; y < height / 2; ++y) {
+    std::uint8_t* a = rgba.data() + std::size_t(y) * row;
+    std::uint8_t* b = rgba.data() + std::size_t(height - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+}
+
+}  // namespace px::render
