@@ -13,8 +13,10 @@
 
 #include "px/engine/backend.h"
 #include "px/game_object.h"
+#include "px/engine/ui_draw.h"
 #include "px/render.h"
 #include "px/test/test_world.h"
+#include "px/ui.h"
 
 namespace px::test {
 namespace {
@@ -153,6 +155,59 @@ TEST(Window, DrawsALitBoxOnAPlaneWithShadowSkyAndACornerView) {
   const Vector3 mapBox = map->WorldToScreenPoint({0.f, 1.5f, 0.f});
   const auto fromAbove = png->At(mapBox.x, mapBox.y);
   EXPECT_GT(fromAbove.r, fromAbove.g + 60) << "map pixel " << fromAbove.r << "," << fromAbove.g;
+}
+
+TEST(Window, DrawsACanvasOverTheViewWithTheTextInsideItsButton) {
+  TempDir dir;
+  TestWorld world;
+  engine::InstallUi(world.engine());
+  Ref<RectTransform> buttonRect;
+  world.Build([&] {
+    auto* eye = GameObject::Create("Main Camera");
+    eye->SetTag("MainCamera");
+    auto* cam = eye->AddComponent<Camera>();
+    cam->clearFlags = Camera::ClearFlags::SolidColor;
+    cam->backgroundColor = {0.7f, 0.8f, 0.9f, 1.f};
+    auto* canvas = GameObject::Create("Menu");
+    canvas->AddComponent<Canvas>();
+    auto* button = GameObject::Create("Play", &canvas->transform());
+    buttonRect = button->AddComponent<RectTransform>();
+    buttonRect->Place({0.5f, 0.5f}, {0.f, 0.f}, {520.f, 200.f});
+    button->AddComponent<Image>()->color = {1.f, 0.85f, 0.2f, 1.f};
+    button->AddComponent<Button>();
+    auto* label = GameObject::Create("Label", &button->transform());
+    label->AddComponent<RectTransform>()->Stretch();
+    auto* text = label->AddComponent<Text>();
+    text->SetText("PLAY");
+    text->fontSize = 110;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->color = Color::Black();
+    text->raycastTarget = false;
+  });
+  bool skipped = false;
+  const auto png = Render(world, 3, dir, &skipped);
+  if (skipped) GTEST_SKIP() << "no display to draw on";
+  ASSERT_TRUE(png);
+
+  const Vector2 lo = buttonRect->ScreenMin(), hi = buttonRect->ScreenMax();
+  ASSERT_GT(hi.x - lo.x, 100.f);
+  int yellow = 0, darkInside = 0, darkOutside = 0, inside = 0;
+  for (int y = 0; y < png->height; ++y)
+    for (int x = 0; x < png->width; ++x) {
+      const Rgb c = png->At(float(x) + 0.5f, float(y) + 0.5f);
+      const bool dark = c.r + c.g + c.b < 150;
+      const bool in = x >= lo.x && x < hi.x && y >= lo.y && y < hi.y;
+      if (in) {
+        ++inside;
+        if (dark) ++darkInside;
+        if (c.r > 200 && c.g > 170 && c.b < 100) ++yellow;
+      } else if (dark) {
+        ++darkOutside;
+      }
+    }
+  EXPECT_GT(yellow, inside / 2) << "the button's face";
+  EXPECT_GT(darkInside, 150) << "the label's strokes";
+  EXPECT_EQ(darkOutside, 0) << "ink outside the button";
 }
 
 }  // namespace
