@@ -140,6 +140,12 @@ bool DesktopBackend::Open(std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return fail(std::string("no display: cannot open a window (") + SDL_GetError() + ")");
   videoUp_ = true;
+  // SDL falls back to drawing off screen when there is no display; a player would see nothing,
+  // so that counts as no display unless it was asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && std::string(driver) == "offscreen" && !(asked && std::string(asked) == "offscreen"))
+    return fail("no display: cannot open a window (DISPLAY and WAYLAND_DISPLAY are not set)");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::Info("game controllers are not available: {}", SDL_GetError());
 
@@ -170,7 +176,7 @@ bool DesktopBackend::Open(std::string* error) {
   gl_ = std::make_unique<GlRenderer>();
   std::string glError;
   if (!gl_->Init(&glError)) return fail("the OpenGL renderer cannot start: " + glError);
-  Log::Info("window {}x{}, OpenGL {} ({})", options_.width, options_.height,
+  Log::Info("window {}x{} ({}), OpenGL {} ({})", options_.width, options_.height, SDL_GetCurrentVideoDriver(),
             reinterpret_cast<const char*>(glGetString(GL_VERSION)), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
   system_ = engine_.AddSystem(std::make_unique<RenderSystem>(this));
