@@ -7,6 +7,7 @@
 #include <stb/stb_image.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -45,7 +46,8 @@ bool HasDisplay() {
 
 // Runs `frames` frames through the desktop back end and returns the screenshot; skips the test
 // when there is no display to draw on.
-std::optional<Png> Render(TestWorld& world, int frames, const TempDir& dir, bool* skipped) {
+std::optional<Png> Render(TestWorld& world, int frames, const TempDir& dir, bool* skipped,
+                          const std::function<void(int frame)>& beforeFrame = {}) {
   engine::DesktopOptions options;
   options.width = 480;
   options.height = 270;
@@ -58,6 +60,7 @@ std::optional<Png> Render(TestWorld& world, int frames, const TempDir& dir, bool
     return std::nullopt;
   }
   for (int i = 0; i < frames && backend->PumpEvents(); ++i) {
+    if (beforeFrame) beforeFrame(i);
     world.engine().Frame(backend->FrameDelta());
     backend->EndFrame();
   }
@@ -155,6 +158,52 @@ TEST(Window, DrawsALitBoxOnAPlaneWithShadowSkyAndACornerView) {
   const Vector3 mapBox = map->WorldToScreenPoint({0.f, 1.5f, 0.f});
   const auto fromAbove = png->At(mapBox.x, mapBox.y);
   EXPECT_GT(fromAbove.r, fromAbove.g + 60) << "map pixel " << fromAbove.r << "," << fromAbove.g;
+}
+
+TEST(Window, ATextureChangedOnASharedMaterialShowsOnEveryRenderer) {
+  TempDir dir;
+  TestWorld world;
+  const TexturePtr paint = Texture::Create(4, 4, PackRGBA(1.f, 0.1f, 0.1f));
+  const MaterialPtr shared = Material::Create(Color::White(), paint);
+  const MaterialPtr other = Material::Create(Color::White(), Texture::Create(2, 2, PackRGBA(1.f, 0.1f, 0.1f)));
+  Ref<Camera> cam;
+  world.Build([&] {
+    for (int i = 0; i < 3; ++i) {
+      auto* go = GameObject::Create("Crate");
+      go->transform().SetPosition({float(i - 1) * 2.5f, 0.f, 0.f});
+      auto* r = go->AddComponent<MeshRenderer>();
+      r->mesh = Mesh::Box({1.5f, 1.5f, 1.5f});
+      r->material = i < 2 ? shared : other;
+      r->material->unlit = true;  // the texture's own colour, whatever the light
+    }
+    auto* eye = GameObject::Create("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->transform().SetPosition({0.f, 0.f, -6.f});
+    cam = eye->AddComponent<Camera>();
+    cam->clearFlags = Camera::ClearFlags::SolidColor;
+    cam->backgroundColor = Color::Black();
+  });
+  bool skipped = false;
+  // Two frames drawn red first, so the textures are already on the GPU when they change.
+  const auto png = Render(world, 4, dir, &skipped, [&](int frame) {
+    if (frame != 2) return;
+    for (auto& p : paint->Pixels()) p = PackRGBA(0.1f, 0.2f, 1.f);
+    paint->MarkChanged();
+    other->mainTexture = Texture::Create(2, 2, PackRGBA(0.1f, 1.f, 0.2f));
+  });
+  if (skipped) GTEST_SKIP() << "no display to draw on";
+  ASSERT_TRUE(png);
+  for (int i = 0; i < 3; ++i) {
+    const Vector3 at = cam->WorldToScreenPoint({float(i - 1) * 2.5f, 0.f, -0.75f});
+    const Rgb c = png->At(at.x, at.y);
+    if (i < 2) {
+      EXPECT_GT(c.b, 200) << "crate " << i << ": " << c.r << "," << c.g << "," << c.b;
+      EXPECT_LT(c.r, 60);
+    } else {
+      EXPECT_GT(c.g, 200) << "crate " << i << ": " << c.r << "," << c.g << "," << c.b;
+      EXPECT_LT(c.r, 60);
+    }
+  }
 }
 
 TEST(Window, DrawsACanvasOverTheViewWithTheTextInsideItsButton) {

@@ -20,6 +20,7 @@
 #include "px/engine/ui_draw.h"
 #include "px/input.h"
 #include "px/log.h"
+#include "px/render/device_input.h"
 #include "px/render/frame.h"
 #include "px/render/gl_renderer.h"
 
@@ -28,31 +29,6 @@ namespace {
 
 using render::FrameBuilder;
 using render::GlRenderer;
-
-struct KeyMap {
-  SDL_Scancode scancode;
-  Key key;
-};
-
-std::vector<KeyMap> BuildKeyMap() {
-  std::vector<KeyMap> m;
-  for (int i = 0; i < 26; ++i) m.push_back({SDL_Scancode(SDL_SCANCODE_A + i), Key(int(Key::A) + i)});
-  m.push_back({SDL_SCANCODE_0, Key::Alpha0});
-  for (int i = 0; i < 9; ++i) m.push_back({SDL_Scancode(SDL_SCANCODE_1 + i), Key(int(Key::Alpha1) + i)});
-  for (int i = 0; i < 12; ++i) m.push_back({SDL_Scancode(SDL_SCANCODE_F1 + i), Key(int(Key::F1) + i)});
-  const KeyMap rest[] = {
-      {SDL_SCANCODE_SPACE, Key::Space},       {SDL_SCANCODE_RETURN, Key::Return},
-      {SDL_SCANCODE_ESCAPE, Key::Escape},     {SDL_SCANCODE_TAB, Key::Tab},
-      {SDL_SCANCODE_BACKSPACE, Key::Backspace}, {SDL_SCANCODE_LSHIFT, Key::LeftShift},
-      {SDL_SCANCODE_RSHIFT, Key::RightShift}, {SDL_SCANCODE_LCTRL, Key::LeftControl},
-      {SDL_SCANCODE_RCTRL, Key::RightControl}, {SDL_SCANCODE_LALT, Key::LeftAlt},
-      {SDL_SCANCODE_RALT, Key::RightAlt},     {SDL_SCANCODE_UP, Key::UpArrow},
-      {SDL_SCANCODE_DOWN, Key::DownArrow},    {SDL_SCANCODE_LEFT, Key::LeftArrow},
-      {SDL_SCANCODE_RIGHT, Key::RightArrow},
-  };
-  m.insert(m.end(), std::begin(rest), std::end(rest));
-  return m;
-}
 
 float Deadzone(Sint16 raw) {
   constexpr float kDead = 0.2f;
@@ -105,7 +81,6 @@ class DesktopBackend final : public Backend {
   std::unique_ptr<GlRenderer> gl_;
   FrameBuilder builder_;
   render::Viewport viewport_;
-  std::vector<KeyMap> keyMap_ = BuildKeyMap();
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   struct TouchSlot {
     SDL_FingerID finger;
@@ -349,66 +324,34 @@ bool DesktopBackend::PumpEvents() {
 }
 
 void DesktopBackend::FeedKeyboard() {
-  const Uint8* state = SDL_GetKeyboardState(nullptr);
-  auto down = [&](SDL_Scancode s) { return state[s] != 0; };
-  for (const KeyMap& k : keyMap_) Input::SetKey(k.key, InputSource::Keyboard, down(k.scancode));
-  const bool shift = down(SDL_SCANCODE_LSHIFT) || down(SDL_SCANCODE_RSHIFT);
-  // Shift is the sprint key, which the game reads as P.
-  Input::SetKey(Key::P, InputSource::Keyboard, down(SDL_SCANCODE_P) || shift);
-  const float right = (down(SDL_SCANCODE_D) || down(SDL_SCANCODE_RIGHT)) ? 1.f : 0.f;
-  const float left = (down(SDL_SCANCODE_A) || down(SDL_SCANCODE_LEFT)) ? 1.f : 0.f;
-  const float up = (down(SDL_SCANCODE_W) || down(SDL_SCANCODE_UP)) ? 1.f : 0.f;
-  const float back = (down(SDL_SCANCODE_S) || down(SDL_SCANCODE_DOWN)) ? 1.f : 0.f;
-  Input::SetAxis("Horizontal", InputSource::Keyboard, right - left);
-  Input::SetAxis("Vertical", InputSource::Keyboard, up - back);
-  const bool jump = down(SDL_SCANCODE_SPACE);
-  Input::SetButton("Jump", InputSource::Keyboard, jump);
-  Input::SetAxis("Jump", InputSource::Keyboard, jump ? 1.f : 0.f);
-
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  render::FeedKeyboard(state, count);
   // Look with the mouse while dragging outside the UI, as a finger drags the view on a phone.
   const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
-  const bool dragging = buttons != 0 && !Input::PointerTakenByUI();
-  constexpr float kMouseLook = 0.1f;
-  Input::SetAxis("Mouse X", InputSource::Mouse, dragging ? mouseMotion_.x * kMouseLook : 0.f);
-  Input::SetAxis("Mouse Y", InputSource::Mouse, dragging ? mouseMotion_.y * kMouseLook : 0.f);
+  render::FeedMouseLook(mouseMotion_, buttons != 0 && !Input::PointerTakenByUI());
 }
 
 void DesktopBackend::FeedGamepads() {
-  float lx = 0.f, ly = 0.f, rx = 0.f, ry = 0.f;
-  bool jump = false, sprint = false, slow = false, walk = false, boost = false, climb = false, descend = false, back = false;
+  render::PadState all;
   for (const auto& [_, pad] : pads_) {
     auto button = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
     auto axis = [&](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(pad, a); };
-    lx += Deadzone(axis(SDL_CONTROLLER_AXIS_LEFTX));
-    ly -= Deadzone(axis(SDL_CONTROLLER_AXIS_LEFTY));  // SDL's y points down
-    rx += Deadzone(axis(SDL_CONTROLLER_AXIS_RIGHTX));
-    ry -= Deadzone(axis(SDL_CONTROLLER_AXIS_RIGHTY));
-    lx += (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ? 1.f : 0.f) - (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) ? 1.f : 0.f);
-    ly += (button(SDL_CONTROLLER_BUTTON_DPAD_UP) ? 1.f : 0.f) - (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) ? 1.f : 0.f);
-    jump |= button(SDL_CONTROLLER_BUTTON_A);
-    back |= button(SDL_CONTROLLER_BUTTON_B) || button(SDL_CONTROLLER_BUTTON_BACK);
-    walk |= button(SDL_CONTROLLER_BUTTON_X);
-    boost |= button(SDL_CONTROLLER_BUTTON_Y);
-    slow |= button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
-    sprint |= button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) || button(SDL_CONTROLLER_BUTTON_LEFTSTICK);
-    climb |= axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 16000;
-    descend |= axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 16000;
+    // SDL's sticks point down for +y; ours point up.
+    all.leftStick += Vector2(Deadzone(axis(SDL_CONTROLLER_AXIS_LEFTX)), -Deadzone(axis(SDL_CONTROLLER_AXIS_LEFTY)));
+    all.rightStick += Vector2(Deadzone(axis(SDL_CONTROLLER_AXIS_RIGHTX)), -Deadzone(axis(SDL_CONTROLLER_AXIS_RIGHTY)));
+    all.leftStick.x += (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ? 1.f : 0.f) - (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) ? 1.f : 0.f);
+    all.leftStick.y += (button(SDL_CONTROLLER_BUTTON_DPAD_UP) ? 1.f : 0.f) - (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) ? 1.f : 0.f);
+    all.jump |= button(SDL_CONTROLLER_BUTTON_A);
+    all.back |= button(SDL_CONTROLLER_BUTTON_B) || button(SDL_CONTROLLER_BUTTON_BACK);
+    all.walk |= button(SDL_CONTROLLER_BUTTON_X);
+    all.boost |= button(SDL_CONTROLLER_BUTTON_Y);
+    all.slow |= button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    all.sprint |= button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) || button(SDL_CONTROLLER_BUTTON_LEFTSTICK);
+    all.climb |= axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 16000;
+    all.descend |= axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 16000;
   }
-  constexpr InputSource kPad = InputSource::Gamepad;
-  Input::SetAxis("Horizontal", kPad, std::clamp(lx, -1.f, 1.f));
-  Input::SetAxis("Vertical", kPad, std::clamp(ly, -1.f, 1.f));
-  Input::SetAxis("Mouse X", kPad, std::clamp(rx, -1.f, 1.f));
-  Input::SetAxis("Mouse Y", kPad, std::clamp(ry, -1.f, 1.f));
-  Input::SetButton("Jump", kPad, jump);
-  Input::SetAxis("Jump", kPad, jump ? 1.f : 0.f);
-  Input::SetKey(Key::Space, kPad, jump);
-  Input::SetKey(Key::P, kPad, sprint);
-  Input::SetKey(Key::E, kPad, slow);
-  Input::SetKey(Key::R, kPad, walk);
-  Input::SetKey(Key::L, kPad, boost);
-  Input::SetKey(Key::U, kPad, climb);
-  Input::SetKey(Key::I, kPad, descend);
-  Input::SetKey(Key::Escape, kPad, back);
+  render::FeedGamepad(all);
 }
 
 void DesktopBackend::FeedTouches() {
