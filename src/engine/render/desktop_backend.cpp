@@ -134,11 +134,19 @@ bool DesktopBackend::Open(std::string* error) {
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("Paddock Express", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             std::max(1, options_.width), std::max(1, options_.height), flags);
-  if (!window_) return fail(std::string("cannot open a window: ") + SDL_GetError());
-  context_ = SDL_GL_CreateContext(window_);
-  if (!context_) return fail(std::string("OpenGL 3.3 is not available: ") + SDL_GetError());
+  // Smooth edges suit the low-poly look; drivers without multisampling get plain edges.
+  for (const int samples : {4, 0}) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    window_ = SDL_CreateWindow("Paddock Express", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(1, options_.width), std::max(1, options_.height), flags);
+    if (!window_) continue;
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_) break;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  if (!window_) return fail(std::string("OpenGL 3.3 is not available: ") + SDL_GetError());
   if (SDL_GL_MakeCurrent(window_, context_) != 0)
     return fail(std::string("OpenGL 3.3 is not available: ") + SDL_GetError());
   const int version = epoxy_gl_version();
