@@ -5,11 +5,8 @@
 #include "px/level/level_handler.h"
 #include "px/log.h"
 #include "px/physics.h"
-
-#if __has_include("px/render.h")
 #include "px/render.h"
-#define PX_LEVEL_HAS_PARTICLES 1
-#endif
+
 
 void Checkpoint::Bind(px::BindTable& t) {
   t.Op("ActiveCheckpoint", &Checkpoint::ActiveCheckpoint);
@@ -28,16 +25,12 @@ void Checkpoint::Start() {
     px::Log::Error("{}: the gate has no effects", DebugName());
     return;
   }
-#ifdef PX_LEVEL_HAS_PARTICLES
   if (mats.front().ps) mats.front().ps->Play();
-#endif
 }
 
 void Checkpoint::ActiveCheckpoint() {
-#ifdef PX_LEVEL_HAS_PARTICLES
   for (const Mat& mat : mats)
     if (mat.ps) mat.ps->startColor = mat.actv;
-#endif
   if (px::Collider* trigger = GateCollider()) trigger->SetEnabled(true);
 }
 

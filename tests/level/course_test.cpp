@@ -11,20 +11,17 @@
 #include "px/level/level_handler.h"
 #include "px/level/lookat.h"
 #include "px/physics.h"
+#include "px/render.h"
 #include "px/test/test_world.h"
 
-#if __has_include("px/render.h")
-#include "px/render.h"
-#define COURSE_HAS_PARTICLES 1
-#endif
 
 namespace px::test {
 namespace {
 
 constexpr Color kGlow{0.1f, 0.9f, 0.3f, 1.f};
 
-// `count` gates 20 m apart along +Z under one course, each with a trigger and one effect (where
-// the renderer's particles are there), plus an arrow that points at the next gate.
+// `count` gates 20 m apart along +Z under one course, each with a trigger and one effect, plus an
+// arrow that points at the next gate.
 struct Course {
   TestWorld world;
   Ref<LevelHandler> handler;
@@ -43,9 +40,8 @@ struct Course {
         Checkpoint::Mat mat;
         mat.actv = kGlow;
         gate->AddComponent<BoxCollider>()->isTrigger = true;
-#ifdef COURSE_HAS_PARTICLES
         mat.ps = GameObject::Create("Glow", &gate->transform())->AddComponent<ParticleSystem>();
-#endif
+        mat.ps->playOnAwake = false;  // the gate starts it
         checkpoint->mats.push_back(mat);
         gates.push_back(checkpoint);
         handler->checkpoints.push_back(checkpoint);
@@ -79,6 +75,8 @@ TEST(CheckpointCourse, HiddenUntilStartedThenOneGateAtATime) {
 
   c.handler->EnableCheckpoints();
   c.world.Step();
+  EXPECT_TRUE(c.gates[0]->mats[0].ps->IsPlaying());
+  EXPECT_FALSE(c.gates[1]->mats[0].ps->IsPlaying());
   struct Step {
     const char* shown;
     int current;
@@ -94,9 +92,7 @@ TEST(CheckpointCourse, HiddenUntilStartedThenOneGateAtATime) {
     EXPECT_TRUE(c.ArrowFaces(s.faced));  // once all are passed it keeps facing the last gate
     if (s.current < 3) {
       c.ExpectTrigger(s.current, true);
-#ifdef COURSE_HAS_PARTICLES
       for (const auto& mat : c.gates[std::size_t(s.current)]->mats) EXPECT_EQ(mat.ps->startColor, kGlow);
-#endif
       c.gates[std::size_t(s.current)]->Triggered();
       c.world.Step();
     }

@@ -9,11 +9,8 @@
 #include "px/level/level_handler.h"
 #include "px/level/lookat.h"
 #include "px/physics.h"
-
-#if __has_include("px/render.h")
 #include "px/render.h"
-#define MAINSCENE_HAS_PARTICLES 1
-#endif
+
 
 namespace px::content::mainscene {
 
@@ -40,16 +37,27 @@ void AddTrigger(GameObject* object, const Vector3& size) {
   box->center = {0.f, size.y * 0.5f, 0.f};
 }
 
-// A post of the gate: a column of sparks in the gate's colour.
+MeshRenderer* Draw(GameObject* object, MeshPtr mesh, const Color& color) {
+  auto* renderer = object->AddComponent<MeshRenderer>();
+  renderer->mesh = std::move(mesh);
+  renderer->material = Material::Create(color);
+  renderer->material->unlit = true;  // the gates glow, day or dusk
+  renderer->castShadows = false;
+  return renderer;
+}
+
+// A post of the gate with a column of sparks in the gate's colour rising from it.
 Checkpoint::Mat Post(GameObject* gate, float side, const Color& glow) {
   Checkpoint::Mat mat;
   mat.actv = glow;
   mat.deActv = {glow.r, glow.g, glow.b, 0.25f};
   GameObject* post = GameObject::Create(side < 0.f ? "LeftPost" : "RightPost", &gate->transform());
-  post->transform().SetLocalPosition({side * kGateWidth * 0.5f, 0.f, 0.f});
-  post->transform().SetLocalEulerAngles({-90.f, 0.f, 0.f});  // sparks rise
-#ifdef MAINSCENE_HAS_PARTICLES
-  auto* sparks = post->AddComponent<ParticleSystem>();
+  post->transform().SetLocalPosition({side * kGateWidth * 0.5f, 2.25f, 0.f});
+  Draw(post, Mesh::Cylinder(0.22f, 4.5f, 12), glow);
+  GameObject* top = GameObject::Create("Sparks", &post->transform());
+  top->transform().SetLocalPosition({0.f, 2.3f, 0.f});
+  top->transform().SetLocalEulerAngles({-90.f, 0.f, 0.f});  // sparks rise
+  auto* sparks = top->AddComponent<ParticleSystem>();
   sparks->startColor = glow;
   sparks->startSize = 0.6f;
   sparks->startSpeed = 2.5f;
@@ -59,7 +67,6 @@ Checkpoint::Mat Post(GameObject* gate, float side, const Color& glow) {
   sparks->additive = true;
   sparks->playOnAwake = false;  // the gate starts it when it first shows
   mat.ps = sparks;
-#endif
   return mat;
 }
 
@@ -83,6 +90,9 @@ void BuildCourse(GamePlay::Levels& level) {
     const Color glow = i + 1 == kGates ? Color{1.f, 0.85f, 0.1f, 1.f} : Color{0.2f, 0.9f, 1.f, 1.f};
     checkpoint->mats.push_back(Post(gate, -1.f, glow));
     checkpoint->mats.push_back(Post(gate, 1.f, glow));
+    GameObject* banner = GameObject::Create("Banner", &gate->transform());
+    banner->transform().SetLocalPosition({0.f, 4.6f, 0.f});
+    Draw(banner, Mesh::Box({kGateWidth + 0.6f, 0.7f, 0.25f}), glow);
     course->checkpoints.push_back(checkpoint);
   }
 
@@ -110,6 +120,10 @@ void BuildCheckpointCourses(Parts& parts) {
     GameObject* arrow = GameObject::Create("GateArrow", &vehicle->transform());
     arrow->transform().SetLocalPosition({0.f, 4.f, 0.f});
     arrow->AddComponent<lookat>();
+    // A cone lying along the arrow's forward axis, its point ahead.
+    GameObject* tip = GameObject::Create("Tip", &arrow->transform());
+    tip->transform().SetLocalEulerAngles({90.f, 0.f, 0.f});
+    Draw(tip, Mesh::Cone(0.45f, 1.4f, 12), {1.f, 0.85f, 0.1f, 1.f});
   }
 }
 
