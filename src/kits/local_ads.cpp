@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "px/kits/ad_cards.h"
 #include "px/time.h"
 
 namespace px::kits {
@@ -64,6 +65,7 @@ void LocalAds::ShowBanner(AdPosition position, BannerKind kind) {
   Record(AdRequestKind::ShowBanner, BannersLoaded(), position, kind);
   if (mode_ == AdAvailability::Never) return;
   banner_ = Placement{position, kind};
+  EnsureCards();
 }
 
 void LocalAds::HideBanner() {
@@ -75,6 +77,7 @@ void LocalAds::ShowMediumRectangle(AdPosition position) {
   Record(AdRequestKind::ShowMediumRectangle, BannersLoaded(), position);
   if (mode_ == AdAvailability::Never) return;
   rectangle_ = position;
+  EnsureCards();
 }
 
 void LocalAds::HideMediumRectangle() {
@@ -99,6 +102,14 @@ void LocalAds::ShowFullScreen(FullScreenAd kind, AdRequestKind request, AdClosed
   shownAt_ = Now();
   onClosed_ = std::move(onClosed);
   readyAt_[std::size_t(kind)] = kNotLoading;
+  EnsureCards();
+}
+
+void LocalAds::EnsureCards() {
+  if (!drawCards_ || cards_) return;
+  std::weak_ptr<LocalAds> self = weak_from_this();
+  if (self.expired()) return;
+  cards_ = &AdCards::Create(std::move(self))->gameObject();
 }
 
 void LocalAds::ShowInterstitial(AdClosed onClosed) {

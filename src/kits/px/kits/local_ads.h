@@ -10,10 +10,13 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "px/ads.h"
+#include "px/game_object.h"
+#include "px/object.h"
 
 namespace px::kits {
 
@@ -35,7 +38,8 @@ struct AdTiming {
   double rewardedCloseAfterSeconds = 5.0;
 };
 
-class LocalAds final : public AdMediation {
+// Draws its cards (AdCards) only when owned by a shared_ptr, as when installed with Ads::Install.
+class LocalAds final : public AdMediation, public std::enable_shared_from_this<LocalAds> {
  public:
   // The clock is real seconds; by default the engine's unscaled time, so cards and loading go on
   // while the game is paused.
@@ -44,6 +48,9 @@ class LocalAds final : public AdMediation {
   explicit LocalAds(AdAvailability mode = AdAvailability::Normal, Clock clock = {}, AdTiming timing = AdTiming());
 
   void SetMode(AdAvailability mode) { mode_ = mode; }
+  // Off: state only, no card objects (tests of the state without a scene).
+  void SetDrawCards(bool draw) { drawCards_ = draw; }
+  GameObject* Cards() const { return cards_.Get(); }
   AdAvailability Mode() const { return mode_; }
   const AdTiming& Timing() const { return timing_; }
 
@@ -91,6 +98,7 @@ class LocalAds final : public AdMediation {
   void Record(AdRequestKind kind, bool served, AdPosition position = AdPosition::Top,
               BannerKind banner = BannerKind::Standard);
   void ShowFullScreen(FullScreenAd kind, AdRequestKind request, AdClosed onClosed);
+  void EnsureCards();
 
   AdAvailability mode_;
   Clock clock_;
@@ -104,6 +112,8 @@ class LocalAds final : public AdMediation {
   double shownAt_ = 0.0;
   AdClosed onClosed_;
   std::deque<AdRequest> requests_;
+  bool drawCards_ = true;
+  Ref<GameObject> cards_;
 };
 
 }  // namespace px::kits
