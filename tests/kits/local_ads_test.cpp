@@ -172,6 +172,7 @@ TEST(LocalAds, RecordsEveryRequestInOrder) {
 
 TEST(LocalAds, StaticAccessReachesTheInstalledMediationOnly) {
   auto ads = std::make_shared<LocalAds>(AdAvailability::Always, [] { return 0.0; });
+  ads->SetDrawCards(false);
   {
     px::ScopedAds scoped(nullptr);
     EXPECT_FALSE(px::Ads::IsRewardedVideoAvailable());

@@ -113,7 +113,7 @@ void AdCards::Update() {
     Sync(*ads);
     return;
   }
-  // The mediation was replaced: nothing of it stays on screen.
+  // The mediation is gone: nothing of it stays on screen.
   for (const Ref<GameObject>& card : {banner_, rectangle_, fullScreen_})
     if (card) SetShown(*card, false);
 }
