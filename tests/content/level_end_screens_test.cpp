@@ -26,7 +26,12 @@ namespace {
 
 // "MainScene" at simple-mode level `level`, its start control pressed.
 struct Played {
-  ScopedAds ads{std::make_shared<kits::LocalAds>(kits::AdAvailability::Always)};
+  // Without its cards: a rewarded video's card would cover the screens under test until closed.
+  ScopedAds ads{[] {
+    auto local = std::make_shared<kits::LocalAds>(kits::AdAvailability::Always);
+    local->SetDrawCards(false);
+    return local;
+  }()};
   TestWorld world;
   GamePlay* gp = nullptr;
 
