@@ -92,7 +92,16 @@ void AdCards::Build() {
   // The full-screen card catches every press, so the game beneath takes none until it closes.
   GameObject* full = Panel("AdFullScreen", root, kBackdrop);
   full->GetComponent<RectTransform>()->Stretch();
-  title_ = Label("Title", full->transform(), "", 56, TextAnchor::MiddleCenter);
+  GameObject* card = Panel("Card", full->transform(), kCardColor);
+  card->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.f, 0.f}, {760.f, 400.f});
+  GameObject* stripe = Panel("Stripe", card->transform(), kAccent);
+  stripe->GetComponent<RectTransform>()->Place({0.5f, 1.f}, {0.f, 0.f}, {760.f, 16.f});
+  title_ = Label("Title", card->transform(), "", 48, TextAnchor::MiddleCenter);
+  title_->GetComponent<RectTransform>()->Stretch(24.f, 24.f, 150.f, 60.f);
+  Label("Body", card->transform(), "Horses, dogs, trucks and a helicopter: new rides every week.", 28,
+        TextAnchor::UpperCenter)
+      ->GetComponent<RectTransform>()
+      ->Stretch(40.f, 40.f, 40.f, 260.f);
   countdown_ = Label("Countdown", full->transform(), "", 28, TextAnchor::LowerCenter);
   GameObject* close = Panel(std::string(kCloseName), full->transform(), kAccent);
   close->GetComponent<RectTransform>()->Place({1.f, 1.f}, {-24.f, -24.f}, {72.f, 72.f});
