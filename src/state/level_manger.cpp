@@ -44,6 +44,11 @@ int HighestUnlocked(const std::vector<bool>& levels, int current) {
 
 }  // namespace
 
+void LevelManger::ForgetDetached() {
+  if (ins && ins->detached_) ins = nullptr;
+  DropDetached();
+}
+
 LevelManger::~LevelManger() {
   if (ins == this) ins = nullptr;
 }

@@ -262,6 +262,20 @@ TEST(LevelProgress, RegisteredManagerOutlivesItsScene) {
   EXPECT_EQ(LevelManger::ins->currentLevel, 2);
 }
 
+TEST(LevelProgress, ALeftOverCopyCanBeForgotten) {
+  {
+    Selection s;
+    s.Start();
+  }  // the engine is gone; the progress copy is still registered
+  ASSERT_NE(LevelManger::ins, nullptr);
+  LevelManger::ForgetDetached();
+  EXPECT_EQ(LevelManger::ins, nullptr);
+  Selection s;
+  LevelManger& m = s.Start();
+  LevelManger::ForgetDetached();
+  EXPECT_EQ(LevelManger::ins, &m) << "a live manager stays registered";
+}
+
 TEST(LevelProgress, FirstManagerWhoseObjectLivesStaysRegistered) {
   Selection s;
   s.rootObject = true;  // kept across scenes

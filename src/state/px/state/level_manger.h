@@ -27,6 +27,9 @@ class LevelManger : public px::Component {
   // its object is destroyed with its scene: the progress then lives on in a copy that has no
   // object, until the next manager is created. Null before the first manager.
   static inline LevelManger* ins = nullptr;
+  // Drops a registration left over from an earlier engine in the same process (test suites
+  // that start many engines); a live manager's registration stays.
+  static void ForgetDetached();
 
   // Progress
   std::optional<LevelData> data;  // last loaded or created; none until then
