@@ -59,20 +59,12 @@ bool InLock(float u, float v) {
   return (body && !keyhole) || shackle;
 }
 
-bool InRoundedRect(float u, float v) {
-  const float r = 0.22f;
-  const float dx = std::fmax(std::fabs(u) - (1.f - r), 0.f);
-  const float dy = std::fmax(std::fabs(v) - (1.f - r), 0.f);
-  return dx * dx + dy * dy < r * r;
-}
-
 bool InPlayMark(float u, float v) {
   // A pointer below the number: a downward triangle.
   return v < 0.8f && v > -0.8f && std::fabs(u) < (v + 0.8f) * 0.6f;
 }
 
 struct Sprites {
-  TexturePtr tile = Shape(96, PackRGBA(1.f, 1.f, 1.f), InRoundedRect);
   TexturePtr star = Shape(64, PackRGBA(1.f, 0.82f, 0.1f), InStar);
   TexturePtr lock = Shape(64, PackRGBA(0.25f, 0.22f, 0.2f), InLock);
   TexturePtr mark = Shape(48, PackRGBA(1.f, 0.45f, 0.1f), InPlayMark);
@@ -101,7 +93,7 @@ GameObject* BuildLevelButton(const Sprites& sprites) {
   GameObject* root = GameObject::Create("LevelButton");
   Rect(root)->sizeDelta = {170.f, 220.f};
   auto* face = With<Image>(root);
-  face->sprite = sprites.tile;
+  ui::MakeRounded(*face, 22.f);
   face->color = {0.98f, 0.93f, 0.78f, 1.f};
   auto* button = With<Button>(root);
   button->interactable = false;
@@ -145,7 +137,7 @@ GameObject* BuildLevelButton(const Sprites& sprites) {
   GameObject* ad = GameObject::Create("WatchVideo", &root->transform());
   Rect(ad)->Place({0.5f, 0.f}, {0.f, -36.f}, {170.f, 56.f});
   auto* adImage = With<Image>(ad);
-  adImage->sprite = sprites.tile;
+  ui::MakeRounded(*adImage, 16.f);
   adImage->color = {0.2f, 0.62f, 0.25f, 1.f};
   auto* adButton = With<Button>(ad);
   GameObject* adLabel = GameObject::Create("Label", &ad->transform());
@@ -174,7 +166,7 @@ void BuildLevelSelectionScene() {
   GameObject* view = GameObject::Create("LevelScroll", &canvas->transform());
   Rect(view)->Stretch(40.f, 40.f, 150.f, 170.f);
   auto* panel = With<Image>(view);
-  panel->sprite = sprites->tile;
+  ui::MakeRounded(*panel, 28.f);
   panel->color = {0.f, 0.f, 0.f, 0.22f};
   With<RectMask>(view);
   auto* scroll = With<ScrollRect>(view);
@@ -206,7 +198,7 @@ void BuildLevelSelectionScene() {
   GameObject* back = GameObject::Create("Back", &canvas->transform());
   Rect(back)->Place({0.f, 1.f}, {30.f, -30.f}, {180.f, 80.f});
   auto* backImage = With<Image>(back);
-  backImage->sprite = sprites->tile;
+  ui::MakeRounded(*backImage, 18.f);
   backImage->color = {0.85f, 0.3f, 0.2f, 1.f};
   auto* backButton = With<Button>(back);
   backButton->onClick.AddPersistent(manager, "MainMenu");
