@@ -55,6 +55,20 @@ TEST(MinimapMarker, SwitchesWhileThePlayersAlwaysShows) {
   world.Step(1);
   EXPECT_FALSE(target->IsShown());
   EXPECT_EQ(map->ShownIcons(), 1);
+
+  // A marker told to show while its object was never yet on keeps that once the object is.
+  GameObject* later = GameObject::Create("Pickup");
+  later->SetActive(false);
+  auto* late = later->AddComponent<MinimapMarker>();
+  late->startActive = false;
+  late->SetActive(true);
+  later->SetActive(true);
+  world.Step(1);
+  EXPECT_TRUE(late->IsShown());
+  EXPECT_EQ(map->ShownIcons(), 2);
+  late->SetActive(false);
+  world.Step(1);
+  EXPECT_EQ(map->ShownIcons(), 1);
 }
 
 TEST(WaypointPointer, PointsTheWayFromWhereTheViewerLooks) {

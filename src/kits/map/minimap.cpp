@@ -22,17 +22,26 @@ std::vector<MinimapMarker*>& Registry() {
 
 const std::vector<MinimapMarker*>& MinimapMarker::All() { return Registry(); }
 
-void MinimapMarker::Awake() {
-  active_ = startActive;
-  Registry().push_back(this);
-}
+// Listed from construction to destruction; whether it shows is asked each frame.
+MinimapMarker::MinimapMarker() { Registry().push_back(this); }
 
-void MinimapMarker::OnDestroy() {
+MinimapMarker::~MinimapMarker() {
   auto& r = Registry();
   r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
-bool MinimapMarker::IsShown() const { return (active_ || isPlayer) && IsActiveAndEnabled(); }
+void MinimapMarker::Awake() {
+  if (!told_) active_ = startActive;
+  awake_ = true;
+}
+
+void MinimapMarker::OnDestroy() {}
+
+bool MinimapMarker::IsShown() const {
+  // Until its creation step, a marker that was not told otherwise goes by startActive.
+  const bool active = (awake_ || told_) ? active_ : startActive;
+  return (active || isPlayer) && IsActiveAndEnabled();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Map

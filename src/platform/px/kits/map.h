@@ -26,11 +26,16 @@ class MinimapMarker : public Component {
   bool rotateWithObject = false;
   bool clampToEdge = true;     // out of range: shown at the edge, pointing the way
 
-  void SetActive(bool active) { active_ = active; }
+  void SetActive(bool active) {
+    active_ = active;
+    told_ = true;
+  }
   bool IsActive() const { return active_; }
   // On the map now: active (or the player's) on an active object with the component enabled.
   bool IsShown() const;
 
+  MinimapMarker();
+  ~MinimapMarker() override;
   void Awake() override;
   void OnDestroy() override;
 
@@ -38,6 +43,8 @@ class MinimapMarker : public Component {
 
  private:
   bool active_ = true;
+  bool told_ = false;  // SetActive ran before the creation step: it wins over startActive
+  bool awake_ = false;
 };
 
 // The map area itself: a UI rectangle (this object's RectTransform) in a corner, showing the
