@@ -176,6 +176,22 @@ void PhysicsSystem::SetGravity(const Vector3& g) {
 
 void PhysicsSystem::AddCollider(Collider& c) {
   if (c.rec_) return;
+  auto* controller = dynamic_cast<CharacterController*>(&c);
+  ShapeKind kind = ShapeKind::Box;
+  if (controller)
+    kind = ShapeKind::Controller;
+  else if (dynamic_cast<SphereCollider*>(&c))
+    kind = ShapeKind::Sphere;
+  else if (dynamic_cast<CapsuleCollider*>(&c))
+    kind = ShapeKind::Capsule;
+  else if (dynamic_cast<MeshCollider*>(&c))
+    kind = ShapeKind::Mesh;
+  else if (dynamic_cast<TerrainCollider*>(&c))
+    kind = ShapeKind::Terrain;
+  else if (!dynamic_cast<BoxCollider*>(&c)) {
+    Log::Error("{}: a collider of unknown shape is left out of physics", c.DebugName());
+    return;
+  }
   std::uint32_t slot = 0;
   if (!freeColliders_.empty()) {
     slot = freeColliders_.back();
@@ -186,7 +202,8 @@ void PhysicsSystem::AddCollider(Collider& c) {
   }
   auto rec = std::make_unique<ColliderRec>();
   rec->collider = &c;
-  rec->controller = dynamic_cast<CharacterController*>(&c);
+  rec->controller = controller;
+  rec->kind = kind;
   rec->slot = slot;
   rec->serial = nextSerial_++;
   c.rec_ = rec.get();
@@ -283,33 +300,37 @@ BodyRec* PhysicsSystem::FindBody(const Collider& c) const {
 ShapeKey PhysicsSystem::KeyOf(const ColliderRec& rec, const Matrix4& m) const {
   ShapeKey k;
   const Collider& c = *rec.collider;
+  k.kind = rec.kind;
   k.trigger = c.isTrigger && !rec.controller;
   k.scale = ColumnScale(m);
-  if (rec.controller) {
-    k.kind = ShapeKind::Controller;
-    k.center = rec.controller->center;
-    k.radius = rec.controller->radius;
-    k.height = rec.controller->height;
-  } else if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-    k.kind = ShapeKind::Box;
-    k.center = box->center;
-    k.size = box->size;
-  } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
-    k.kind = ShapeKind::Sphere;
-    k.center = sphere->center;
-    k.radius = sphere->radius;
-  } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
-    k.kind = ShapeKind::Capsule;
-    k.center = cap->center;
-    k.radius = cap->radius;
-    k.height = cap->height;
-    k.direction = std::clamp(cap->direction, 0, 2);
-  } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
-    k.kind = ShapeKind::Mesh;
-    k.data = mesh->sharedMesh.get();
-  } else if (auto* terrain = dynamic_cast<const TerrainCollider*>(&c)) {
-    k.kind = ShapeKind::Terrain;
-    k.data = terrain->field.get();
+  switch (rec.kind) {
+    case ShapeKind::Controller:
+      k.center = rec.controller->center;
+      k.radius = rec.controller->radius;
+      k.height = rec.controller->height;
+      break;
+    case ShapeKind::Box: {
+      const auto& box = static_cast<const BoxCollider&>(c);
+      k.center = box.center;
+      k.size = box.size;
+      break;
+    }
+    case ShapeKind::Sphere: {
+      const auto& sphere = static_cast<const SphereCollider&>(c);
+      k.center = sphere.center;
+      k.radius = sphere.radius;
+      break;
+    }
+    case ShapeKind::Capsule: {
+      const auto& cap = static_cast<const CapsuleCollider&>(c);
+      k.center = cap.center;
+      k.radius = cap.radius;
+      k.height = cap.height;
+      k.direction = std::clamp(cap.direction, 0, 2);
+      break;
+    }
+    case ShapeKind::Mesh: k.data = static_cast<const MeshCollider&>(c).sharedMesh.get(); break;
+    case ShapeKind::Terrain: k.data = static_cast<const TerrainCollider&>(c).field.get(); break;
   }
   return k;
 }
@@ -411,6 +432,8 @@ bool PhysicsSystem::BuildShape(ColliderRec& rec, const ShapeKey& k) {
       break;
     }
   }
+  // The old shape may still sit in a body until its rebuild: it goes at the end of the flush.
+  if (rec.shape) retired_.push_back(std::move(rec.shape));
   rec.shape = std::move(shape);
   rec.key = k;
   return true;
@@ -537,7 +560,7 @@ void PhysicsSystem::UpdateMass(BodyRec& b) {
   } else {
     const float mass = std::max(b.rb->mass, 1e-4f);
     btVector3 inertia(0, 0, 0);
-    if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(mass, inertia);
+    if (!b.solids.empty()) body.getCollisionShape()->calculateLocalInertia(mass, inertia);
     body.setMassProps(mass, inertia);
   }
   body.updateInertiaTensor();
@@ -554,6 +577,11 @@ void PhysicsSystem::RebuildCompound(BodyRec& b) {
     cs.addChildShape(c.childLocal, c.shape.get());
   }
   cs.recalculateLocalAabb();
+  // A body made of one centred collider on its own object uses that shape directly: Bullet's
+  // compound pairs cost about a third more per contact.
+  const bool single = b.solids.size() == 1 && &b.solids[0]->collider->gameObject() == &b.rb->gameObject() &&
+                      b.solids[0]->childLocal == btTransform::getIdentity();
+  b.body->setCollisionShape(single ? b.solids[0]->shape.get() : static_cast<btCollisionShape*>(&cs));
   UpdateMass(b);
   world_->addRigidBody(b.body.get(), detail::kGroupBody, MaskOf(detail::kGroupBody));
   b.shapeDirty = false;
@@ -624,7 +652,10 @@ void PhysicsSystem::ReAdd(btCollisionObject* object) {
 }
 
 void PhysicsSystem::Flush() {
-  if (queuedBodies_.empty() && queuedColliders_.empty() && !bodiesDirty_) return;
+  if (queuedBodies_.empty() && queuedColliders_.empty() && !bodiesDirty_) {
+    retired_.clear();
+    return;
+  }
   while (!queuedBodies_.empty() || !queuedColliders_.empty()) {
     // Bodies first, so that colliders switched on with them find them.
     auto bodies = std::move(queuedBodies_);
@@ -645,6 +676,7 @@ void PhysicsSystem::Flush() {
     for (auto& b : bodies_)
       if (b && b->created && b->shapeDirty) RebuildCompound(*b);
   }
+  retired_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -678,6 +710,7 @@ ColliderRec* PhysicsSystem::Resolve(const btCollisionObject* object, int child) 
   if (object->getUserIndex() == detail::kTagCollider) return static_cast<ColliderRec*>(object->getUserPointer());
   if (object->getUserIndex() == detail::kTagBody) {
     auto* b = static_cast<BodyRec*>(object->getUserPointer());
+    if (!object->getCollisionShape()->isCompound()) return b->solids.empty() ? nullptr : b->solids.front();
     if (child >= 0 && child < int(b->solids.size())) return b->solids[std::size_t(child)];
     if (child < 0 && !b->solids.empty()) return b->solids.front();
   }

@@ -52,6 +52,7 @@ enum : int { kTagCollider = 1, kTagBody = 2 };  // btCollisionObject user index
 struct ColliderRec {
   Collider* collider = nullptr;
   CharacterController* controller = nullptr;
+  ShapeKind kind = ShapeKind::Box;  // which collider class, found once
   std::uint32_t slot = 0;
   std::uint64_t serial = 0;  // new for every registration
 
@@ -201,6 +202,7 @@ class PhysicsSystem final : public System {
   std::vector<std::uint32_t> freeBodies_;
   std::vector<detail::ColliderRec*> queuedColliders_;
   std::vector<detail::BodyRec*> queuedBodies_;
+  std::vector<std::unique_ptr<btCollisionShape>> retired_;  // replaced shapes, freed after the flush
   bool bodiesDirty_ = false;
   std::uint64_t nextSerial_ = 1;
 

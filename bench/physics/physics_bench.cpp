@@ -1,0 +1,101 @@
+// One fixed step (one 0.02 s frame) of a busy physics scene: 300 dynamic bodies on the ground,
+// 100 triggers (every one overlapping a body, so each step delivers stays), and 5 character
+// controllers walking in circles through them. "awake" keeps every body simulated each step;
+// "settled" lets bodies at rest sleep, as they do in play.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "px/engine/engine.h"
+#include "px/engine/log_sink.h"
+#include "physics_system.h"
+#include "px/engine/physics.h"
+#include "px/game_object.h"
+#include "px/physics.h"
+#include "px/scene.h"
+
+namespace {
+
+using namespace px;
+
+struct Circler : Component {
+  float angle = 0.f;
+  void FixedUpdate() override {
+    angle += 0.02f;
+    GetComponent<CharacterController>()->Move(Vector3(std::cos(angle), -0.5f, std::sin(angle)) * 0.1f);
+  }
+};
+
+struct StayCounter : Component {
+  long stays = 0;
+  void OnTriggerStay(Collider&) override { ++stays; }
+};
+
+struct KeepAwake : Component {
+  std::vector<Rigidbody*> bodies;
+  void FixedUpdate() override {
+    for (Rigidbody* b : bodies) b->WakeUp();
+  }
+};
+
+std::unique_ptr<engine::Engine> BusyScene(bool awake) {
+  engine::SetLogToStderr(false);
+  auto e = std::make_unique<engine::Engine>(engine::EngineConfig{});
+  engine::InstallPhysics(*e);
+  SceneManager::Register("Bench", [awake] {
+    auto* ground = GameObject::Create("Ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->size = {200, 1, 200};
+    auto* keeper = GameObject::Create("Keeper");
+    KeepAwake* keep = awake ? keeper->AddComponent<KeepAwake>() : nullptr;
+    for (int i = 0; i < 300; ++i) {
+      auto* b = GameObject::Create("Crate");
+      b->transform().SetPosition({float(i % 20) * 3.f - 30.f, 0.5f, float(i / 20) * 3.f - 22.f});
+      b->AddComponent<BoxCollider>();
+      auto* rb = b->AddComponent<Rigidbody>();
+      if (keep) keep->bodies.push_back(rb);
+      if (i % 3 == 0) {
+        auto* t = GameObject::Create("Zone");
+        t->transform().SetPosition(b->transform().Position());
+        auto* box = t->AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        box->size = {2, 2, 2};
+        t->AddComponent<StayCounter>();
+      }
+    }
+    for (int i = 0; i < 5; ++i) {
+      auto* h = GameObject::Create("Horse");
+      h->transform().SetPosition({float(i) * 12.f - 24.f + 1.5f, 0.1f, 1.5f});
+      h->AddComponent<CharacterController>()->center = {0, 1, 0};
+      h->AddComponent<Circler>()->angle = float(i);
+    }
+  });
+  e->StartScene(0);
+  for (int i = 0; i < 100; ++i) e->Frame(engine::kFixedStep);  // let the crates settle
+  return e;
+}
+
+void BM_PhysicsFixedStep(benchmark::State& state) {
+  auto e = BusyScene(state.range(0) != 0);
+  for (auto _ : state) e->Frame(engine::kFixedStep);
+  const auto stats = engine::GetPhysicsStats(*e);
+  state.counters["activeBodies"] = stats.activeBodies;
+  state.counters["triggerPairs"] = stats.triggerPairs;
+  state.counters["touchingPairs"] = stats.touchingPairs;
+}
+BENCHMARK(BM_PhysicsFixedStep)->ArgName("awake")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// Bullet's own step of the same world, for comparison: what the mirroring and contacts add.
+void BM_BulletStepOnly(benchmark::State& state) {
+  auto e = BusyScene(true);
+  auto& world = e->GetSystem<engine::PhysicsSystem>()->world();
+  for (auto _ : state) {
+    for (int i = 0; i < world.getNumCollisionObjects(); ++i) world.getCollisionObjectArray()[i]->activate(true);
+    world.stepSimulation(engine::kFixedStep, 0, engine::kFixedStep);
+  }
+}
+BENCHMARK(BM_BulletStepOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
