@@ -1,9 +1,11 @@
 #include "subsystems.h"
 
+#include <iostream>
 #include <memory>
 
 #include "px/ads.h"
 #include "px/analytics.h"
+#include "px/content/autoplay.h"
 #include "px/engine/audio_device.h"
 #include "px/engine/ui_draw.h"
 #include "px/kits/local_ads.h"
@@ -15,9 +17,18 @@ void AddOptions(CLI::App& cli, Options& o) {
   cli.add_flag("--no-analytics", o.noAnalytics, "Keep analytics collection off");
   cli.add_option("--ads", o.ads, "Advertisement availability: always, never or normal")
       ->check(CLI::IsMember({"always", "never", "normal"}));
+  cli.add_flag("--autoplay", o.autoplay, "Let the automated player play (status 0 when it completes the level)");
+  cli.add_option("--level", o.level, "With --autoplay: the level to press on the level selection")
+      ->check(CLI::Range(1, 99));
 }
 
-bool CheckOptions(const Options&, std::string&) { return true; }
+bool CheckOptions(const Options& o, std::string& error) {
+  if (o.level != 0 && !o.autoplay) {
+    error = "--level needs --autoplay";
+    return false;
+  }
+  return true;
+}
 
 void InstallSubsystems(engine::Engine& e, const Options& o, bool) {
   engine::InstallUi(e);
@@ -28,15 +39,26 @@ void InstallSubsystems(engine::Engine& e, const Options& o, bool) {
   Ads::Install(std::make_shared<kits::LocalAds>(kits::ParseAdAvailability(o.ads).value_or(kits::AdAvailability::Normal)));
 }
 
-void AfterSceneStart(engine::Engine&, const Options&) {}
+namespace {
+content::AutoPlayReport g_autoplay;
+}
 
-int ExitStatus(engine::Engine&, const Options&) {
+void AfterSceneStart(engine::Engine&, const Options& o) {
+  if (o.autoplay) content::AutoPlayer::Launch(o.level, &g_autoplay);
+}
+
+int ExitStatus(engine::Engine&, const Options& o) {
+  int status = 0;
+  if (o.autoplay) {
+    status = g_autoplay.result == content::AutoPlayReport::Result::Completed ? 0 : 1;
+    std::cout << "autoplay: " << g_autoplay.Summary() << std::endl;
+  }
   // The last analytics events reach the file before the program ends; the client's threads are
   // joined while the engine still stands.
   if (auto* analytics = dynamic_cast<kits::LocalAnalytics*>(Analytics::Current())) analytics->Flush();
   Analytics::Install(nullptr);
   Ads::Install(nullptr);
-  return 0;
+  return status;
 }
 
 }  // namespace px::app

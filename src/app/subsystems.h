@@ -12,6 +12,8 @@ namespace px::app {
 struct Options {
   bool noAnalytics = false;
   std::string ads = "normal";
+  bool autoplay = false;
+  int level = 0;  // with --autoplay: the level button to press on the level selection screen
 };
 
 void AddOptions(CLI::App& cli, Options& options);

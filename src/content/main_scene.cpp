@@ -2,6 +2,7 @@
 // on and off; the parts are built in src/content/mainscene.
 #include "mainscene/level_play_parts.h"
 #include "mainscene/parts.h"
+#include "mainscene/road_parts.h"
 #include "px/audio.h"
 #include "px/content/scenes.h"
 
@@ -18,13 +19,14 @@ void BuildMainScene() {
   parts.gp->PlayerVehicle = parts.vehicles;
 
   BuildAnimals(parts);
+  DressPlayers(parts);
   BuildLevelTable(parts);
   BuildCameras(parts);
   BuildPanels(parts);
   BuildEndScreens(parts);
   BuildOutcomeControls(parts);
   BuildCheckpointCourses(parts);
-  BuildTruckDoors(parts);
+  BuildWorld(parts);
   BuildSounds(parts);
 }
 

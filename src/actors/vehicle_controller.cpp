@@ -1,0 +1,259 @@
+#include "px/actors/vehicle_controller.h"
+
+#include "px/actors/mount_controller.h"
+#include "px/kits/character.h"
+#include "px/kits/vehicle.h"
+#include "px/level/checkpoint.h"
+#include "px/level/gameplay.h"
+#include "px/level/level_handler.h"
+#include "px/log.h"
+#include "px/physics.h"
+#include "px/prefs.h"
+#include "px/state/global_value.h"
+#include "px/time.h"
+
+using namespace px;
+using LevelType = GamePlay::LevelType;
+
+namespace {
+
+// The level definition at "CurrentLevel" - 1, which the truck's and the pickups' rules read.
+GamePlay::Levels& LevelOfNumber() {
+  GamePlay& game = *GamePlay::ins;
+  const int slot = GlobalValue::LevelIndex() - 1;
+  if (slot < 0 || slot >= static_cast<int>(game.levels.size()))
+    throw SceneError(fmt::format("level number {} has no entry in GamePlay.levels ({} entries)", slot + 1, game.levels.size()));
+  return game.levels[std::size_t(slot)];
+}
+
+GamePlay::Levels& LevelOfSlot() { return GamePlay::ins->CurrentLevel(); }
+
+Rigidbody& TruckBody() {
+  GamePlay& game = *GamePlay::ins;
+  Rigidbody* body = game.Entry(game.PlayerVehicle, game.vehicleIndex, "PlayerVehicle").GetComponent<Rigidbody>();
+  if (!body) throw SceneError("the player's truck has no physics body");
+  return *body;
+}
+
+// The five components that make an animal walk under player control. Seating a passenger and
+// boarding switch them in different orders; each callback sees the ones before it switched.
+template <class... C>
+void SwitchInOrder(GameObject& animal, bool on) {
+  (
+      [&] {
+        if (auto* c = animal.GetComponent<C>()) c->SetEnabled(on);
+      }(),
+      ...);
+}
+void SeatPassenger(GameObject& animal) {
+  SwitchInOrder<CharacterInputController, CharacterMotor, PlayerGaitrigAnimationC, CharacterController, Animator>(animal, false);
+}
+void SetAnimalControl(GameObject& animal, bool on) {
+  SwitchInOrder<CharacterInputController, Animator, CharacterMotor, PlayerGaitrigAnimationC, CharacterController>(animal, on);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Truck
+
+void VehicleController::Awake() { ins = this; }
+
+void VehicleController::Start() {
+  const bool truckLevel = LevelOfNumber().levelType == LevelType::Vehicle;
+  InsideCol->SetActive(!truckLevel);
+  if (auto* body = GetComponent<Rigidbody>()) body->SetVelocity(vec::Zero);
+  VehicleInLevel();
+}
+
+void VehicleController::VehicleInLevel() {
+  GamePlay::Levels& level = LevelOfNumber();
+  if (level.levelType != LevelType::Vehicle) return;
+  GamePlay& game = *GamePlay::ins;
+  GameObject* animal = nullptr;
+  if (level.vehicleDropType == GamePlay::VehicleDropType::Horse) {
+    const int saved = PlayerPrefs::GetInt("HorseIndex", 0);
+    horseIndex = saved >= 1 ? saved : 0;
+    animal = &game.Entry(game.horses, horseIndex, "horses");
+  } else {
+    const int saved = PlayerPrefs::GetInt("DogIndex", 0);
+    dogIndex = saved >= 1 ? saved : 0;
+    animal = &game.Entry(game.dogs, dogIndex, "dogs");
+  }
+  animal->SetActive(true);
+  Transform& seat = animalPos->transform();
+  animal->transform().SetParent(seat.Parent());
+  animal->transform().SetPosition(seat.Position());
+  animal->transform().SetRotation(seat.Rotation());
+  SeatPassenger(*animal);
+}
+
+void VehicleController::Update() {
+  if (IsStay) Fill->fillAmount = mathf::Clamp01(Fill->fillAmount + 0.3f * Time::DeltaTime());
+}
+
+void VehicleController::OnTriggerEnter(Collider& other) {
+  GameObject& go = other.gameObject();
+  if (go.CompareTag("checkpoint")) {
+    GamePlay::ins->pickup->Play();
+    Checkpoint* gate = go.GetComponent<Checkpoint>();
+    if (!gate) throw SceneError("a \"checkpoint\" trigger without a Checkpoint: " + go.Name());
+    gate->Triggered();
+  }
+  if (go.CompareTag("water")) GamePlay::ins->LevelFail(true);
+}
+
+void VehicleController::OnTriggerStay(Collider& other) {
+  GameObject& go = other.gameObject();
+  const bool end = go.CompareTag("end"), heli = go.CompareTag("insideheli");
+  if (!end && !heli) return;
+  GamePlay& game = *GamePlay::ins;
+  if (end) {
+    IsStay = true;
+    Parking->SetActive(true);
+    if (Fill->fillAmount == 1.f) game.LevelUpFunc();
+    // Held still from the first step in the zone.
+    if (Fill->fillAmount <= 0.5f) TruckBody().constraints = RigidbodyConstraints::FreezeAll;
+  }
+  if (heli) {
+    IsStay = true;
+    Parking->SetActive(true);
+    if (Fill->fillAmount == 1.f) {
+      game.CanDrive = false;
+      game.Entry(game.PlayerVehicle, 2, "PlayerVehicle").SetActive(true);
+      if (auto* car = GetComponent<CarController>()) {
+        car->KillEngine();
+        car->canControl = false;
+      }
+      if (Transform* holder = go.transform().Parent()) holder->gameObject().SetActive(false);
+      game.helidouwn->SetActive(true);
+      game.heliup->SetActive(true);
+      game.playerControls->SetActive(true);
+      game.btnJump->SetActive(false);
+      game.btn->SetActive(false);
+      game.btnsprint->SetActive(false);
+      game.vehicleCam->SetActive(false);
+      game.helicamera->SetActive(true);
+      if (auto* canvas = game.vehicleControls->GetComponent<Canvas>()) canvas->SetEnabled(false);
+      Parking->SetActive(false);
+      Fill->fillAmount = 0.f;
+      gameObject().SetActive(false);
+    }
+  }
+}
+
+void VehicleController::OnTriggerExit(Collider&) {
+  IsStay = false;
+  Parking->SetActive(false);
+  Fill->fillAmount = 0.f;
+}
+
+void VehicleController::Delay() { gameObject().SetActive(false); }
+
+void VehicleController::Bind(BindTable& t) { t.Op("Delay", &VehicleController::Delay); }
+
+// ---------------------------------------------------------------------------------------------
+// Player triggers and pickups
+
+void PlayerCollisionHandler::Start() {
+  Log::Info("{}", gameObject().Name());
+  pickUpCounter = 0;
+}
+
+void PlayerCollisionHandler::OnTriggerEnter(Collider& other) {
+  GameObject& go = other.gameObject();
+  if (go.CompareTag("CarTrigger")) {
+    Log::Info("Car Triggered");
+    GamePlay& game = *GamePlay::ins;
+    LevelHandler& course = *LevelHandler::ins;
+    game.playerCam->SetActive(false);
+    game.SideCamera->SetActive(true);
+    game.FadeCanvas->gameObject().SetActive(true);
+    course.CarTrigger->SetActive(false);
+    Transform& side = course.SideCamTransform->transform();
+    game.SideCamera->transform().SetPosition(side.Position());
+    game.SideCamera->transform().SetRotation(side.Rotation());
+    game.playerControls->SetActive(false);
+    TruckBody().isKinematic = true;
+    const LevelType type = LevelOfSlot().levelType;
+    if (type == LevelType::Dog) game.AssignPositionToPlayer(&game.Entry(game.dogs, game.dogIndex, "dogs"), course.CarTrigger);
+    if (type == LevelType::Horse)
+      game.AssignPositionToPlayer(&game.Entry(game.horses, game.horseIndex, "horses"), course.CarTrigger);
+    game.NavigationIndicatorCanvas->SetEnabled(false);
+    StartCoroutine(PlayerContorlsOn());
+    VehicleController::ins->doorOpenEvent.Invoke();
+  }
+  if (go.CompareTag("TruckGate")) {
+    GamePlay& game = *GamePlay::ins;
+    game.AssignPositionToPlayer(&game.Entry(game.horses, game.horseIndex, "horses"), VehicleController::ins->InsideCol);
+  }
+  if (go.CompareTag("PickUp")) {
+    GamePlay& game = *GamePlay::ins;
+    game.pickup->Play();
+    Destroy(&go);
+    ++pickUpCounter;
+    const GamePlay::Levels& level = LevelOfNumber();
+    const int target = static_cast<int>(level.isTraining ? level.pickUps.size() : level.checkpointsCount.size());
+    if (pickUpCounter == target) StartCoroutine(IPickUp());
+  }
+}
+
+Routine PlayerCollisionHandler::PlayerContorlsOn() {
+  co_await WaitSeconds{2.f};
+  GamePlay::ins->playerControlsOnlyForward->SetActive(true);
+}
+
+Routine PlayerCollisionHandler::IPickUp() {
+  co_await WaitSeconds{1.f};
+  const GamePlay::Levels& level = LevelOfNumber();
+  if (!level.isTraining || level.levelUpAfterTraining) {
+    GamePlay::ins->LevelUpFunc();
+    co_return;
+  }
+  GamePlay::ins->ActivatePanelsAndControlls(false);
+  co_await WaitSeconds{1.f};
+  GamePlay::ins->afterTrainingEvent.Invoke();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Boarding and camera switching
+
+void PlayerCameraController::Start() {
+  pickUpCounter = 0;
+  if (auto* cam = FindObjectOfType<CharacterCamera>()) {
+    orboCam = cam;
+    cam->framing = {targetHeight, distance, maxDistance, minDistance};
+  }
+  if (jockyPlayer) jockyPlayer->SetActive(true);
+}
+
+void PlayerCameraController::OnTriggerStay(Collider& other) {
+  GameObject& go = other.gameObject();
+  if (!go.CompareTag("Inside")) return;
+  go.SetActive(false);
+  transform().SetParent(go.transform().Parent());
+  VehicleController& truck = *VehicleController::ins;
+  truck.doorEvent.Invoke();
+  StartCoroutine(IVehicleHandler(true));
+  GamePlay& game = *GamePlay::ins;
+  const LevelType type = game.CurrentLevel().levelType;
+  if (type == LevelType::Dog) game.AssignPositionToPlayer(&game.Entry(game.dogs, game.dogIndex, "dogs"), truck.InsideCol);
+  if (type == LevelType::Horse) game.AssignPositionToPlayer(&game.Entry(game.horses, game.horseIndex, "horses"), truck.InsideCol);
+}
+
+Routine PlayerCameraController::IVehicleHandler(bool val) {
+  co_await WaitSeconds{1.f};
+  TruckBody().isKinematic = false;
+  if (jockyPlayer) jockyPlayer->SetActive(false);
+  SetAnimalControl(gameObject(), !val);
+  GamePlay& game = *GamePlay::ins;
+  game.CameraHandler(val);
+  game.SideCamera->SetActive(!val);
+  LevelHandler& course = *LevelHandler::ins;
+  course.CarTrigger->SetActive(false);
+  game.NavigationIndicatorCanvas->SetEnabled(true);
+  game.playerControlsOnlyForward->SetActive(false);
+  course.EnableCheckpoints();
+}
+
+void PlayerCameraController::Bind(BindTable& t) { t.Op("IVehicleHandler", &PlayerCameraController::IVehicleHandler); }

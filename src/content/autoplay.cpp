@@ -1,0 +1,306 @@
+#include "px/content/autoplay.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "px/actors/vehicle_controller.h"
+#include "px/application.h"
+#include "px/game_object.h"
+#include "px/input.h"
+#include "px/level/gameplay.h"
+#include "px/level/level_handler.h"
+#include "px/log.h"
+#include "px/physics.h"
+#include "px/scene.h"
+#include "px/time.h"
+#include "px/ui.h"
+
+namespace px::content {
+namespace {
+
+constexpr InputSource kSrc = InputSource::Automation;
+
+bool Shown(const Component& c) { return c.IsActiveAndEnabled(); }
+
+// A canvas is on screen when it and its object are on.
+bool CanvasShown(const Ref<Canvas>& c) { return c && c->IsActiveAndEnabled(); }
+
+Vector2 CentreOf(const Component& c) {
+  if (auto* r = c.GetComponent<RectTransform>()) return (r->ScreenMin() + r->ScreenMax()) * 0.5f;
+  return Vector2(0.f);
+}
+
+bool ButtonCalls(const Button& b, const char* op) {
+  for (const auto& p : b.onClick.PersistentListeners())
+    if (p.op == op && p.target) return true;
+  return false;
+}
+
+void Release() {
+  Input::SetAxis("Horizontal", kSrc, 0.f);
+  Input::SetAxis("Vertical", kSrc, 0.f);
+  Input::SetAxis("Jump", kSrc, 0.f);
+  Input::SetButton("Jump", kSrc, false);
+  Input::SetKey(Key::P, kSrc, false);
+}
+
+float SignedAngleDeg(const Vector3& from, const Vector3& to) {
+  const float a = std::atan2(from.x, from.z), b = std::atan2(to.x, to.z);
+  float d = (b - a) * mathf::Rad2Deg;
+  while (d > 180.f) d -= 360.f;
+  while (d < -180.f) d += 360.f;
+  return d;
+}
+
+GameObject* Nearest(const char* tag, const Vector3& from) {
+  GameObject* best = nullptr;
+  float bestD = 1e30f;
+  for (GameObject* g : GameObject::FindGameObjectsWithTag(tag)) {
+    const float d = glm::length(g->transform().Position() - from);
+    if (d < bestD) {
+      bestD = d;
+      best = g;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+std::string AutoPlayReport::Summary() const {
+  const char* what = result == Result::Completed ? "completed"
+                     : result == Result::Failed  ? "failed"
+                     : result == Result::TimedOut ? "timed out"
+                                                 : "unfinished";
+  return fmt::format("level {}: {}, {:.0f} s, {} frames", level, what, gameSeconds, frames);
+}
+
+AutoPlayer* AutoPlayer::Launch(int level, AutoPlayReport* report) {
+  GameObject* go = GameObject::Create("AutoPlayer");
+  DontDestroyOnLoad(go);
+  return go->AddComponent<AutoPlayer>()->Setup(level, report);
+}
+
+void AutoPlayer::Finish(Result r) {
+  if (result_ != Result::Playing) return;
+  result_ = r;
+  if (report_) {
+    report_->result = r;
+    report_->gameSeconds = gameSeconds_;
+    report_->frames = frames_;
+  }
+  Release();
+  Application::Quit();
+}
+
+void AutoPlayer::Click(Button& button) {
+  clickAt_ = CentreOf(button);
+  clickPhase_ = 1;
+}
+
+bool AutoPlayer::PressButtonWithOperation(const char* op) {
+  for (Button* b : FindObjectsOfType<Button>()) {
+    if (!b->IsInteractable() || !ButtonCalls(*b, op)) continue;
+    auto* rect = b->GetComponent<RectTransform>();
+    if (rect && rect->ScreenMax().x <= rect->ScreenMin().x) continue;  // not laid out yet
+    Click(*b);
+    return true;
+  }
+  return false;
+}
+
+void AutoPlayer::LateUpdate() {
+  if (result_ != Result::Playing) return;
+  ++frames_;
+  gameSeconds_ += Time::DeltaTime();
+  if (report_) {
+    report_->gameSeconds = gameSeconds_;
+    report_->frames = frames_;
+  }
+  if (gameSeconds_ > maxSeconds_) {
+    Log::Error("autoplay: gave up after {:.0f} s of game time", gameSeconds_);
+    Finish(Result::TimedOut);
+    return;
+  }
+  // A click: press on one frame, release on the next, then let the screen react.
+  if (clickPhase_ == 1) {
+    Input::SetMousePosition(clickAt_);
+    Input::SetMouseButton(0, true);
+    clickPhase_ = 2;
+    return;
+  }
+  if (clickPhase_ == 2) {
+    Input::SetMouseButton(0, false);
+    clickPhase_ = 0;
+    cooldown_ = 10;
+    return;
+  }
+  if (cooldown_ > 0) {
+    --cooldown_;
+    return;
+  }
+  const std::string& scene = SceneManager::ActiveSceneName();
+  if (scene == "LevelSelection") OnLevelSelection();
+  else if (scene == "MainScene") OnLevel();
+  else if (scene == "Start" || scene == "Loading") return;  // these move on by themselves
+  else if (pressedNext_) Finish(Result::Completed);
+}
+
+void AutoPlayer::OnLevelSelection() {
+  if (pressedNext_) {
+    Finish(Result::Completed);
+    return;
+  }
+  // The level's button is the one whose number reads N, as a player finds it.
+  const std::string number = std::to_string(level_);
+  for (Button* b : FindObjectsOfType<Button>()) {
+    bool labelled = false;
+    for (Text* t : b->gameObject().GetComponentsInChildren<Text>()) labelled = labelled || t->GetText() == number;
+    if (!labelled) continue;
+    if (!b->IsInteractable()) {
+      Log::Error("autoplay: level {} is locked", level_);
+      Finish(Result::Failed);
+      return;
+    }
+    Click(*b);
+    return;
+  }
+}
+
+void AutoPlayer::OnLevel() {
+  GamePlay* gp = GamePlay::ins.Get();
+  if (!gp) return;
+  if (pressedNext_ && gp->InstanceId() != levelController_) {
+    // The next level's scene has been built: a new controller is running.
+    Finish(Result::Completed);
+    return;
+  }
+  if (CanvasShown(gp->levelFailCanvas)) {
+    Log::Error("autoplay: the level failed");
+    Finish(Result::Failed);
+    return;
+  }
+  if (CanvasShown(gp->RatePanel)) {
+    // The "rate us" panel covers the complete screen: a player says "later".
+    Release();
+    if (!PressButtonWithOperation("RateLatter")) PressButtonWithOperation("AfterRateCanvas");
+    return;
+  }
+  if (CanvasShown(gp->levelUpCanvas)) {
+    Release();
+    if (std::getenv("PADDOCK_AUTOPLAY_TRACE") && frames_ % 60 == 0)
+      for (Button* b : FindObjectsOfType<Button>())
+        Log::Info("autoplay trace: button {} interactable {} calls next {} at ({:.0f} {:.0f})", b->gameObject().Name(), b->IsInteractable(),
+                  ButtonCalls(*b, "NextLevel"), CentreOf(*b).x, CentreOf(*b).y);
+    // Pressed until the next scene comes: a press may land before the screen is laid out.
+    if (PressButtonWithOperation("NextLevel")) {
+      pressedNext_ = true;
+      levelController_ = gp->InstanceId();
+    }
+    return;
+  }
+  if (gp->HintWindow && gp->HintWindow->ActiveInHierarchy()) {
+    Release();
+    PressButtonWithOperation("StartGame");
+    return;
+  }
+
+  const float dt = Time::DeltaTime();
+  // Driving: the truck is the player's once the vehicle camera is on.
+  GameObject* truck = gp->ChosenVehicle();
+  const bool driving = gp->vehicleCam && gp->vehicleCam->ActiveInHierarchy() && truck && truck->ActiveInHierarchy();
+  if (driving) {
+    const Vector3 pos = truck->transform().Position();
+    Vector3 target = pos + truck->transform().Forward() * 10.f;
+    bool parking = false;
+    if (GameObject* gate = Nearest("checkpoint", pos)) {
+      target = gate->transform().Position();
+    } else if (GameObject* end = Nearest("end", pos)) {
+      target = end->transform().Position();
+      parking = true;
+    }
+    const float distance = glm::length(target - pos);
+    auto* body = truck->GetComponent<Rigidbody>();
+    const float speed = body ? glm::length(body->velocity()) : 0.f;
+    const bool inZone = VehicleController::ins && VehicleController::ins->IsStay;
+    float throttle = 1.f;
+    if (parking && distance < 25.f) throttle = speed > 6.f ? 0.f : 0.6f;
+    if (inZone) throttle = 0.f;
+    float steer = mathf::Clamp(SignedAngleDeg(truck->transform().Forward(), target - pos) / 25.f, -1.f, 1.f);
+    // Unstick: back up with the wheel turned the other way.
+    if (throttle > 0.f && speed < 0.5f) stuckSeconds_ += dt;
+    else stuckSeconds_ = 0.f;
+    if (stuckSeconds_ > 2.f) {
+      reverseSeconds_ = 1.5f;
+      stuckSeconds_ = 0.f;
+    }
+    if (reverseSeconds_ > 0.f) {
+      reverseSeconds_ -= dt;
+      throttle = -1.f;
+      steer = -steer;
+    }
+    Input::SetAxis("Vertical", kSrc, throttle);
+    Input::SetAxis("Horizontal", kSrc, steer);
+    if (std::getenv("PADDOCK_AUTOPLAY_TRACE") && frames_ % 60 == 0)
+      Log::Info("autoplay trace: truck at ({:.1f} {:.1f} {:.1f}) speed {:.1f} to ({:.1f} {:.1f}) throttle {:.1f} steer {:.2f}", pos.x, pos.y,
+                pos.z, speed, target.x, target.z, throttle, steer);
+    return;
+  }
+
+  // Walking or riding the animal.
+  GameObject* animal = gp->ChosenAnimal();
+  GameObject* cam = GameObject::FindWithTag("MainCamera");
+  if (!animal || !animal->ActiveInHierarchy() || !cam) {
+    Release();
+    return;
+  }
+  const Vector3 pos = animal->transform().Position();
+  GameObject* goal = Nearest("PickUp", pos);
+  if (!goal && LevelHandler::ins && LevelHandler::ins->CarTrigger && LevelHandler::ins->CarTrigger->ActiveInHierarchy())
+    goal = LevelHandler::ins->CarTrigger.Get();
+  if (!goal) goal = Nearest("Inside", pos);
+  if (!goal) goal = Nearest("checkpoint", pos);
+  if (!goal) {
+    Release();
+    return;
+  }
+  // Camera-relative stick, as the on-screen joystick gives it.
+  Vector3 forward = cam->transform().Forward();
+  forward.y = 0.f;
+  if (glm::length(forward) < 1e-4f) forward = vec::Forward;
+  forward = glm::normalize(forward);
+  const Vector3 right(forward.z, 0.f, -forward.x);
+  Vector3 to = goal->transform().Position() - pos;
+  to.y = 0.f;
+  const float distance = glm::length(to);
+  if (distance < 1e-3f) return;
+  to /= distance;
+  float h = glm::dot(to, right), v = glm::dot(to, forward);
+  // A thumb is never dead straight; the horse needs a hint of sideways push to go.
+  if (std::abs(h) < 0.08f) h = h < 0.f ? -0.08f : 0.08f;
+  const float len = std::sqrt(h * h + v * v);
+  if (std::getenv("PADDOCK_AUTOPLAY_TRACE") && frames_ % 60 == 0)
+    Log::Info("autoplay trace: animal {} at ({:.1f} {:.1f} {:.1f}) to {} at ({:.1f} {:.1f}) stick ({:.2f} {:.2f})", animal->Name(), pos.x,
+              pos.y, pos.z, goal->Name(), goal->transform().Position().x, goal->transform().Position().z, h / len, v / len);
+  Input::SetAxis("Horizontal", kSrc, h / len);
+  Input::SetAxis("Vertical", kSrc, v / len);
+  // Blocked by something low: jump it.
+  const float moved = glm::length(pos - lastPosition_);
+  lastPosition_ = pos;
+  if (dt > 0.f && moved / dt < 0.4f) stuckSeconds_ += dt;
+  else stuckSeconds_ = 0.f;
+  if (stuckSeconds_ > 0.6f && jumpSeconds_ <= 0.f) {
+    jumpSeconds_ = 0.3f;
+    stuckSeconds_ = 0.f;
+  }
+  const bool jump = jumpSeconds_ > 0.f;
+  if (jump) jumpSeconds_ -= dt;
+  Input::SetAxis("Jump", kSrc, jump ? 1.f : 0.f);
+  Input::SetButton("Jump", kSrc, jump);
+  // Gallop on open ground, but never into the truck.
+  Input::SetKey(Key::P, kSrc, distance > 30.f);
+}
+
+}  // namespace px::content

@@ -1,0 +1,407 @@
+// Low-poly models: animals with pivoted bones, the truck with its ramp door, the helicopter and
+// the scenery pieces of the levels.
+#include "px/content/models.h"
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "px/time.h"
+
+namespace px::content {
+namespace {
+
+Matrix4 Place(const Vector3& p, const Vector3& euler = vec::Zero, const Vector3& scale = vec::One) {
+  return glm::translate(Matrix4(1.f), p) * glm::mat4_cast(quat::Euler(euler)) * glm::scale(Matrix4(1.f), scale);
+}
+
+MeshPtr Colored(MeshPtr m, const Color& c) {
+  m->SetColor(c);
+  return m;
+}
+
+// A bone: an empty pivot object, so its clips rotate the part hanging from it.
+Transform* Bone(Transform* parent, const char* name, const Vector3& pivot) {
+  auto* go = GameObject::Create(name, parent);
+  go->transform().SetLocalPosition(pivot);
+  return &go->transform();
+}
+
+void Leg(Transform* body, const char* name, const Vector3& hip, float length, float thickness, const MaterialPtr& coat,
+         const MaterialPtr& hoof) {
+  Transform* bone = Bone(body, name, hip);
+  AddPart(bone, "Upper", Mesh::Box({thickness, length * 0.9f, thickness}), coat, {0.f, -length * 0.45f, 0.f});
+  AddPart(bone, "Hoof", Mesh::Box({thickness * 1.1f, length * 0.12f, thickness * 1.15f}), hoof,
+          {0.f, -length * 0.94f, 0.02f});
+}
+
+float Wave(float t, float period, float phase) { return std::sin((t / period + phase) * 2.f * mathf::Pi); }
+
+// Four-legged gait: diagonal pairs swing opposite; `swing` degrees each way.
+ClipPtr GaitClip(const char* name, float period, float swing, float bob, float neck, float tail) {
+  auto c = std::make_shared<AnimationClip>();
+  c->name = name;
+  c->length = period;
+  c->loop = true;
+  c->sample = [=](float t, Pose& out) {
+    const float a = Wave(t, period, 0.f), b = Wave(t, period, 0.5f);
+    out.push_back({"LegFL", quat::Euler(swing * a, 0.f, 0.f)});
+    out.push_back({"LegBR", quat::Euler(swing * a * 0.9f, 0.f, 0.f)});
+    out.push_back({"LegFR", quat::Euler(swing * b, 0.f, 0.f)});
+    out.push_back({"LegBL", quat::Euler(swing * b * 0.9f, 0.f, 0.f)});
+    out.push_back({"Body", quat::Euler(bob * 2.f * Wave(t, period * 0.5f, 0.25f), 0.f, 0.f)});
+    out.push_back({"Neck", quat::Euler(-30.f + neck * Wave(t, period * 0.5f, 0.f), 0.f, 0.f)});
+    out.push_back({"Tail", quat::Euler(35.f + 10.f * Wave(t, period, 0.1f), tail * Wave(t, period, 0.3f), 0.f)});
+  };
+  return c;
+}
+
+ClipPtr JumpClip(const char* name) {
+  auto c = std::make_shared<AnimationClip>();
+  c->name = name;
+  c->length = 0.9f;
+  c->loop = false;
+  c->sample = [](float t, Pose& out) {
+    const float k = std::sin(mathf::Clamp01(t / 0.9f) * mathf::Pi);  // 0 -> 1 -> 0 over the jump
+    out.push_back({"LegFL", quat::Euler(-70.f * k, 0.f, 0.f)});
+    out.push_back({"LegFR", quat::Euler(-65.f * k, 0.f, 0.f)});
+    out.push_back({"LegBL", quat::Euler(45.f * k, 0.f, 0.f)});
+    out.push_back({"LegBR", quat::Euler(40.f * k, 0.f, 0.f)});
+    out.push_back({"Body", quat::Euler(-12.f * std::sin(mathf::Clamp01(t / 0.9f) * 2.f * mathf::Pi), 0.f, 0.f)});
+    out.push_back({"Neck", quat::Euler(-40.f + 10.f * k, 0.f, 0.f)});
+    out.push_back({"Tail", quat::Euler(60.f * k + 35.f, 0.f, 0.f)});
+  };
+  return c;
+}
+
+ClipPtr RiderClip(const char* name, float period, float lean, float bounce) {
+  auto c = std::make_shared<AnimationClip>();
+  c->name = name;
+  c->length = period;
+  c->loop = true;
+  c->sample = [=](float t, Pose& out) {
+    const float w = Wave(t, period * 0.5f, 0.f);
+    out.push_back({"RiderBody", quat::Euler(lean + 3.f * w, 0.f, 0.f), {0.f, 0.35f + bounce * w, 0.f}, true});
+    out.push_back({"RiderArmL", quat::Euler(-50.f - 8.f * w, 0.f, 8.f)});
+    out.push_back({"RiderArmR", quat::Euler(-50.f - 8.f * w, 0.f, -8.f)});
+  };
+  return c;
+}
+
+// The gait state machine every animal and rider shares: one-shot jumps fall back to "Idle", and
+// the locomotion states follow the "run", "Faster" and "isRunning" parameters.
+ControllerPtr GaitController(ClipPtr idle, ClipPtr walk, ClipPtr run, ClipPtr sprint, ClipPtr jump) {
+  auto ctrl = std::make_shared<AnimatorController>();
+  ctrl->states = {{"Idle", idle}, {"Walk", walk}, {"Run", run}, {"Sprint", sprint},
+                  {"Jump", jump, 1.f, "Idle", 0.2f}, {"jump", jump, 1.f, "Idle", 0.2f}};
+  ctrl->defaultState = "Idle";
+  auto moving = [](const Animator& a) { return a.GetBool("run") || std::abs(a.GetFloat("vertical")) > 0.05f || std::abs(a.GetFloat("horizontal")) > 0.05f; };
+  auto target = [moving](const Animator& a) -> const char* {
+    if (!moving(a)) return "Idle";
+    if (a.GetBool("Faster")) return "Sprint";
+    if (a.GetBool("isRunning") || a.GetBool("run")) return "Run";
+    return "Walk";
+  };
+  for (const char* from : {"Idle", "Walk", "Run", "Sprint"})
+    for (const char* to : {"Idle", "Walk", "Run", "Sprint"})
+      if (std::string(from) != to)
+        ctrl->transitions.push_back({from, to, [target, to](const Animator& a) { return std::string(target(a)) == to; }, 0.2f});
+  return ctrl;
+}
+
+}  // namespace
+
+MaterialPtr Paint(const Color& c) {
+  static std::map<std::tuple<int, int, int, int>, MaterialPtr> cache;
+  const auto key = std::make_tuple(int(c.r * 255.f), int(c.g * 255.f), int(c.b * 255.f), int(c.a * 255.f));
+  auto& slot = cache[key];
+  if (!slot) slot = Material::Create(c);
+  return slot;
+}
+
+GameObject* AddPart(Transform* parent, const char* name, const MeshPtr& mesh, const MaterialPtr& material,
+                    const Vector3& position, const Vector3& euler) {
+  auto* go = GameObject::Create(name, parent);
+  go->transform().SetLocalPosition(position);
+  go->transform().SetLocalEulerAngles(euler);
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->mesh = mesh;
+  r->material = material;
+  return go;
+}
+
+GameObject* BuildHorseModel(Transform* parent, const AnimalLook& look, bool withRider) {
+  auto* root = GameObject::Create("HorseModel", parent);
+  auto coat = Paint(look.coat), mane = Paint(look.mane), hoof = Paint({0.15f, 0.13f, 0.12f, 1.f});
+  Transform* body = Bone(&root->transform(), "Body", {0.f, 1.55f, 0.f});
+  AddPart(body, "Torso", Mesh::Box({0.8f, 0.85f, 2.1f}), coat);
+  AddPart(body, "Chest", Mesh::Box({0.75f, 0.7f, 0.5f}), coat, {0.f, 0.05f, 1.05f}, {-15.f, 0.f, 0.f});
+  Transform* neck = Bone(body, "Neck", {0.f, 0.3f, 1.05f});
+  AddPart(neck, "NeckMesh", Mesh::Box({0.42f, 0.45f, 1.05f}), coat, {0.f, 0.f, 0.45f});
+  AddPart(neck, "Mane", Mesh::Box({0.12f, 0.2f, 1.f}), mane, {0.f, 0.28f, 0.4f});
+  Transform* head = Bone(neck, "Head", {0.f, 0.f, 0.95f});
+  AddPart(head, "Skull", Mesh::Box({0.42f, 0.42f, 0.75f}), coat, {0.f, -0.12f, 0.25f}, {55.f, 0.f, 0.f});
+  AddPart(head, "Muzzle", Mesh::Box({0.36f, 0.32f, 0.3f}), mane, {0.f, -0.42f, 0.45f}, {55.f, 0.f, 0.f});
+  AddPart(head, "EarL", Mesh::Cone(0.07f, 0.22f, 5), coat, {0.12f, 0.2f, -0.05f});
+  AddPart(head, "EarR", Mesh::Cone(0.07f, 0.22f, 5), coat, {-0.12f, 0.2f, -0.05f});
+  Transform* tail = Bone(body, "Tail", {0.f, 0.25f, -1.05f});
+  AddPart(tail, "TailMesh", Mesh::Box({0.16f, 0.16f, 0.8f}), mane, {0.f, 0.f, -0.38f});
+  Leg(body, "LegFL", {0.26f, -0.3f, 0.8f}, 1.3f, 0.2f, coat, hoof);
+  Leg(body, "LegFR", {-0.26f, -0.3f, 0.8f}, 1.3f, 0.2f, coat, hoof);
+  Leg(body, "LegBL", {0.26f, -0.3f, -0.8f}, 1.3f, 0.22f, coat, hoof);
+  Leg(body, "LegBR", {-0.26f, -0.3f, -0.8f}, 1.3f, 0.22f, coat, hoof);
+  Transform* saddle = Bone(body, "Saddle", {0.f, 0.45f, 0.1f});
+  AddPart(saddle, "SaddleMesh", Mesh::Box({0.86f, 0.12f, 0.7f}), Paint(look.saddle));
+  if (withRider) BuildRiderModel(saddle);
+  return root;
+}
+
+GameObject* BuildRiderModel(Transform* saddle) {
+  auto* rider = GameObject::Create("Rider", saddle);
+  auto shirt = Paint({0.16f, 0.42f, 0.78f, 1.f}), trousers = Paint({0.92f, 0.9f, 0.84f, 1.f});
+  auto skin = Paint({0.96f, 0.78f, 0.62f, 1.f}), helmet = Paint({0.1f, 0.1f, 0.12f, 1.f});
+  Transform* body = Bone(&rider->transform(), "RiderBody", {0.f, 0.35f, 0.f});
+  AddPart(body, "Torso", Mesh::Box({0.42f, 0.62f, 0.28f}), shirt, {0.f, 0.3f, 0.f});
+  AddPart(body, "Head", Mesh::Sphere(0.17f, 10, 6), skin, {0.f, 0.78f, 0.02f});
+  AddPart(body, "Helmet", Mesh::Sphere(0.19f, 10, 6), helmet, {0.f, 0.84f, 0.f});
+  Transform* armL = Bone(body, "RiderArmL", {0.26f, 0.55f, 0.f});
+  AddPart(armL, "Arm", Mesh::Box({0.12f, 0.5f, 0.12f}), shirt, {0.f, -0.25f, 0.f});
+  Transform* armR = Bone(body, "RiderArmR", {-0.26f, 0.55f, 0.f});
+  AddPart(armR, "Arm", Mesh::Box({0.12f, 0.5f, 0.12f}), shirt, {0.f, -0.25f, 0.f});
+  AddPart(&rider->transform(), "ThighL", Mesh::Box({0.15f, 0.15f, 0.5f}), trousers, {0.3f, 0.32f, 0.15f}, {10.f, 0.f, 0.f});
+  AddPart(&rider->transform(), "ThighR", Mesh::Box({0.15f, 0.15f, 0.5f}), trousers, {-0.3f, 0.32f, 0.15f}, {10.f, 0.f, 0.f});
+  AddPart(&rider->transform(), "ShinL", Mesh::Box({0.13f, 0.5f, 0.13f}), helmet, {0.36f, 0.05f, 0.35f});
+  AddPart(&rider->transform(), "ShinR", Mesh::Box({0.13f, 0.5f, 0.13f}), helmet, {-0.36f, 0.05f, 0.35f});
+  return rider;
+}
+
+GameObject* BuildDogModel(Transform* parent, const AnimalLook& look) {
+  auto* root = GameObject::Create("DogModel", parent);
+  auto coat = Paint(look.coat), dark = Paint(look.mane), nose = Paint({0.08f, 0.07f, 0.07f, 1.f});
+  Transform* body = Bone(&root->transform(), "Body", {0.f, 0.58f, 0.f});
+  AddPart(body, "Torso", Mesh::Box({0.36f, 0.36f, 0.85f}), coat);
+  Transform* neck = Bone(body, "Neck", {0.f, 0.12f, 0.42f});
+  AddPart(neck, "NeckMesh", Mesh::Box({0.24f, 0.26f, 0.3f}), coat, {0.f, 0.05f, 0.12f});
+  Transform* head = Bone(neck, "Head", {0.f, 0.1f, 0.28f});
+  AddPart(head, "Skull", Mesh::Box({0.3f, 0.28f, 0.3f}), coat, {0.f, 0.1f, 0.05f}, {30.f, 0.f, 0.f});
+  AddPart(head, "Snout", Mesh::Box({0.16f, 0.14f, 0.2f}), dark, {0.f, 0.02f, 0.22f}, {30.f, 0.f, 0.f});
+  AddPart(head, "Nose", Mesh::Box({0.07f, 0.06f, 0.05f}), nose, {0.f, 0.02f, 0.33f}, {30.f, 0.f, 0.f});
+  Transform* earL = Bone(head, "EarL", {0.1f, 0.25f, 0.f});
+  AddPart(earL, "Ear", Mesh::Box({0.08f, 0.14f, 0.05f}), dark, {0.f, 0.05f, 0.f});
+  Transform* earR = Bone(head, "EarR", {-0.1f, 0.25f, 0.f});
+  AddPart(earR, "Ear", Mesh::Box({0.08f, 0.14f, 0.05f}), dark, {0.f, 0.05f, 0.f});
+  Transform* tail = Bone(body, "Tail", {0.f, 0.12f, -0.42f});
+  AddPart(tail, "TailMesh", Mesh::Box({0.07f, 0.07f, 0.38f}), coat, {0.f, 0.f, -0.17f});
+  Leg(body, "LegFL", {0.12f, -0.12f, 0.3f}, 0.48f, 0.1f, coat, dark);
+  Leg(body, "LegFR", {-0.12f, -0.12f, 0.3f}, 0.48f, 0.1f, coat, dark);
+  Leg(body, "LegBL", {0.12f, -0.12f, -0.3f}, 0.48f, 0.11f, coat, dark);
+  Leg(body, "LegBR", {-0.12f, -0.12f, -0.3f}, 0.48f, 0.11f, coat, dark);
+  return root;
+}
+
+ControllerPtr HorseController() {
+  static ControllerPtr c = GaitController(GaitClip("idle", 2.f, 2.f, 0.3f, 3.f, 8.f), GaitClip("walk", 1.1f, 18.f, 0.8f, 5.f, 5.f),
+                                          GaitClip("run", 0.7f, 32.f, 1.6f, 7.f, 10.f), GaitClip("sprint", 0.5f, 45.f, 2.5f, 9.f, 12.f),
+                                          JumpClip("jump"));
+  return c;
+}
+
+ControllerPtr RiderController() {
+  static ControllerPtr c = GaitController(RiderClip("idle", 2.f, 0.f, 0.f), RiderClip("walk", 1.1f, 8.f, 0.03f),
+                                          RiderClip("run", 0.7f, 18.f, 0.06f), RiderClip("sprint", 0.5f, 30.f, 0.08f),
+                                          RiderClip("jump", 0.9f, 35.f, 0.1f));
+  return c;
+}
+
+ControllerPtr DogController() {
+  static ControllerPtr c = GaitController(GaitClip("idle", 1.2f, 2.f, 0.5f, 4.f, 35.f), GaitClip("walk", 0.6f, 25.f, 1.f, 6.f, 30.f),
+                                          GaitClip("run", 0.4f, 40.f, 2.f, 8.f, 35.f), GaitClip("sprint", 0.32f, 50.f, 3.f, 9.f, 40.f),
+                                          JumpClip("jump"));
+  return c;
+}
+
+GameObject* BuildTruckModel(Transform* parent, const Color& paint) {
+  auto* root = GameObject::Create("TruckModel", parent);
+  auto body = Paint(paint), glass = Paint({0.55f, 0.75f, 0.9f, 1.f}), dark = Paint({0.12f, 0.12f, 0.13f, 1.f});
+  auto wood = Paint({0.62f, 0.45f, 0.28f, 1.f}), chrome = Paint({0.82f, 0.84f, 0.86f, 1.f});
+  // Cab at the front, cargo box behind it.
+  AddPart(&root->transform(), "Cab", Mesh::Box({2.4f, 2.1f, 2.2f}), body, {0.f, 1.75f, 2.95f});
+  AddPart(&root->transform(), "Windscreen", Mesh::Box({2.1f, 0.8f, 0.05f}), glass, {0.f, 2.25f, 4.06f});
+  AddPart(&root->transform(), "Bumper", Mesh::Box({2.5f, 0.3f, 0.2f}), chrome, {0.f, 0.8f, 4.1f});
+  AddPart(&root->transform(), "Chassis", Mesh::Box({2.2f, 0.35f, 8.2f}), dark, {0.f, 0.75f, 0.f});
+  AddPart(&root->transform(), "CargoFloor", Mesh::Box({2.5f, 0.2f, 5.4f}), wood, {0.f, 1.05f, -1.1f});
+  AddPart(&root->transform(), "WallL", Mesh::Box({0.12f, 2.2f, 5.4f}), body, {1.2f, 2.2f, -1.1f});
+  AddPart(&root->transform(), "WallR", Mesh::Box({0.12f, 2.2f, 5.4f}), body, {-1.2f, 2.2f, -1.1f});
+  AddPart(&root->transform(), "WallFront", Mesh::Box({2.5f, 2.2f, 0.12f}), body, {0.f, 2.2f, 1.6f});
+  AddPart(&root->transform(), "Roof", Mesh::Box({2.5f, 0.1f, 5.4f}), Paint({0.95f, 0.95f, 0.92f, 1.f}), {0.f, 3.35f, -1.1f});
+  // The ramp door: hinged at its bottom edge; closed it stands up, open it is a ramp.
+  Transform* door = Bone(&root->transform(), "Door", {0.f, 1.1f, -3.8f});
+  AddPart(door, "Ramp", Mesh::Box({2.3f, 2.1f, 0.12f}), wood, {0.f, 1.05f, 0.f});
+  for (int i = 0; i < 4; ++i)
+    AddPart(door, "Slat", Mesh::Box({2.2f, 0.06f, 0.06f}), Paint({0.45f, 0.32f, 0.2f, 1.f}), {0.f, 0.3f + 0.5f * float(i), -0.08f});
+  const char* wheels[] = {"WheelFL", "WheelFR", "WheelBL", "WheelBR"};
+  const Vector3 at[] = {{1.15f, 0.6f, 2.9f}, {-1.15f, 0.6f, 2.9f}, {1.15f, 0.6f, -2.6f}, {-1.15f, 0.6f, -2.6f}};
+  for (int i = 0; i < 4; ++i) {
+    Transform* w = Bone(&root->transform(), wheels[i], at[i]);
+    AddPart(w, "Tyre", Mesh::Cylinder(0.6f, 0.45f, 14), dark, vec::Zero, {0.f, 0.f, 90.f});
+    AddPart(w, "Hub", Mesh::Cylinder(0.3f, 0.47f, 8), chrome, vec::Zero, {0.f, 0.f, 90.f});
+  }
+  return root;
+}
+
+namespace {
+ClipPtr DoorClip(const char* name, float from, float to) {
+  auto c = std::make_shared<AnimationClip>();
+  c->name = name;
+  c->length = 1.2f;
+  c->loop = false;
+  c->sample = [from, to](float t, Pose& out) {
+    const float k = mathf::Clamp01(t / 1.2f);
+    const float eased = k * k * (3.f - 2.f * k);
+    out.push_back({"Door", quat::Euler(-(from + (to - from) * eased), 0.f, 0.f)});
+  };
+  return c;
+}
+}  // namespace
+
+ClipPtr DoorOpenClip() {
+  static ClipPtr c = DoorClip("DoorOpen", 0.f, 72.f);
+  return c;
+}
+ClipPtr DoorCloseClip() {
+  static ClipPtr c = DoorClip("DoorClose", 72.f, 0.f);
+  return c;
+}
+
+GameObject* BuildHelicopterModel(Transform* parent, const Color& paint) {
+  auto* root = GameObject::Create("HelicopterModel", parent);
+  auto body = Paint(paint), glass = Paint({0.55f, 0.75f, 0.9f, 1.f}), dark = Paint({0.15f, 0.15f, 0.17f, 1.f});
+  auto cabin = Mesh::Sphere(1.f, 14, 8);
+  AddPart(&root->transform(), "Cabin", cabin, body, {0.f, 1.6f, 0.f})->transform().SetLocalScale({1.3f, 1.1f, 2.f});
+  AddPart(&root->transform(), "Canopy", Mesh::Sphere(0.8f, 12, 6), glass, {0.f, 1.9f, 1.05f})->transform().SetLocalScale({1.2f, 0.9f, 1.f});
+  AddPart(&root->transform(), "Boom", Mesh::Box({0.35f, 0.35f, 4.f}), body, {0.f, 1.9f, -3.2f});
+  AddPart(&root->transform(), "Fin", Mesh::Box({0.1f, 1.f, 0.6f}), body, {0.f, 2.4f, -5.1f});
+  AddPart(&root->transform(), "SkidL", Mesh::Box({0.1f, 0.1f, 3.f}), dark, {0.8f, 0.2f, 0.f});
+  AddPart(&root->transform(), "SkidR", Mesh::Box({0.1f, 0.1f, 3.f}), dark, {-0.8f, 0.2f, 0.f});
+  AddPart(&root->transform(), "StrutL", Mesh::Box({0.08f, 0.7f, 0.08f}), dark, {0.7f, 0.55f, 0.f}, {0.f, 0.f, -15.f});
+  AddPart(&root->transform(), "StrutR", Mesh::Box({0.08f, 0.7f, 0.08f}), dark, {-0.7f, 0.55f, 0.f}, {0.f, 0.f, 15.f});
+  auto* rotor = GameObject::Create("Rotor", &root->transform());
+  rotor->transform().SetLocalPosition({0.f, 2.85f, 0.f});
+  AddPart(&rotor->transform(), "BladeA", Mesh::Box({0.3f, 0.05f, 8.f}), dark);
+  AddPart(&rotor->transform(), "BladeB", Mesh::Box({8.f, 0.05f, 0.3f}), dark);
+  rotor->AddComponent<Spinner>()->degreesPerSecond = 900.f;
+  auto* tailRotor = GameObject::Create("TailRotor", &root->transform());
+  tailRotor->transform().SetLocalPosition({0.2f, 2.4f, -5.2f});
+  AddPart(&tailRotor->transform(), "Blade", Mesh::Box({0.05f, 1.4f, 0.15f}), dark);
+  auto* spin = tailRotor->AddComponent<Spinner>();
+  spin->axis = vec::Right;
+  spin->degreesPerSecond = 1400.f;
+  return root;
+}
+
+GameObject* BuildTree(Transform* parent, const Vector3& position, float size) {
+  static MeshPtr mesh = [] {
+    auto m = std::make_shared<Mesh>();
+    m->Append(*Colored(Mesh::Cylinder(0.25f, 2.f, 7), {0.45f, 0.3f, 0.18f, 1.f}), Place({0.f, 1.f, 0.f}));
+    m->Append(*Colored(Mesh::Cone(1.6f, 2.6f, 8), {0.22f, 0.55f, 0.25f, 1.f}), Place({0.f, 2.6f, 0.f}));
+    m->Append(*Colored(Mesh::Cone(1.2f, 2.2f, 8), {0.27f, 0.62f, 0.28f, 1.f}), Place({0.f, 3.8f, 0.f}));
+    m->MakeFlat();
+    m->MarkChanged();
+    return m;
+  }();
+  auto* go = AddPart(parent, "Tree", mesh, Paint(Color::White()), position, {0.f, position.x * 37.f, 0.f});
+  go->transform().SetLocalScale(Vector3(size));
+  return go;
+}
+
+GameObject* BuildFence(Transform* parent, const Vector3& from, const Vector3& to) {
+  const Vector3 d = to - from;
+  const float length = glm::length(d);
+  auto m = std::make_shared<Mesh>();
+  const Color wood{0.93f, 0.9f, 0.84f, 1.f};
+  const int posts = std::max(2, int(length / 2.5f) + 1);
+  for (int i = 0; i < posts; ++i)
+    m->Append(*Colored(Mesh::Box({0.15f, 1.3f, 0.15f}), wood), Place({0.f, 0.65f, length * float(i) / float(posts - 1)}));
+  for (float y : {0.55f, 1.05f}) m->Append(*Colored(Mesh::Box({0.06f, 0.14f, length}), wood), Place({0.f, y, length * 0.5f}));
+  m->MarkChanged();
+  auto* go = AddPart(parent, "Fence", m, Paint(Color::White()), from);
+  go->transform().SetRotation(quat::LookRotation(d.x == 0.f && d.z == 0.f ? vec::Forward : Vector3(d.x, 0.f, d.z)));
+  return go;
+}
+
+GameObject* BuildRoad(Transform* parent, const Vector3& from, const Vector3& to, float width) {
+  const Vector3 d = to - from;
+  const float length = glm::length(d);
+  auto m = std::make_shared<Mesh>();
+  m->Append(*Colored(Mesh::Box({width, 0.04f, length}), {0.33f, 0.33f, 0.35f, 1.f}), Place({0.f, 0.02f, length * 0.5f}));
+  for (float z = 1.f; z < length - 1.f; z += 4.f)
+    m->Append(*Colored(Mesh::Box({0.18f, 0.05f, 2.f}), {0.97f, 0.93f, 0.5f, 1.f}), Place({0.f, 0.03f, z + 1.f}));
+  m->MarkChanged();
+  auto* go = AddPart(parent, "Road", m, Paint(Color::White()), from);
+  go->transform().SetRotation(quat::LookRotation(Vector3(d.x, 0.f, d.z)));
+  go->GetComponent<MeshRenderer>()->castShadows = false;
+  return go;
+}
+
+GameObject* BuildGround(Transform* parent, float size, const Color& color) {
+  auto* go = AddPart(parent, "Ground", Mesh::Plane(size, size, 8), Paint(color));
+  go->GetComponent<MeshRenderer>()->castShadows = false;
+  return go;
+}
+
+GameObject* BuildWaterPool(Transform* parent, const Vector3& center, const Vector2& size) {
+  auto* go = AddPart(parent, "Water", Mesh::Plane(size.x, size.y, 2), Paint({0.2f, 0.5f, 0.85f, 0.85f}), center + Vector3(0.f, 0.03f, 0.f));
+  go->GetComponent<MeshRenderer>()->castShadows = false;
+  return go;
+}
+
+GameObject* BuildGateArch(Transform* parent, float width, const Color& color) {
+  auto* go = GameObject::Create("GateArch", parent);
+  auto m = std::make_shared<Mesh>();
+  m->Append(*Mesh::Box({0.35f, 4.2f, 0.35f}), Place({width * 0.5f, 2.1f, 0.f}));
+  m->Append(*Mesh::Box({0.35f, 4.2f, 0.35f}), Place({-width * 0.5f, 2.1f, 0.f}));
+  m->Append(*Mesh::Box({width + 0.35f, 0.6f, 0.35f}), Place({0.f, 4.2f, 0.f}));
+  m->MarkChanged();
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->mesh = m;
+  r->material = Paint(color);
+  return go;
+}
+
+GameObject* BuildJumpBars(Transform* parent, float width) {
+  auto* go = GameObject::Create("JumpBars", parent);
+  auto posts = std::make_shared<Mesh>();
+  for (float x : {-width * 0.5f, width * 0.5f}) posts->Append(*Colored(Mesh::Box({0.2f, 1.4f, 0.2f}), {0.95f, 0.95f, 0.95f, 1.f}), Place({x, 0.7f, 0.f}));
+  posts->MarkChanged();
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->mesh = posts;
+  r->material = Paint(Color::White());
+  return go;
+}
+
+GameObject* BuildPickupStar(Transform* parent) {
+  auto* go = AddPart(parent, "Star", Mesh::Torus(0.45f, 0.14f, 16, 8), Paint({1.f, 0.82f, 0.15f, 1.f}), {0.f, 1.2f, 0.f}, {90.f, 0.f, 0.f});
+  auto* spin = go->AddComponent<Spinner>();
+  spin->axis = vec::Forward;
+  spin->degreesPerSecond = 120.f;
+  return go;
+}
+
+GameObject* BuildBarn(Transform* parent, const Vector3& position, float yaw) {
+  static MeshPtr mesh = [] {
+    auto m = std::make_shared<Mesh>();
+    m->Append(*Colored(Mesh::Box({8.f, 5.f, 10.f}), {0.72f, 0.16f, 0.13f, 1.f}), Place({0.f, 2.5f, 0.f}));
+    m->Append(*Colored(Mesh::Box({6.2f, 0.4f, 10.4f}), {0.3f, 0.3f, 0.32f, 1.f}), Place({2.1f, 6.1f, 0.f}, {0.f, 0.f, -35.f}));
+    m->Append(*Colored(Mesh::Box({6.2f, 0.4f, 10.4f}), {0.3f, 0.3f, 0.32f, 1.f}), Place({-2.1f, 6.1f, 0.f}, {0.f, 0.f, 35.f}));
+    m->Append(*Colored(Mesh::Box({3.f, 3.6f, 0.1f}), {0.95f, 0.95f, 0.92f, 1.f}), Place({0.f, 1.8f, 5.02f}));
+    m->MarkChanged();
+    return m;
+  }();
+  return AddPart(parent, "Barn", mesh, Paint(Color::White()), position, {0.f, yaw, 0.f});
+}
+
+void Spinner::Update() { transform().Rotate(axis, degreesPerSecond * Time::DeltaTime(), Space::Self); }
+
+}  // namespace px::content

@@ -1,0 +1,74 @@
+// The automated player: plays through the input layer only, as a person would with the
+// on-screen controls (it may read where the targets are). From the level selection it presses
+// level N, starts the level from the hint window, rides or walks the animal to the truck, loads
+// it, drives through the checkpoints, parks, and presses "next level" on the complete screen.
+#pragma once
+
+#include <string>
+
+#include "px/component.h"
+#include "px/math.h"
+#include "px/ui.h"
+
+namespace px::content {
+
+// What the automated player reports when the program ends.
+struct AutoPlayReport {
+  enum class Result { Playing, Completed, Failed, TimedOut };
+  Result result = Result::Playing;
+  int level = 0;
+  double gameSeconds = 0.0;  // scaled time since it took over
+  long frames = 0;
+  // "level 3: completed, 74 s, 4480 frames"
+  std::string Summary() const;
+};
+
+// Lives on an object kept across scenes; decides each frame's input in its late step, so the
+// input layer latches it at the start of the next frame.
+class AutoPlayer final : public Component {
+ public:
+  using Result = AutoPlayReport::Result;
+  AutoPlayer* Setup(int level, AutoPlayReport* report, double maxGameSeconds = 900.0) {
+    level_ = level;
+    report_ = report;
+    maxSeconds_ = maxGameSeconds;
+    if (report_) report_->level = level;
+    return this;
+  }
+  // Makes the player on its own kept object.
+  static AutoPlayer* Launch(int level, AutoPlayReport* report);
+
+  void LateUpdate() override;
+  Result result() const { return result_; }
+  double GameSeconds() const { return gameSeconds_; }
+  long Frames() const { return frames_; }
+
+ private:
+  void Click(Button& button);
+  bool PressButtonWithOperation(const char* op);
+  void OnLevelSelection();
+  void OnLevel();
+  void Steer(const Vector3& from, const Vector3& forward, const Vector3& target, bool animal);
+  void Finish(Result r);
+
+  int level_ = 0;
+  double maxSeconds_ = 900.0;
+  AutoPlayReport* report_ = nullptr;
+  Result result_ = Result::Playing;
+  double gameSeconds_ = 0.0;
+  long frames_ = 0;
+  // A click in progress: pressed on one frame, released on the next.
+  int clickPhase_ = 0;
+  Vector2 clickAt_{0.f};
+  int cooldown_ = 0;
+  bool pressedNext_ = false;
+  std::uint64_t levelController_ = 0;  // the level whose next control was pressed
+  // Stuck detection while moving.
+  Vector3 lastPosition_{0.f};
+  float stuckSeconds_ = 0.f;
+  float reverseSeconds_ = 0.f;
+  float jumpSeconds_ = 0.f;
+  int quitIn_ = -1;
+};
+
+}  // namespace px::content
