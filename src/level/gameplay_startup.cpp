@@ -12,12 +12,22 @@
 #include "px/log.h"
 #include "px/prefs.h"
 #include "px/random.h"
+#include "px/render.h"
 #include "px/services/analytics_manager.h"
 #include "px/state/global_value.h"
 #include "px/time.h"
 
 namespace {
 using LevelType = GamePlay::LevelType;
+
+// The shop's paint: the texture goes on the material of the first mesh renderer in the
+// vehicle's hierarchy, the vehicle itself first, shown or not.
+void Paint(px::GameObject& vehicle, const px::TexturePtr& texture) {
+  auto* renderer = vehicle.GetComponentInChildren<px::MeshRenderer>(true);
+  if (!renderer) throw px::SceneError(fmt::format("{} has no mesh renderer to paint", vehicle.Name()));
+  if (!renderer->material) renderer->material = px::Material::Create();
+  renderer->material->mainTexture = texture;
+}
 
 // Bytes of the UTF-8 character that starts at `lead`, so a hint types whole letters.
 std::size_t CharLength(unsigned char lead) {
@@ -160,6 +170,22 @@ void GamePlay::Start() {
   const int volum = px::PlayerPrefs::GetInt("volum");
   if (volum == 1) px::AudioListener::SetVolume(1.f);
   if (volum == 0) px::AudioListener::SetVolume(0.f);
+
+  // The shop's choices ("123" the first list, "1234" the second): the first match wins.
+  const int firstList = px::PlayerPrefs::GetInt("123");
+  const int secondList = px::PlayerPrefs::GetInt("1234");
+  if (firstList >= 5) {
+    Entry(PlayerVehicle, 2, "PlayerVehicle").SetActive(true);
+    helicamera->SetActive(true);
+  } else if (firstList == 2) {
+    Paint(Entry(PlayerVehicle, 1, "PlayerVehicle"), matirial_small2);
+  } else if (firstList == 1) {
+    Paint(Entry(PlayerVehicle, 1, "PlayerVehicle"), matirial_small1);
+  } else if (secondList == 2) {
+    Paint(Entry(PlayerVehicle, 0, "PlayerVehicle"), matirial_big2);
+  } else if (secondList == 1) {
+    Paint(Entry(PlayerVehicle, 0, "PlayerVehicle"), matirial_big1);
+  }
 
   ActivatePanelsAndControlls(false);
   interval = static_cast<float>(level.levelTime);

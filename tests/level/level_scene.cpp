@@ -4,6 +4,7 @@
 
 #include "px/audio.h"
 #include "px/kits/vehicle.h"
+#include "px/render.h"
 #include "px/ui.h"
 
 namespace px::test {
@@ -35,6 +36,11 @@ void BuildLevelScene(LevelScene& s, const std::vector<GamePlay::LevelType>& slot
   // The vehicles come first, so that their own creation is over before the level starts or
   // stops their engines; then the controller, before anything that reads it.
   for (const char* name : {"HorseTruck", "DogTruck", "Helicopter"}) s.vehicles.push_back(Make(name));
+  for (Ref<GameObject> vehicle : s.vehicles) {  // a painted body under each
+    auto* body = GameObject::Create("Body", &vehicle->transform())->AddComponent<MeshRenderer>();
+    body->mesh = Mesh::Box();
+    body->material = Material::Create();
+  }
   s.vehicles[0]->AddComponent<CarController>();
   s.vehicles[1]->AddComponent<CarController>();  // the helicopter flies without one
   Ref<GameObject> root = Make("GamePlay");
@@ -102,6 +108,8 @@ void BuildLevelScene(LevelScene& s, const std::vector<GamePlay::LevelType>& slot
     level.levelTime = 90;
     gp.levels.push_back(std::move(level));
   }
+  for (auto* paint : {&gp.matirial_small1, &gp.matirial_small2, &gp.matirial_big1, &gp.matirial_big2})
+    *paint = Texture::Create(2, 2);
   if (tweak) tweak(gp, s);
 }
 

@@ -11,6 +11,7 @@
 #include "px/kits/map.h"
 #include "px/kits/vehicle.h"
 #include "px/prefs.h"
+#include "px/render.h"
 #include "px/test/test_world.h"
 #include "px/time.h"
 
@@ -424,6 +425,43 @@ TEST(FirstFrame, EveryLevelStartsOnTheTouchButtons) {
   world.Build([&] { BuildLevelScene(s, {T::Vehicle}); });
   world.Step();
   EXPECT_EQ(VehicleKitSettings::Get()->mobileController, MobileControllerType::TouchScreen);
+}
+
+TEST(FirstFrame, ShopChoicesPaintATruckOrBringTheHelicopter) {
+  enum Paint { None, Small1, Small2, Big1, Big2 };
+  struct Case {
+    int first, second;  // "123", "1234"
+    bool helicopter;
+    Paint truck1, truck0;
+  };
+  const Case cases[] = {
+      {7, 0, true, None, None},  {5, 2, true, None, None},   {3, 2, false, None, Big2},
+      {2, 1, false, Small2, None}, {1, 2, false, Small1, None}, {0, 1, false, None, Big1},
+      {0, 0, false, None, None}, {4, 3, false, None, None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << ", " << c.second);
+    TestWorld world;
+    PlayerPrefs::SetInt("123", c.first);
+    PlayerPrefs::SetInt("1234", c.second);
+    LevelScene s;
+    world.Build([&] { BuildLevelScene(s, {T::Horse}); });  // the helicopter has no part in it
+    world.Step();
+    GamePlay& gp = *s.gp;
+    auto paintOf = [&](int vehicle) {
+      const TexturePtr& t = s.vehicles[vehicle]->transform().Find("Body")->gameObject().GetComponent<MeshRenderer>()->material->mainTexture;
+      if (!t) return None;
+      if (t == gp.matirial_small1) return Small1;
+      if (t == gp.matirial_small2) return Small2;
+      if (t == gp.matirial_big1) return Big1;
+      return t == gp.matirial_big2 ? Big2 : None;
+    };
+    EXPECT_EQ(s.vehicles[2]->ActiveSelf(), c.helicopter);
+    EXPECT_EQ(s.helicamera->ActiveSelf(), c.helicopter);
+    EXPECT_EQ(paintOf(1), c.truck1);
+    EXPECT_EQ(paintOf(0), c.truck0);
+    EXPECT_EQ(paintOf(2), None);
+  }
 }
 
 TEST(FirstFrame, SoundFollowsTheSavedSwitches) {
