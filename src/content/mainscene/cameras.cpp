@@ -1,6 +1,8 @@
 // The level's cameras: the one that follows the animal, the truck's chase camera, the
 // helicopter's and the side view used while an animal boards the truck.
+#include "models.h"
 #include "parts.h"
+#include "px/render.h"
 #include "px/kits/character.h"
 #include "px/kits/vehicle.h"
 
@@ -9,19 +11,24 @@ namespace px::content::mainscene {
 void BuildCameras(Parts& parts) {
   GamePlay& gp = *parts.gp;
 
+  BuildLight();
+
   GameObject* player = GameObject::Create("PlayerCamera");
+  player->AddComponent<Camera>();
   player->SetTag("MainCamera");
   player->AddComponent<CharacterCamera>();  // takes the level's animal when it starts
   gp.playerCam = player;
 
   GameObject* vehicle = GameObject::Create("VehicleCamera");
   vehicle->SetTag("MainCamera");
+  vehicle->AddComponent<Camera>();
   vehicle->AddComponent<VehicleCamera>();
   vehicle->SetActive(false);
   gp.vehicleCam = vehicle;
 
   GameObject* heli = GameObject::Create("HeliCamera");
   heli->SetTag("MainCamera");
+  heli->AddComponent<Camera>()->farClipPlane = 1500.f;
   auto* orbit = heli->AddComponent<CharacterCamera>();
   orbit->followLevelChoice = false;
   orbit->target = parts.vehicles[2];
@@ -32,6 +39,7 @@ void BuildCameras(Parts& parts) {
 
   GameObject* side = GameObject::Create("SideCamera");
   side->SetTag("MainCamera");
+  side->AddComponent<Camera>()->fieldOfView = 50.f;
   side->SetActive(false);
   gp.SideCamera = side;
 }
