@@ -3,6 +3,7 @@
 
 #include "px/kits/map.h"
 #include "px/kits/waypoint.h"
+#include "px/render.h"
 #include "px/test/test_world.h"
 #include "px/ui.h"
 
@@ -14,6 +15,7 @@ TEST(MinimapMarker, SwitchesWhileThePlayersAlwaysShows) {
   MinimapMarker* player = nullptr;
   MinimapMarker* target = nullptr;
   Minimap* map = nullptr;
+  Camera* mapCam = nullptr;
   world.Build([&] {
     GameObject* canvas = GameObject::Create("MapCanvas");
     canvas->AddComponent<Canvas>();
@@ -21,6 +23,9 @@ TEST(MinimapMarker, SwitchesWhileThePlayersAlwaysShows) {
     area->AddComponent<RectTransform>()->sizeDelta = {200.f, 200.f};
     map = area->AddComponent<Minimap>();
     map->worldRadius = 50.f;
+    GameObject* camObj = GameObject::Create("MapCamera");
+    mapCam = camObj->AddComponent<Camera>();
+    map->mapCamera = camObj;
     GameObject* horse = GameObject::Create("Horse");
     player = horse->AddComponent<MinimapMarker>();
     player->isPlayer = true;
@@ -32,6 +37,11 @@ TEST(MinimapMarker, SwitchesWhileThePlayersAlwaysShows) {
   world.Step(1);
   EXPECT_FALSE(target->IsShown());
   EXPECT_EQ(map->ShownIcons(), 1);
+  // The ground under the map comes from a top-down camera drawing into the map's corner.
+  EXPECT_TRUE(mapCam->orthographic);
+  EXPECT_FLOAT_EQ(mapCam->orthographicSize, 50.f);
+  EXPECT_NEAR(mapCam->rect.z, 200.f / 1280.f, 1e-4f);
+  EXPECT_NEAR(mapCam->transform().Position().y, map->cameraHeight, 1e-4f);
 
   target->SetActive(true);
   player->SetActive(false);  // the player's marker ignores it

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "kit_util.h"
+#include "px/application.h"
 #include "px/game_object.h"
+#include "px/render.h"
 #include "px/ui.h"
 
 namespace px {
@@ -84,6 +86,17 @@ void Minimap::LateUpdate() {
   }
 
   const RectTransform* rect = GetComponent<RectTransform>();
+  // The top-down camera draws the ground into the map's own rectangle, as far out as the icons.
+  if (GameObject* cam = mapCamera.Get())
+    if (Camera* c = cam->GetComponent<Camera>()) {
+      c->orthographic = true;
+      c->orthographicSize = worldRadius;
+      const float w = float(std::max(1, Screen::Width())), h = float(std::max(1, Screen::Height()));
+      if (rect && rect->ScreenMax().x > rect->ScreenMin().x) {
+        const Vector2 lo = rect->ScreenMin(), hi = rect->ScreenMax();
+        c->rect = Vector4(lo.x / w, lo.y / h, (hi.x - lo.x) / w, (hi.y - lo.y) / h);
+      }
+    }
   Vector2 half = rect ? rect->RectSize() * 0.5f : Vector2(0.f);
   if (rect && half.x <= 0.f) half = rect->sizeDelta * 0.5f;  // before the first layout
 

@@ -47,7 +47,7 @@ class MinimapMarker : public Component {
   bool awake_ = false;
 };
 
-// The map area itself: a UI rectangle (this object's RectTransform) in a corner, showing the
+// The map area itself: a square UI rectangle (this object's RectTransform) in a corner, showing the
 // world within `worldRadius` of the followed object, turned so that its heading points up. An
 // optional top-down camera object is kept above the followed object to draw the ground.
 class Minimap : public Component {
@@ -55,7 +55,8 @@ class Minimap : public Component {
   Ref<GameObject> follow;        // unset: the object of the player's marker
   float worldRadius = 70.f;     // metres from the centre to the map's edge
   bool rotateWithFollowed = true;
-  Ref<GameObject> mapCamera;     // placed above `follow`, looking down; optional
+  Ref<GameObject> mapCamera;     // placed above `follow`, looking down, drawing into this
+                                // rectangle (orthographic, `worldRadius` across); optional
   float cameraHeight = 80.f;
 
   // Where a marker's icon is, in the map's rectangle (-1..1 on each axis); false if not shown.
