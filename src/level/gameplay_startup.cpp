@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <string>
+#include <vector>
 
 #include "px/audio.h"
 #include "px/kits/map.h"
@@ -21,12 +22,17 @@ namespace {
 using LevelType = GamePlay::LevelType;
 
 // The shop's paint: the texture goes on the material of the first mesh renderer in the
-// vehicle's hierarchy, the vehicle itself first, shown or not.
+// vehicle's hierarchy (the vehicle itself first, shown or not). Models share their palette's
+// materials, so the vehicle takes its own copy first: the paint stays on this vehicle, on every
+// part of it that wore that material.
 void Paint(px::GameObject& vehicle, const px::TexturePtr& texture) {
-  auto* renderer = vehicle.GetComponentInChildren<px::MeshRenderer>(true);
-  if (!renderer) throw px::SceneError(fmt::format("{} has no mesh renderer to paint", vehicle.Name()));
-  if (!renderer->material) renderer->material = px::Material::Create();
-  renderer->material->mainTexture = texture;
+  const std::vector<px::MeshRenderer*> renderers = vehicle.GetComponentsInChildren<px::MeshRenderer>(true);
+  if (renderers.empty()) throw px::SceneError(fmt::format("{} has no mesh renderer to paint", vehicle.Name()));
+  const px::MaterialPtr worn = renderers.front()->material;
+  auto own = worn ? std::make_shared<px::Material>(*worn) : px::Material::Create();
+  own->mainTexture = texture;
+  for (px::MeshRenderer* renderer : renderers)
+    if (renderer->material == worn) renderer->material = own;
 }
 
 // Bytes of the UTF-8 character that starts at `lead`, so a hint types whole letters.

@@ -36,10 +36,14 @@ void BuildLevelScene(LevelScene& s, const std::vector<GamePlay::LevelType>& slot
   // The vehicles come first, so that their own creation is over before the level starts or
   // stops their engines; then the controller, before anything that reads it.
   for (const char* name : {"HorseTruck", "DogTruck", "Helicopter"}) s.vehicles.push_back(Make(name));
-  for (Ref<GameObject> vehicle : s.vehicles) {  // a painted body under each
-    auto* body = GameObject::Create("Body", &vehicle->transform())->AddComponent<MeshRenderer>();
-    body->mesh = Mesh::Box();
-    body->material = Material::Create();
+  // Every vehicle wears one shared material, as models made from one palette do.
+  const MaterialPtr palette = Material::Create();
+  for (Ref<GameObject> vehicle : s.vehicles) {
+    for (const char* part : {"Body", "Door"}) {
+      auto* renderer = GameObject::Create(part, &vehicle->transform())->AddComponent<MeshRenderer>();
+      renderer->mesh = Mesh::Box();
+      renderer->material = palette;
+    }
   }
   s.vehicles[0]->AddComponent<CarController>();
   s.vehicles[1]->AddComponent<CarController>();  // the helicopter flies without one

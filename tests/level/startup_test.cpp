@@ -448,8 +448,8 @@ TEST(FirstFrame, ShopChoicesPaintATruckOrBringTheHelicopter) {
     world.Build([&] { BuildLevelScene(s, {T::Horse}); });  // the helicopter has no part in it
     world.Step();
     GamePlay& gp = *s.gp;
-    auto paintOf = [&](int vehicle) {
-      const TexturePtr& t = s.vehicles[vehicle]->transform().Find("Body")->gameObject().GetComponent<MeshRenderer>()->material->mainTexture;
+    auto paintOf = [&](int vehicle, const char* part = "Body") {
+      const TexturePtr& t = s.vehicles[vehicle]->transform().Find(part)->gameObject().GetComponent<MeshRenderer>()->material->mainTexture;
       if (!t) return None;
       if (t == gp.matirial_small1) return Small1;
       if (t == gp.matirial_small2) return Small2;
@@ -460,7 +460,9 @@ TEST(FirstFrame, ShopChoicesPaintATruckOrBringTheHelicopter) {
     EXPECT_EQ(s.helicamera->ActiveSelf(), c.helicopter);
     EXPECT_EQ(paintOf(1), c.truck1);
     EXPECT_EQ(paintOf(0), c.truck0);
-    EXPECT_EQ(paintOf(2), None);
+    EXPECT_EQ(paintOf(2), None);  // the shared material itself is never painted
+    EXPECT_EQ(paintOf(1, "Door"), c.truck1);  // the whole truck wears its paint
+    EXPECT_EQ(paintOf(0, "Door"), c.truck0);
   }
 }
 

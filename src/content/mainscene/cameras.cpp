@@ -1,6 +1,5 @@
 // The level's cameras: the one that follows the animal, the truck's chase camera, the
 // helicopter's and the side view used while an animal boards the truck.
-#include "models.h"
 #include "parts.h"
 #include "px/render.h"
 #include "px/kits/character.h"
@@ -10,8 +9,6 @@ namespace px::content::mainscene {
 
 void BuildCameras(Parts& parts) {
   GamePlay& gp = *parts.gp;
-
-  BuildLight();
 
   GameObject* player = GameObject::Create("PlayerCamera");
   player->AddComponent<Camera>();

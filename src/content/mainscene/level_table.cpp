@@ -6,12 +6,11 @@
 
 #include <array>
 
-#include "models.h"
 #include "parts.h"
+#include "px/content/models.h"
 #include "px/render.h"
 #include "px/kits/map.h"
 #include "px/kits/vehicle.h"
-#include "px/physics.h"
 
 namespace px::content::mainscene {
 
@@ -81,7 +80,7 @@ GameObject* Rival(GameObject* level, int index) {
   }
   GameObject* rival = GameObject::Create(fmt::format("RivalTruck{}", index), &level->transform());
   rival->transform().SetLocalPosition({lane, 0.f, 20.f});
-  DressTruck(rival, {0.6f, 0.6f, 0.62f, 1.f});
+  BuildTruckModel(&rival->transform(), {0.6f, 0.6f, 0.62f, 1.f});
   rival->AddComponent<CarController>();
   auto* driver = rival->AddComponent<ComputerDriver>();
   driver->path = path;
@@ -96,13 +95,8 @@ void BuildLevelTable(Parts& parts) {
     const SlotSpec& spec = kSlots[slot];
     GamePlay::Levels level;
     GameObject* root = GameObject::Create(fmt::format("Level{}", slot + 1));
-    DressLevelGround(root);
     level.name = root->Name();
     level.levelObj = root;
-    GameObject* ground = GameObject::Create("Ground", &root->transform());
-    auto* floor = ground->AddComponent<BoxCollider>();
-    floor->size = {400.f, 1.f, 600.f};
-    floor->center = {0.f, -0.5f, 100.f};
     level.levelType = spec.type;
     level.vehicleDropType = spec.drop;
     level.levelMessage = spec.message;
@@ -129,7 +123,7 @@ void BuildLevelTable(Parts& parts) {
       ring->SetTag("PickUp");
       auto* hoop = ring->AddComponent<MeshRenderer>();
       hoop->mesh = Mesh::Torus(1.6f, 0.15f);
-      hoop->material = Material::Create({0.98f, 0.8f, 0.15f, 1.f});
+      hoop->material = Paint({0.98f, 0.8f, 0.15f, 1.f});
       ring->transform().SetLocalEulerAngles({90.f, 0.f, 0.f});  // standing up, to ride through
       level.pickUps.push_back(ring);
     }
@@ -137,7 +131,10 @@ void BuildLevelTable(Parts& parts) {
     // Map target: where the animal or the helicopter is headed; shown by the level.
     GameObject* target = Point(spec.type == T::helicopter ? "FarmPad" : "TruckTarget", root,
                                spec.type == T::helicopter ? Vector3{0.f, 0.f, 400.f} : Vector3{6.f, 0.f, 30.f}, 0.f);
-    DressMarker(target, {1.f, 0.85f, 0.1f, 1.f});
+    auto* disc = target->AddComponent<MeshRenderer>();  // a glowing disc on the ground
+    disc->mesh = Mesh::Cylinder(1.2f, 0.05f, 24);
+    disc->material = Paint({1.f, 0.85f, 0.1f, 1.f});
+    disc->castShadows = false;
     auto* marker = target->AddComponent<MinimapMarker>();
     marker->startActive = false;  // the level switches it on
     marker->color = {1.f, 0.85f, 0.1f, 1.f};

@@ -1,7 +1,7 @@
-// The player's vehicles and the animals a level picks from. Models are plain for now.
+// The player's vehicles and the animals a level picks from, with their bodies; their models
+// come with the road (road.cpp).
 #include <fmt/format.h>
 
-#include "models.h"
 #include "parts.h"
 #include "px/kits/character.h"
 #include "px/kits/map.h"
@@ -11,6 +11,17 @@
 namespace px::content::mainscene {
 
 namespace {
+// A paint for the shop: two colours in stripes.
+TexturePtr StripedPaint(const Color& base, const Color& stripe) {
+  TexturePtr paint = Texture::Create(64, 64, PackRGBA(base.r, base.g, base.b));
+  const std::uint32_t band = PackRGBA(stripe.r, stripe.g, stripe.b);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      if ((y / 8) % 3 == 1) paint->SetPixel(x, y, band);
+  paint->MarkChanged();
+  return paint;
+}
+
 void MarkAsPlayer(GameObject* object) {
   auto* marker = object->AddComponent<MinimapMarker>();
   marker->isPlayer = true;
@@ -20,10 +31,8 @@ void MarkAsPlayer(GameObject* object) {
 }  // namespace
 
 void BuildPlayerVehicles(Parts& parts) {
-  const Color paints[] = {{0.78f, 0.2f, 0.18f, 1.f}, {0.2f, 0.42f, 0.8f, 1.f}};
-  for (int i = 0; i < 2; ++i) {
-    GameObject* truck = GameObject::Create(i == 0 ? "HorseTruck" : "DogTruck");
-    DressTruck(truck, paints[i]);
+  for (const char* name : {"HorseTruck", "DogTruck"}) {
+    GameObject* truck = GameObject::Create(name);
     auto* hull = truck->AddComponent<BoxCollider>();
     hull->size = {2.3f, 2.2f, 7.f};
     hull->center = {0.f, 1.5f, 1.f};
@@ -35,7 +44,6 @@ void BuildPlayerVehicles(Parts& parts) {
     parts.vehicles.push_back(truck);
   }
   GameObject* helicopter = GameObject::Create("Helicopter");  // flies without wheels
-  DressHelicopter(helicopter);
   MarkAsPlayer(helicopter);
   parts.vehicles.push_back(helicopter);
 }
@@ -50,12 +58,9 @@ void BuildPaints(Parts& parts) {
 
 void BuildAnimals(Parts& parts) {
   GamePlay& gp = *parts.gp;
-  const Color coats[] = {{0.55f, 0.33f, 0.18f, 1.f}, {0.15f, 0.12f, 0.1f, 1.f}, {0.92f, 0.9f, 0.86f, 1.f}};
-  const Color furs[] = {{0.8f, 0.6f, 0.35f, 1.f}, {0.45f, 0.45f, 0.48f, 1.f}};
   for (int i = 0; i < 3; ++i) {
     GameObject* horse = GameObject::Create(fmt::format("Horse{}", i + 1));
     horse->SetTag("Player");
-    DressHorse(horse, coats[i]);
     // The riding controller moves it through its motor.
     auto* body = horse->AddComponent<CharacterController>();
     body->height = 2.4f;
@@ -68,7 +73,6 @@ void BuildAnimals(Parts& parts) {
   for (int i = 0; i < 2; ++i) {
     GameObject* dog = GameObject::Create(fmt::format("Dog{}", i + 1));
     dog->SetTag("Player");
-    DressDog(dog, furs[i]);
     // The dog walks with the input layer alone.
     auto* body = dog->AddComponent<CharacterController>();
     body->height = 1.f;
