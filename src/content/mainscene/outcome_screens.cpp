@@ -65,7 +65,7 @@ TexturePtr Picture(const char* name, Shape inside) {
 bool ArrowsShape(float x, float y) {
   // Two triangles pointing out to the sides.
   const float ax = std::fabs(x);
-  return ax > 0.15f && ax < 0.9f && std::fabs(y) < (ax - 0.15f) * 0.9f;
+  return ax > 0.15f && ax < 0.9f && std::fabs(y) < (0.9f - ax) * 0.9f;
 }
 
 bool WheelShape(float x, float y) {
