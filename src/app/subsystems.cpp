@@ -7,6 +7,7 @@
 #include "px/analytics.h"
 #include "px/content/autoplay.h"
 #include "px/engine/audio_device.h"
+#include "px/engine/physics.h"
 #include "px/engine/ui_draw.h"
 #include "px/kits/local_ads.h"
 #include "px/kits/local_analytics.h"
@@ -33,6 +34,8 @@ bool CheckOptions(const Options& o, std::string& error) {
 void InstallSubsystems(engine::Engine& e, const Options& o, bool) {
   engine::InstallUi(e);
   engine::InstallAudio(e);
+  // Up front: installed lazily, it could join the system list while the engine walks it.
+  engine::InstallPhysics(e);
   auto analytics = std::make_shared<kits::LocalAnalytics>();
   analytics->SetCollectionAllowed(!o.noAnalytics);
   Analytics::Install(std::move(analytics));
