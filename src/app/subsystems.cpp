@@ -1,11 +1,17 @@
 #include "subsystems.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <iostream>
+#include <thread>
 #include <memory>
 
 #include "px/ads.h"
 #include "px/analytics.h"
 #include "px/content/autoplay.h"
+#include "px/game_object.h"
+#include "px/log.h"
+#include "px/services/analytics_manager.h"
 #include "px/engine/audio_device.h"
 #include "px/engine/physics.h"
 #include "px/engine/ui_draw.h"
@@ -31,6 +37,30 @@ bool CheckOptions(const Options& o, std::string& error) {
   return true;
 }
 
+namespace {
+// Made before the first scene so that no scene makes a facade of its own first.
+void StartAnalyticsFacade(engine::Engine& e, const Options& o) {
+  // The analytics facade lives for the whole run, so that it is ready (its dependency check
+  // done) before the first level reports its start, whichever scene the program opened with.
+  GameObject* holder = GameObject::Create("AnalyticsManager");
+  holder->SetActive(false);
+  AnalyticsManager* facade = holder->AddComponent<AnalyticsManager>();
+  facade->isPersisitent = true;
+  holder->SetActive(true);
+  // The readiness check runs on a worker thread and answers within milliseconds; headless
+  // frames run far faster than that, so give it a moment (frames of no time, at most half a
+  // second) before the game goes on. Otherwise whether a quick level's start is reported would
+  // depend on thread timing.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  Ref<AnalyticsManager> ready(facade);
+  while (!o.noAnalytics && ready && !ready->isInitialized && std::chrono::steady_clock::now() < deadline) {
+    e.Frame(0.f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (std::getenv("PADDOCK_AUTOPLAY_TRACE")) Log::Info("analytics ready: {}", ready && ready->isInitialized);
+}
+}  // namespace
+
 void InstallSubsystems(engine::Engine& e, const Options& o, bool) {
   engine::InstallUi(e);
   engine::InstallAudio(e);
@@ -40,6 +70,7 @@ void InstallSubsystems(engine::Engine& e, const Options& o, bool) {
   analytics->SetCollectionAllowed(!o.noAnalytics);
   Analytics::Install(std::move(analytics));
   Ads::Install(std::make_shared<kits::LocalAds>(kits::ParseAdAvailability(o.ads).value_or(kits::AdAvailability::Normal)));
+  StartAnalyticsFacade(e, o);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "px/level/gameplay.h"
 #include "px/level/level_handler.h"
 #include "px/log.h"
+#include "px/menus/level_buttons.h"
 #include "px/physics.h"
 #include "px/scene.h"
 #include "px/time.h"
@@ -137,6 +138,17 @@ void AutoPlayer::LateUpdate() {
     cooldown_ = 10;
     return;
   }
+  if (dragPhase_ > 0) {
+    // A drag: press, move in steps, release.
+    const Vector2 p = dragFrom_ + (dragTo_ - dragFrom_) * (float(std::min(dragPhase_, 10)) / 10.f);
+    Input::SetMousePosition(p);
+    Input::SetMouseButton(0, dragPhase_ < 11);
+    if (++dragPhase_ > 12) {
+      dragPhase_ = 0;
+      cooldown_ = 10;
+    }
+    return;
+  }
   if (cooldown_ > 0) {
     --cooldown_;
     return;
@@ -153,16 +165,30 @@ void AutoPlayer::OnLevelSelection() {
     Finish(Result::Completed);
     return;
   }
-  // The level's button is the one whose number reads N, as a player finds it.
+  // The level's button is the one numbered N, as a player finds it.
   const std::string number = std::to_string(level_);
-  for (Button* b : FindObjectsOfType<Button>()) {
-    bool labelled = false;
-    for (Text* t : b->gameObject().GetComponentsInChildren<Text>()) labelled = labelled || t->GetText() == number;
-    if (!labelled) continue;
+  for (Levels* entry : FindObjectsOfType<Levels>()) {
+    if (entry->gameObject().Name() != number || !entry->btn) continue;
+    Button* b = entry->btn.Get();
     if (!b->IsInteractable()) {
       Log::Error("autoplay: level {} is locked", level_);
       Finish(Result::Failed);
       return;
+    }
+    // Look first, as a player does: the list settles where it scrolls to on its first frames.
+    if (++sceneFrames_ < 30) return;
+    const Vector2 at = CentreOf(*b);
+    if (ScrollRect* list = b->GetComponentInParent<ScrollRect>()) {
+      RectTransform* view = list->viewport ? list->viewport.Get() : list->GetComponent<RectTransform>();
+      if (view && (at.x < view->ScreenMin().x + 20.f || at.x > view->ScreenMax().x - 20.f)) {
+        // Off the visible part of the list: drag the list towards it.
+        const Vector2 mid = (view->ScreenMin() + view->ScreenMax()) * 0.5f;
+        const float push = at.x < mid.x ? 250.f : -250.f;
+        dragFrom_ = mid;
+        dragTo_ = mid + Vector2(push, 0.f);
+        dragPhase_ = 1;
+        return;
+      }
     }
     Click(*b);
     return;

@@ -183,14 +183,8 @@ void World::PropagateActivity(GameObject& root) {
     GameObject* go = ch.go.Get();
     if (!go || go->activeInHierarchy_ != ch.active) continue;
     if (ch.active) {
-      if (go->awakePending_) {
-        AwakeObject(*go);
-      } else {
-        for (auto& r : Snapshot(*go)) {
-          Component* c = r.Get();
-          if (c && go->activeInHierarchy_ && c->Enabled() && c->EngineState().awoken) EnableComponent(*c);
-        }
-      }
+      // Components added while the object was inactive get their creation step now too.
+      AwakeObject(*go);
     } else {
       StopRoutinesOfObject(go);
       for (auto& r : Snapshot(*go))

@@ -140,6 +140,17 @@ TEST_F(LifecycleTest, AddedAtRunTimeToActiveObjectIsCreatedAtOnce) {
   EXPECT_EQ(j.Take(), (Lines{"R:Awake", "R:OnEnable"}));
 }
 
+TEST_F(LifecycleTest, ComponentAddedToAnInactiveObjectIsCreatedWhenItIsActivated) {
+  world.Step();
+  j.Take();
+  a->SetActive(false);
+  j.Take();
+  AddRecorder(a.Get(), j);  // a second recorder, named after the object too
+  EXPECT_TRUE(j.Take().empty());
+  a->SetActive(true);
+  EXPECT_EQ(j.Take(), (Lines{"A:OnEnable", "A:Awake", "A:OnEnable", "C:OnEnable"}));
+}
+
 TEST(Lifecycle, FixedStepsFollowScaledTime) {
   struct Case {
     float timeScale;

@@ -61,6 +61,9 @@ class AutoPlayer final : public Component {
   int clickPhase_ = 0;
   Vector2 clickAt_{0.f};
   int cooldown_ = 0;
+  int sceneFrames_ = 0;
+  int dragPhase_ = 0;
+  Vector2 dragFrom_{0.f}, dragTo_{0.f};
   bool pressedNext_ = false;
   std::uint64_t levelController_ = 0;  // the level whose next control was pressed
   // Stuck detection while moving.
