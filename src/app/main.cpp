@@ -8,6 +8,7 @@
 #include <string>
 
 #include "px/content/scenes.h"
+#include "px/engine/audio_device.h"
 #include "px/engine/backend.h"
 #include "px/engine/engine.h"
 #include "px/engine/log_sink.h"
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
       std::cerr << "paddock: " << err << "\npaddock: run with --headless to play without a window\n";
       return 1;
     }
+    // No sound device: one line in the log and a silent game.
+    px::engine::OpenAudioDevice(engine);
   }
 
   if (!scene.empty()) {
@@ -123,6 +126,7 @@ int main(int argc, char** argv) {
     ++ran;
   }
   backend->Close();
+  if (!headless) px::engine::CloseAudioDevice(engine);
   engine.Shutdown();
   return px::app::ExitStatus(engine, extra);
 }
