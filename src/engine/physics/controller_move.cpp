@@ -139,6 +139,7 @@ struct Mover {
   // The face under a landing point: the sweep's normal at a step's edge is slanted, the step's
   // top, which lies beyond the edge as seen from the capsule, is not.
   Vector3 SurfaceNormal(const MoveHit& hit, const btVector3& capsuleCenter) {
+    if (hit.normal.y > 0.9999f) return hit.normal;  // flat ground: no edge to look past
     btVector3 beyond = Bt(hit.point) - capsuleCenter;
     beyond.setY(0);
     if (beyond.length2() > 1e-8f) beyond = beyond.normalized() * 0.01f;
