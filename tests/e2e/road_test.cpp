@@ -3,9 +3,17 @@
 // presses "next level". Afterwards the coins, the progress file and the analytics file show it.
 #include <gtest/gtest.h>
 
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -78,9 +86,57 @@ TEST_P(Road, AutomatedPlayerCompletesTheLevelFromTheSelectionScreen) {
   EXPECT_NE(events.find(complete), std::string::npos) << events.substr(0, 400);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, Road, ::testing::Values(3, 4, 7), [](const auto& info) {
-  return "Level" + std::to_string(info.param);
-});
+INSTANTIATE_TEST_SUITE_P(Levels, Road, ::testing::Values(3, 4, 7),
+                         [](const ::testing::TestParamInfo<int>& param) { return "Level" + std::to_string(param.param); });
 
 }  // namespace
 }  // namespace px::test
+
+// In a real window (under a virtual display in the test script): the hint window, then riding.
+namespace px::test {
+namespace {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+  int DistinctColours() const {
+    std::vector<std::uint32_t> seen;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4 * 97) {
+      const std::uint32_t c = (rgba[i] >> 4) << 8 | (rgba[i + 1] >> 4) << 4 | (rgba[i + 2] >> 4);
+      if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+    }
+    return static_cast<int>(seen.size());
+  }
+};
+
+Picture Load(const std::string& path) {
+  Picture p;
+  int n = 0;
+  unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &n, 4);
+  if (data) {
+    p.rgba.assign(data, data + std::size_t(p.width) * std::size_t(p.height) * 4);
+    stbi_image_free(data);
+  }
+  return p;
+}
+
+TEST(RoadWindow, HintWindowAndRidingAreDrawn) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  for (const int frames : {3, 150}) {
+    TempDir dir;
+    std::ofstream(dir.File("prefs.json")) << R"({"int":{"CurrentLevel":3,"Complete":3},"string":{"Modeselection":"Free"}})";
+    const std::string shot = dir.File("shot.png");
+    const Outcome run = Shell(std::string("'") + PADDOCK_BINARY + "' --scene MainScene --autoplay --window 640x360 --frames " +
+                              std::to_string(frames) + " --screenshot '" + shot + "' --data-dir '" + dir.Path() + "'");
+    if (run.output.find("cannot open a window") != std::string::npos || run.output.find("OpenGL 3.3 is not available") != std::string::npos)
+      GTEST_SKIP() << "no usable window: " << run.output;
+    ASSERT_TRUE(files::Exists(shot)) << run.output;
+    const Picture p = Load(shot);
+    EXPECT_GT(p.width, 0);
+    EXPECT_GE(p.DistinctColours(), 8) << "frame " << frames << " looks blank";
+  }
+}
+
+}  // namespace
+}  // namespace px::test
+
