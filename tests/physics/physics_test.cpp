@@ -183,6 +183,28 @@ TEST_F(PhysicsScene, ContactsNeedABodyOrControllerAndReachTheBodysObject) {
   EXPECT_EQ(StepAndTake(), (Lines{"Cart enter Zone", "Wheel enter Zone", "Zone enter Wheel"}));
 }
 
+TEST_F(PhysicsScene, ColliderParentedUnderABodyJoinsItAndLeavesAgain) {
+  Ref<GameObject> cart, dog;
+  Build([&] {
+    Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    cart = GameObject::Create("Cart");
+    cart->transform().SetPosition({10, 0, 0});
+    Body(cart.Get(), true);
+    cart->AddComponent<ContactLog>();
+    dog = Box("Dog", {10, 0, 0}, {0.5f, 0.5f, 0.5f});
+  });
+  auto* box = dog->GetComponent<BoxCollider>();
+  EXPECT_EQ(box->attachedRigidbody(), nullptr);
+  dog->transform().SetParent(&cart->transform());
+  Step();
+  EXPECT_EQ(box->attachedRigidbody(), cart->GetComponent<Rigidbody>());
+  cart->transform().SetPosition({0, 0, 0});  // the dog rides along into the zone
+  EXPECT_EQ(StepAndTake(), (Lines{"Cart enter Zone"}));
+  dog->transform().SetParent(nullptr);
+  Step();
+  EXPECT_EQ(box->attachedRigidbody(), nullptr);
+}
+
 // ---- Collisions and bodies
 
 TEST_F(PhysicsScene, DroppedBoxCollidesOnceWithTheGround) {

@@ -494,6 +494,8 @@ void PhysicsSystem::Place(ColliderRec& rec) {
   if (!rec.shape || !(key == rec.key))
     if (!BuildShape(rec, key)) return;
   rec.seen = m;
+  rec.parentSeen = rec.collider->transform().Parent();
+  rec.rootSeen = &rec.collider->transform().Root();
   const bool fixedShape = key.kind == ShapeKind::Mesh || key.kind == ShapeKind::Terrain;
   BodyRec* body = rec.controller || fixedShape ? nullptr : FindBody(*rec.collider);
   rec.placed = true;
@@ -784,8 +786,9 @@ void PhysicsSystem::SyncBeforeStep() {
     if (!c || !c->placed) continue;
     const Matrix4& m = c->collider->transform().LocalToWorld();
     const ShapeKey key = KeyOf(*c, m);
-    if (!(key == c->key)) {
-      Place(*c);  // shape or trigger flag changed
+    Transform& t = c->collider->transform();
+    if (!(key == c->key) || t.Parent() != c->parentSeen || (c->parentSeen && &t.Root() != c->rootSeen)) {
+      Place(*c);  // shape, trigger flag or place in the hierarchy changed
       continue;
     }
     if (c->solidPart()) {

@@ -68,6 +68,8 @@ struct ColliderRec {
   int child = -1;           // place among the body's solid parts
   btTransform childLocal = btTransform::getIdentity();
   Matrix4 seen{0.f};        // the transform's matrix when last synced
+  const Transform* parentSeen = nullptr;  // parent and root when placed: a new one may bring
+  const Transform* rootSeen = nullptr;    // another body
   bool queued = false;      // waiting for placement
   bool placed = false;
   bool solidPart() const { return body && child >= 0; }
