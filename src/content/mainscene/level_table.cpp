@@ -18,7 +18,7 @@ namespace {
 using T = GamePlay::LevelType;
 using Drop = GamePlay::VehicleDropType;
 
-struct SlotSpec {
+struct SlotPlan {
   T type;
   bool training;
   int seconds;  // 0: no clock
@@ -30,7 +30,7 @@ constexpr const char* kTrainingHorse =
     "Take the reins! Ride through the rings to learn how your horse moves.";
 constexpr const char* kTrainingDog = "Good dog! Run through the rings to learn the way around.";
 
-const std::array<SlotSpec, 25> kSlots{{
+const std::array<SlotPlan, 25> kSlots{{
     // Simple mode, levels 1-14
     {T::Horse, true, 0, Drop::Horse, "Ride the horse to the truck and lead it inside, then drive it home."},
     {T::Dog, true, 0, Drop::Dog, "Bring the dog to its truck and drive it to the farm."},
@@ -92,16 +92,16 @@ GameObject* Rival(GameObject* level, int index) {
 void BuildLevelTable(Parts& parts) {
   GamePlay& gp = *parts.gp;
   for (std::size_t slot = 0; slot < kSlots.size(); ++slot) {
-    const SlotSpec& spec = kSlots[slot];
+    const SlotPlan& plan = kSlots[slot];
     GamePlay::Levels level;
     GameObject* root = GameObject::Create(fmt::format("Level{}", slot + 1));
     level.name = root->Name();
     level.levelObj = root;
-    level.levelType = spec.type;
-    level.vehicleDropType = spec.drop;
-    level.levelMessage = spec.message;
-    level.isTime = spec.seconds > 0;
-    level.levelTime = spec.seconds;
+    level.levelType = plan.type;
+    level.vehicleDropType = plan.drop;
+    level.levelMessage = plan.message;
+    level.isTime = plan.seconds > 0;
+    level.levelTime = plan.seconds;
 
     // Start points: the animal starts at the paddock gate, the truck waits up the road.
     level.horsePos = Point("HorseStart", root, {0.f, 0.f, 0.f}, 0.f);
@@ -113,8 +113,8 @@ void BuildLevelTable(Parts& parts) {
     level.dogCheckpointPos = Point("DogCourse", root, {0.f, 0.f, -5.f}, 0.f);
 
     // Training: a few rings in the paddock; they also bound the map target.
-    level.isTraining = spec.training;
-    level.trainingMessage = spec.type == T::Dog ? kTrainingDog : kTrainingHorse;
+    level.isTraining = plan.training;
+    level.trainingMessage = plan.type == T::Dog ? kTrainingDog : kTrainingHorse;
     level.trainingOj = Point("Training", root, {0.f, 0.f, -40.f}, 0.f);
     level.trainingPos = Point("TrainingStart", root, {0.f, 0.f, -48.f}, 0.f, true);
     for (int i = 0; i < 3; ++i) {
@@ -129,8 +129,8 @@ void BuildLevelTable(Parts& parts) {
     }
 
     // Map target: where the animal or the helicopter is headed; shown by the level.
-    GameObject* target = Point(spec.type == T::helicopter ? "FarmPad" : "TruckTarget", root,
-                               spec.type == T::helicopter ? Vector3{0.f, 0.f, 400.f} : Vector3{6.f, 0.f, 30.f}, 0.f);
+    GameObject* target = Point(plan.type == T::helicopter ? "FarmPad" : "TruckTarget", root,
+                               plan.type == T::helicopter ? Vector3{0.f, 0.f, 400.f} : Vector3{6.f, 0.f, 30.f}, 0.f);
     auto* disc = target->AddComponent<MeshRenderer>();  // a glowing disc on the ground
     disc->mesh = Mesh::Cylinder(1.2f, 0.05f, 24);
     disc->material = Paint({1.f, 0.85f, 0.1f, 1.f});
@@ -140,7 +140,7 @@ void BuildLevelTable(Parts& parts) {
     marker->color = {1.f, 0.85f, 0.1f, 1.f};
     level.lookAtObjects.push_back(target);
 
-    if (spec.type == T::Race)
+    if (plan.type == T::Race)
       for (int i = 0; i < 2 && !level.levelMessage.empty(); ++i) level.aiVehicles.push_back(Rival(root, i));
 
     gp.levels.push_back(std::move(level));

@@ -90,7 +90,7 @@ struct WheelVehicleRec {
     vehicle->setCoordinateSystem(0, 1, 2);
     const btVector3 down(0, -1, 0), axle(-1, 0, 0);
     for (int i = 0; i < w.WheelCount(); ++i) {
-      const WheelVehicle::WheelSpec& s = w.Spec(i);
+      const WheelVehicle::WheelSetup& s = w.Setup(i);
       btWheelInfo& info = vehicle->addWheel(ToBt(s.connection), down, axle, btScalar(s.suspensionRest),
                                             btScalar(s.radius), tuning, s.front);
       info.m_rollInfluence = btScalar(w.rollInfluence);
@@ -118,11 +118,11 @@ WheelVehicle::~WheelVehicle() {
   rec_ = nullptr;
 }
 
-int WheelVehicle::AddWheel(const WheelSpec& spec) {
-  specs_.push_back(spec);
+int WheelVehicle::AddWheel(const WheelSetup& wheel) {
+  setups_.push_back(wheel);
   controls_.push_back({});
   if (rec_) rec_->Detach();  // rebuilt with the new wheel on the next step
-  return int(specs_.size()) - 1;
+  return int(setups_.size()) - 1;
 }
 
 void WheelVehicle::SetSteering(int wheel, float degrees) {
@@ -151,7 +151,7 @@ bool WheelVehicle::WheelOnGround(int wheel) const {
 
 float WheelVehicle::SuspensionLength(int wheel) const {
   if (wheel < 0 || wheel >= WheelCount()) return 0.f;
-  if (!rec_ || !rec_->vehicle || wheel >= rec_->vehicle->getNumWheels()) return specs_[std::size_t(wheel)].suspensionRest;
+  if (!rec_ || !rec_->vehicle || wheel >= rec_->vehicle->getNumWheels()) return setups_[std::size_t(wheel)].suspensionRest;
   return float(rec_->vehicle->getWheelInfo(wheel).m_raycastInfo.m_suspensionLength);
 }
 
@@ -206,7 +206,7 @@ void WheelVehicle::FixedUpdate() {
   const float dt = Time::FixedDeltaTime();
   const float metres = SpeedKmh() / 3.6f * dt;
   for (std::size_t i = 0; i < rec_->spinDeg.size(); ++i)
-    rec_->spinDeg[i] = std::fmod(rec_->spinDeg[i] + metres / std::max(0.05f, specs_[i].radius) * mathf::Rad2Deg, 360.f);
+    rec_->spinDeg[i] = std::fmod(rec_->spinDeg[i] + metres / std::max(0.05f, setups_[i].radius) * mathf::Rad2Deg, 360.f);
 }
 
 }  // namespace px

@@ -17,7 +17,7 @@ struct WheelVehicleRec;
 
 class WheelVehicle : public Component {
  public:
-  struct WheelSpec {
+  struct WheelSetup {
     Vector3 connection{0.f};  // suspension point in the body's local space
     float radius = 0.38f;
     float suspensionRest = 0.35f;  // metres of spring below the point at rest
@@ -36,9 +36,9 @@ class WheelVehicle : public Component {
   float rollInfluence = 0.1f;        // 0: side forces act at the centre of mass (no roll)
 
   // Wheels are added before the first fixed step; adding one later rebuilds the set.
-  int AddWheel(const WheelSpec& spec);
-  int WheelCount() const { return int(specs_.size()); }
-  const WheelSpec& Spec(int wheel) const { return specs_[std::size_t(wheel)]; }
+  int AddWheel(const WheelSetup& wheel);
+  int WheelCount() const { return int(setups_.size()); }
+  const WheelSetup& Setup(int wheel) const { return setups_[std::size_t(wheel)]; }
 
   // Controls, kept until changed.
   void SetSteering(int wheel, float degrees);    // positive turns towards +X (right)
@@ -65,7 +65,7 @@ class WheelVehicle : public Component {
     float engine = 0.f;
     float brake = 0.f;
   };
-  std::vector<WheelSpec> specs_;
+  std::vector<WheelSetup> setups_;
   std::vector<Control> controls_;
   detail::WheelVehicleRec* rec_ = nullptr;
 };
