@@ -97,7 +97,9 @@ void MountControllerC::Update() {
   }
 
   // 7. Direction relative to the main camera; without one the motor keeps last frame's.
-  if (GameObject* cam = GameObject::FindWithTag("MainCamera")) {
+  // The level switches between cameras by switching their objects; search only then.
+  if (!mainCamera_ || !mainCamera_->ActiveInHierarchy()) mainCamera_ = GameObject::FindWithTag("MainCamera");
+  if (GameObject* cam = mainCamera_.Get()) {
     Vector3 forward = cam->transform().Forward();
     forward.y = 0.f;
     const float flen = glm::length(forward);

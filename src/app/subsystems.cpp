@@ -1,7 +1,6 @@
 #include "subsystems.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <iostream>
 #include <thread>
 #include <memory>
@@ -10,7 +9,6 @@
 #include "px/analytics.h"
 #include "px/content/autoplay.h"
 #include "px/game_object.h"
-#include "px/log.h"
 #include "px/services/analytics_manager.h"
 #include "px/engine/audio_device.h"
 #include "px/engine/physics.h"
@@ -57,7 +55,6 @@ void StartAnalyticsFacade(engine::Engine& e, const Options& o) {
     e.Frame(0.f);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  if (std::getenv("PADDOCK_AUTOPLAY_TRACE")) Log::Info("analytics ready: {}", ready && ready->isInitialized);
 }
 }  // namespace
 

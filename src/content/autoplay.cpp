@@ -23,7 +23,11 @@ namespace {
 
 constexpr InputSource kSrc = InputSource::Automation;
 
-bool Shown(const Component& c) { return c.IsActiveAndEnabled(); }
+// PADDOCK_AUTOPLAY_TRACE=1 logs what the automated player aims at; read once.
+bool Tracing() {
+  static const bool on = std::getenv("PADDOCK_AUTOPLAY_TRACE") != nullptr;
+  return on;
+}
 
 // A canvas is on screen when it and its object are on.
 bool CanvasShown(const Ref<Canvas>& c) { return c && c->IsActiveAndEnabled(); }
@@ -216,7 +220,7 @@ void AutoPlayer::OnLevel() {
   }
   if (CanvasShown(gp->levelUpCanvas)) {
     Release();
-    if (std::getenv("PADDOCK_AUTOPLAY_TRACE") && frames_ % 60 == 0)
+    if (Tracing() && frames_ % 60 == 0)
       for (Button* b : FindObjectsOfType<Button>())
         Log::Info("autoplay trace: button {} interactable {} calls next {} at ({:.0f} {:.0f})", b->gameObject().Name(), b->IsInteractable(),
                   ButtonCalls(*b, "NextLevel"), CentreOf(*b).x, CentreOf(*b).y);
@@ -269,7 +273,7 @@ void AutoPlayer::OnLevel() {
     }
     Input::SetAxis("Vertical", kSrc, throttle);
     Input::SetAxis("Horizontal", kSrc, steer);
-    if (std::getenv("PADDOCK_AUTOPLAY_TRACE") && frames_ % 60 == 0)
+    if (Tracing() && frames_ % 60 == 0)
       Log::Info("autoplay trace: truck at ({:.1f} {:.1f} {:.1f}) speed {:.1f} to ({:.1f} {:.1f}) throttle {:.1f} steer {:.2f}", pos.x, pos.y,
                 pos.z, speed, target.x, target.z, throttle, steer);
     return;
@@ -307,7 +311,7 @@ void AutoPlayer::OnLevel() {
   // A thumb is never dead straight; the horse needs a hint of sideways push to go.
   if (std::abs(h) < 0.08f) h = h < 0.f ? -0.08f : 0.08f;
   const float len = std::sqrt(h * h + v * v);
-  if (std::getenv("PADDOCK_AUTOPLAY_TRACE") && frames_ % 60 == 0)
+  if (Tracing() && frames_ % 60 == 0)
     Log::Info("autoplay trace: animal {} at ({:.1f} {:.1f} {:.1f}) to {} at ({:.1f} {:.1f}) stick ({:.2f} {:.2f})", animal->Name(), pos.x,
               pos.y, pos.z, goal->Name(), goal->transform().Position().x, goal->transform().Position().z, h / len, v / len);
   Input::SetAxis("Horizontal", kSrc, h / len);

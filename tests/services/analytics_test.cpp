@@ -124,8 +124,9 @@ TEST(AnalyticsManager, InitialisesOnlyWhenTheCheckReportsAvailable) {
     EXPECT_EQ(w.client->collection, c.initialised);
     EXPECT_EQ(facade->dependencyStatus, DependencyStatus::UnavailableOther) << "only construction writes it";
     EXPECT_EQ(w.world.log().Errors(), c.initialised ? 0 : 1);
-    if (!c.initialised)
+    if (!c.initialised) {
       EXPECT_TRUE(w.world.log().Contains("Could not resolve all analytics dependencies: " + std::string(px::ToString(c.status))));
+    }
 
     facade->LogLevelFail(2);
     EXPECT_EQ(w.client->events.size(), c.initialised ? 1u : 0u);

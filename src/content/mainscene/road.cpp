@@ -59,23 +59,44 @@ GameObject* SpeedParticles(GameObject* animal, float height) {
   return go;
 }
 
+// What makes an animal walk: its capsule, the motor that moves it and the input that steers it.
+CharacterMotor* WalkingBody(GameObject* animal, float height, float radius, float stepOffset) {
+  auto* cc = Ensure<CharacterController>(animal);
+  cc->height = height;
+  cc->radius = radius;
+  cc->center = {0.f, height * 0.5f, 0.f};
+  cc->stepOffset = stepOffset;
+  auto* motor = Ensure<CharacterMotor>(animal);
+  Ensure<CharacterInputController>(animal);
+  return motor;
+}
+
+// What makes it the player's: its triggers, its framing for the follow camera, its own sounds.
+void PlayerParts(GameObject* animal, const CharacterCamera::Framing& view, GameObject* rider, float volume) {
+  animal->AddComponent<PlayerCollisionHandler>();
+  auto* framing = animal->AddComponent<PlayerCameraController>();
+  framing->targetHeight = view.targetHeight;
+  framing->distance = view.distance;
+  framing->maxDistance = view.maxDistance;
+  framing->minDistance = view.minDistance;
+  framing->jockyPlayer = rider;
+  auto* source = animal->AddComponent<AudioSource>();
+  source->playOnAwake = false;
+  source->volume = volume;
+}
+
 void DressHorse(GameObject* horse, int index) {
   static const AnimalLook looks[] = {{{0.55f, 0.34f, 0.18f, 1.f}, {0.18f, 0.11f, 0.06f, 1.f}, {0.75f, 0.12f, 0.1f, 1.f}},
                                      {{0.93f, 0.91f, 0.86f, 1.f}, {0.55f, 0.52f, 0.48f, 1.f}, {0.15f, 0.35f, 0.75f, 1.f}},
                                      {{0.2f, 0.16f, 0.14f, 1.f}, {0.08f, 0.07f, 0.06f, 1.f}, {0.95f, 0.7f, 0.15f, 1.f}}};
   GameObject* model = BuildHorseModel(&horse->transform(), looks[index % 3], true);
-  auto* cc = Ensure<CharacterController>(horse);
-  cc->height = 2.5f;
-  cc->radius = 0.55f;
-  cc->center = {0.f, 1.25f, 0.f};
-  cc->stepOffset = 0.45f;
-  auto* motor = Ensure<CharacterMotor>(horse);
+  auto* motor = WalkingBody(horse, 2.5f, 0.55f, 0.45f);
   motor->jumpHeight = 1.8f;
   motor->maxBackwardsSpeed = 5.f;
-  Ensure<CharacterInputController>(horse);
   auto* anim = horse->AddComponent<Animator>();
   anim->controller = HorseController();
-  GameObject* rider = model->transform().Find("Body/Saddle/Rider") ? &model->transform().Find("Body/Saddle/Rider")->gameObject() : nullptr;
+  Transform* seat = model->transform().Find("Body/Saddle/Rider");
+  GameObject* rider = seat ? &seat->gameObject() : nullptr;
   Animator* riderAnim = nullptr;
   if (rider) {
     riderAnim = rider->AddComponent<Animator>();
@@ -91,43 +112,21 @@ void DressHorse(GameObject* horse, int index) {
   mount->speedParticles = SpeedParticles(horse, 1.2f);
   mount->walkingSound = sounds::Hooves();
   mount->mainModel = horse;
-  horse->AddComponent<PlayerCollisionHandler>();
-  auto* framing = horse->AddComponent<PlayerCameraController>();
-  framing->targetHeight = 2.4f;
-  framing->distance = 7.5f;
-  framing->maxDistance = 12.f;
-  framing->minDistance = 3.f;
-  framing->jockyPlayer = rider;
-  auto* source = horse->AddComponent<AudioSource>();
-  source->playOnAwake = false;
-  source->volume = 0.6f;
+  PlayerParts(horse, {2.4f, 7.5f, 12.f, 3.f}, rider, 0.6f);
 }
 
 void DressDog(GameObject* dog, int index) {
   static const AnimalLook looks[] = {{{0.86f, 0.62f, 0.3f, 1.f}, {0.45f, 0.28f, 0.12f, 1.f}},
                                      {{0.2f, 0.2f, 0.22f, 1.f}, {0.95f, 0.95f, 0.95f, 1.f}}};
   BuildDogModel(&dog->transform(), looks[index % 2]);
-  auto* cc = Ensure<CharacterController>(dog);
-  cc->height = 1.f;
-  cc->radius = 0.35f;
-  cc->center = {0.f, 0.5f, 0.f};
-  cc->stepOffset = 0.3f;
-  auto* motor = Ensure<CharacterMotor>(dog);
+  auto* motor = WalkingBody(dog, 1.f, 0.35f, 0.3f);
   motor->maxForwardSpeed = 7.5f;
   motor->maxSidewaysSpeed = 7.5f;
   motor->jumpHeight = 1.f;
-  Ensure<CharacterInputController>(dog);
   auto* anim = dog->AddComponent<Animator>();
   anim->controller = DogController();
   dog->AddComponent<PlayerGaitrigAnimationC>()->animator = anim;
-  dog->AddComponent<PlayerCollisionHandler>();
-  auto* framing = dog->AddComponent<PlayerCameraController>();
-  framing->targetHeight = 1.1f;
-  framing->distance = 5.f;
-  framing->maxDistance = 8.f;
-  framing->minDistance = 2.f;
-  auto* source = dog->AddComponent<AudioSource>();
-  source->playOnAwake = false;
+  PlayerParts(dog, {1.1f, 5.f, 8.f, 2.f}, nullptr, 1.f);
 }
 
 void DressTruck(GameObject* truck, bool horseTruck, const ParkingUi& parking) {

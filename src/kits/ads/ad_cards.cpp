@@ -114,7 +114,7 @@ void AdCards::Build() {
   close_ = button;
   fullScreen_ = full;
 
-  for (GameObject* card : {banner, rectangle, full}) card->SetActive(false);
+  for (GameObject* shown : {banner, rectangle, full}) shown->SetActive(false);
 }
 
 void AdCards::Update() {

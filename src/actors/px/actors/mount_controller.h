@@ -78,6 +78,7 @@ class MountControllerC : public px::Component {
   bool onGetOff = false;
   bool trigger = false;  // the speed particles are on
   px::Ref<px::CharacterController> controller;
+  px::Ref<px::GameObject> mainCamera_;  // looked up again only once it is switched off
 };
 
 // On each player animal: feeds the joystick into the animal's animation controller (and the
