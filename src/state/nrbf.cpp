@@ -43,7 +43,8 @@ void PutInt32(std::string& out, std::int32_t v) {
   out.append(bytes, 4);
 }
 
-// Length in 7-bit groups, low group first, high bit = more follows.
+// Length in 7-bit groups, low group first, high bit = more follows; as few groups as the value
+// needs (the reader refuses any longer form).
 void PutString(std::string& out, std::string_view s) {
   auto n = static_cast<std::uint32_t>(s.size());
   do {
@@ -126,6 +127,13 @@ class Cursor {
       }
       length |= std::uint32_t(b & 0x7f) << (7 * i);
       if (!(b & 0x80)) {
+        // A last group of zero adds nothing: the writer never makes such a length, and taking it
+        // would let two different files read as one record.
+        if (i > 0 && b == 0) {
+          Fail(at, "expected " + std::string(what) + " length in its shortest form, found " + std::to_string(i + 1) +
+                       " bytes for " + std::to_string(length));
+          return std::nullopt;
+        }
         if (!Need(length, what)) return std::nullopt;
         std::string_view s = bytes_.substr(pos_, length);
         pos_ += length;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -167,6 +170,10 @@ TEST(ProgressFormat, RefusesDamagedFiles) {
        "library name truncated: needs 127 bytes, 3 left"},
       {"overlong name length", good.substr(0, lib + 5) + "\xff\xff\xff\xff\x7f", lib + 5,
        "expected library name length below 2^31"},
+      {"library name length with a needless group", good.substr(0, lib + 5) + "\xc5" + '\0' + good.substr(lib + 6),
+       lib + 5, "expected library name length in its shortest form, found 2 bytes for 69"},
+      {"member name length padded to five bytes", Patched(cls + 19, std::string("\x85\x80\x80\x80\x00", 5)), cls + 19,
+       "expected member name length in its shortest form, found 5 bytes for 5"},
       {"other class", Patched(cls + 6, "LevelDatb"), cls + 5,
        "expected class name \"LevelData\", found \"LevelDatb\""},
       {"class object id", Patched(cls + 1, "\x07"), cls + 1, "expected object id of the class record 1, found 7"},
@@ -198,6 +205,23 @@ TEST(ProgressFormat, RefusesDamagedFiles) {
     EXPECT_EQ(error.offset, c.offset) << c.name << ": " << error.Message();
     EXPECT_NE(error.what.find(c.says), std::string::npos) << c.name << ": " << error.Message();
   }
+}
+
+// The fuzzer's seeds, kept in the repository: each is refused, or is byte for byte what the
+// writer makes of the record read from it.
+TEST(ProgressFormat, FuzzSeedsAreRefusedOrWrittenBackUnchanged) {
+  int seeds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(PADDOCK_FUZZ_CORPUS)) {
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    LevelData record;
+    std::string_view library;
+    if (nrbf::ReadLevelData(bytes, record, nullptr, &library)) {
+      EXPECT_EQ(nrbf::WriteLevelData(record, library), bytes) << entry.path().filename();
+    }
+    ++seeds;
+  }
+  EXPECT_GT(seeds, 0);
 }
 
 TEST(ProgressFormat, ErrorMessageNamesTheOffset) {
