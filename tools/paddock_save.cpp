@@ -156,8 +156,9 @@ int Write(const std::string& path) {
   Json j;
   try {
     j = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without the tag
+  } catch (const Json::exception& e) {
+    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." or
+    // "[json.exception.out_of_range.406] number overflow parsing '1e400'", without the tag
     std::string what = e.what();
     if (auto tag = what.find("] "); tag != std::string::npos) what.erase(0, tag + 2);
     return Fail("standard input", what);

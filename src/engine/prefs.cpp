@@ -3,12 +3,57 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
 #include "px/files.h"
 #include "px/log.h"
 
 namespace px::engine {
 
 Prefs::Prefs(std::string path) : path_(std::move(path)) {}
+
+namespace {
+
+// The value of one key as the store can hold it, or why it cannot: a value that does not fit its
+// section's type is refused rather than wrapped or widened, so it never comes back as something
+// else (4294967296 coins as 0) or is written back in a form the next start rejects (1e39 as null).
+std::optional<Prefs::Value> KeyValue(std::string_view section, const nlohmann::json& v, std::string* why) {
+  if (section == "int") {
+    if (v.is_number_unsigned()) {
+      if (v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())) return Prefs::Value(v.get<int>());
+    } else if (v.is_number_integer()) {
+      const auto i = v.get<std::int64_t>();
+      if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()) return Prefs::Value(int(i));
+    } else {
+      *why = "is not a whole number";
+      return std::nullopt;
+    }
+    *why = "is outside the 32-bit range";
+    return std::nullopt;
+  }
+  if (section == "float") {
+    if (!v.is_number()) {
+      *why = "is not a number";
+      return std::nullopt;
+    }
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) {
+      *why = "is outside the float range";
+      return std::nullopt;
+    }
+    return Prefs::Value(float(d));
+  }
+  if (!v.is_string()) {
+    *why = "is not a string";
+    return std::nullopt;
+  }
+  return Prefs::Value(v.get<std::string>());
+}
+
+}  // namespace
 
 void Prefs::Load() {
   values_.clear();
@@ -21,23 +66,22 @@ void Prefs::Load() {
     if (!j.is_object()) throw std::runtime_error("not a JSON object");
     for (const char* section : {"int", "float", "string"})
       if (j.contains(section) && !j[section].is_object()) throw std::runtime_error(std::string("\"") + section + "\" is not an object");
-    if (j.contains("int"))
-      for (auto& [k, v] : j["int"].items()) {
-        if (!v.is_number_integer()) throw std::runtime_error("int \"" + k + "\" is not an integer");
-        values_[k] = static_cast<int>(v.get<std::int64_t>());
+    for (const char* section : {"int", "float", "string"}) {
+      if (!j.contains(section)) continue;
+      for (auto& [k, v] : j[section].items()) {
+        std::string why;
+        if (auto value = KeyValue(section, v, &why)) {
+          values_[k] = std::move(*value);
+        } else {
+          // One bad key costs only itself; the next save leaves it out.
+          Log::Error("preference {} \"{}\" in {} {} ({}); it reads as its default", section, k, path_, why,
+                     v.dump().substr(0, 40));
+        }
       }
-    if (j.contains("float"))
-      for (auto& [k, v] : j["float"].items()) {
-        if (!v.is_number()) throw std::runtime_error("float \"" + k + "\" is not a number");
-        values_[k] = v.get<float>();
-      }
-    if (j.contains("string"))
-      for (auto& [k, v] : j["string"].items()) {
-        if (!v.is_string()) throw std::runtime_error("string \"" + k + "\" is not a string");
-        values_[k] = v.get<std::string>();
-      }
+    }
   } catch (const std::exception& e) {
     values_.clear();
+    dirty_ = false;
     const std::string aside = files::KeepAside(path_);
     Log::Error("preferences file {} is unreadable ({}); kept as {}, starting with defaults", path_, e.what(),
                aside.empty() ? std::string("(could not rename)") : aside);
@@ -48,7 +92,9 @@ std::string Prefs::ToJson() const {
   nlohmann::json j = {{"int", nlohmann::json::object()}, {"float", nlohmann::json::object()}, {"string", nlohmann::json::object()}};
   for (const auto& [k, v] : values_) {
     if (auto* i = std::get_if<int>(&v)) j["int"][k] = *i;
-    else if (auto* f = std::get_if<float>(&v)) j["float"][k] = *f;
+    else if (auto* f = std::get_if<float>(&v)) {
+      if (std::isfinite(*f)) j["float"][k] = *f;  // JSON has no infinity: such a key reads as its default
+    }
     else j["string"][k] = std::get<std::string>(v);
   }
   return j.dump(1);
