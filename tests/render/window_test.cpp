@@ -6,12 +6,15 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
 #include <optional>
 #include <set>
 
+#include "px/application.h"
 #include "px/engine/backend.h"
 #include "px/game_object.h"
 #include "px/engine/ui_draw.h"
@@ -158,6 +161,21 @@ TEST(Window, DrawsALitBoxOnAPlaneWithShadowSkyAndACornerView) {
   const Vector3 mapBox = map->WorldToScreenPoint({0.f, 1.5f, 0.f});
   const auto fromAbove = png->At(mapBox.x, mapBox.y);
   EXPECT_GT(fromAbove.r, fromAbove.g + 60) << "map pixel " << fromAbove.r << "," << fromAbove.g;
+}
+
+TEST(Window, TheScreenSaverIsHeldOffOnlyWhileTheGameAsksTheScreenNeverToSleep) {
+  TempDir dir;
+  TestWorld world;
+  world.Build([] { GameObject::Create("Empty"); });
+  std::vector<bool> allowed;  // the desktop's screen saver, as each frame found it
+  bool skipped = false;
+  Render(world, 5, dir, &skipped, [&](int frame) {
+    allowed.push_back(SDL_IsScreenSaverEnabled() == SDL_TRUE);
+    if (frame == 1) Screen::SetSleepTimeout(Screen::NeverSleep);
+    if (frame == 3) Screen::SetSleepTimeout(Screen::SystemSetting);
+  });
+  if (skipped) GTEST_SKIP() << "no display to draw on";
+  EXPECT_EQ(allowed, (std::vector<bool>{true, true, false, false, true}));
 }
 
 TEST(Window, ATextureChangedOnASharedMaterialShowsOnEveryRenderer) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "px/application.h"
 #include "px/engine/backend.h"
 #include "px/engine/engine.h"
 #include "px/engine/ui_draw.h"
@@ -71,6 +72,7 @@ class DesktopBackend final : public Backend {
   void FeedGamepads();
   void FeedTouches();
   void OpenController(int deviceIndex);
+  void ApplyScreenSleep();
 
   Engine& engine_;
   DesktopOptions options_;
@@ -96,6 +98,7 @@ class DesktopBackend final : public Backend {
   int lastFrameWidth_ = 0, lastFrameHeight_ = 0;
   Uint64 lastTick_ = 0;
   Uint64 frameStart_ = 0;
+  bool screenSaverHeld_ = false;
 };
 
 void RenderSystem::OnRender() {
@@ -170,6 +173,10 @@ bool DesktopBackend::Open(std::string* error) {
 }
 
 void DesktopBackend::Shutdown() {
+  if (screenSaverHeld_) {
+    SDL_EnableScreenSaver();
+    screenSaverHeld_ = false;
+  }
   if (system_) {
     system_->Detach();
     system_ = nullptr;
@@ -389,8 +396,23 @@ void DesktopBackend::Draw() {
   drewFrame_ = true;
 }
 
+// The game's screen-sleep setting: "never sleep" holds off the desktop's screen saver, any other
+// value gives it back.
+void DesktopBackend::ApplyScreenSleep() {
+  const bool hold = engine_.app.sleepTimeout == Screen::NeverSleep;
+  if (hold == screenSaverHeld_) return;
+  screenSaverHeld_ = hold;
+  if (hold) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+  Log::Info("screen saver {}", hold ? "held off" : "allowed");
+}
+
 void DesktopBackend::EndFrame() {
   if (!window_) return;
+  ApplyScreenSleep();
   if (!drewFrame_) Draw();  // a frame loop without the render step still shows something
   if (!options_.screenshotPath.empty()) {
     lastFrameWidth_ = viewport_.drawableWidth;
