@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: paddock [--help] [--version] [--headless] [--data-dir DIR] [--seed N] [--frames N]\n"
-    "               [--scene NAME] [--log FILE] [--window WxH] [--fullscreen] [--screenshot FILE]";
+    "               [--scene NAME] [--log FILE] [--window WxH] [--fullscreen] [--screenshot FILE]\n"
+    "               [--frame-time MS] [--frame-jitter]";
 
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/paddock-express";
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
   std::string screenshot;
   std::uint64_t seed = 0;
   long frames = -1;
+  double frameMs = 0.0;
+  bool frameJitter = false;
   px::app::Options extra;
   cli.add_flag("--headless", headless, "Run without a window or sound (tests, automated play)");
   cli.add_option("--data-dir", dataDir, "Where preferences and progress live");
@@ -56,6 +59,9 @@ int main(int argc, char** argv) {
   cli.add_option("--window", window, "Window size, e.g. 1280x720");
   cli.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
   cli.add_option("--screenshot", screenshot, "With --frames: write a PNG of the last frame drawn");
+  cli.add_option("--frame-time", frameMs, "Headless: milliseconds of each frame (default 1000/60)")
+      ->check(CLI::Range(1.0, 333.0));
+  cli.add_flag("--frame-jitter", frameJitter, "Headless: uneven frames around the frame time, from --seed");
   px::app::AddOptions(cli, extra);
 
   try {
@@ -82,6 +88,7 @@ int main(int argc, char** argv) {
   desktop.fullscreen = fullscreen;
   desktop.screenshotPath = screenshot;
   if (!screenshot.empty() && frames < 0) return UsageError("--screenshot needs --frames N");
+  if ((frameMs > 0.0 || frameJitter) && !headless) return UsageError("--frame-time and --frame-jitter need --headless");
   if (std::string err; !px::app::CheckOptions(extra, err)) return UsageError(err);
 
   if (!logFile.empty()) {
@@ -100,7 +107,11 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<px::engine::Backend> backend;
   if (headless) {
-    backend = px::engine::CreateHeadlessBackend(engine);
+    px::engine::HeadlessOptions pace;
+    if (frameMs > 0.0) pace.frameSeconds = float(frameMs / 1000.0);
+    pace.jitter = frameJitter;
+    pace.jitterSeed = seed;
+    backend = px::engine::CreateHeadlessBackend(engine, pace);
   } else {
     std::string err;
     backend = px::engine::CreateDesktopBackend(engine, desktop, &err);

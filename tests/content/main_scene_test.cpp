@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "px/actors/vehicle_controller.h"
 #include "px/content/scenes.h"
 #include "px/game_object.h"
 #include "px/level/gameplay.h"
@@ -82,6 +83,34 @@ TEST(MainScene, PlayersStayOnTheGround) {
     EXPECT_GT(player->transform().Position().y, -0.5f);
     EXPECT_LT(player->transform().Position().y, 3.f);
   }
+}
+
+}  // namespace
+}  // namespace px::test
+
+namespace px::test {
+namespace {
+
+// The loading sequence reaches the truck the level plays with, not the other one standing by:
+// a horse at the loading gate is set down inside its own truck.
+TEST(MainScene, TheTruckOfTheLoadingSequenceIsTheLevelsOwn) {
+  int checked = 0;
+  for (int level = 1; level <= 14; ++level) {
+    SCOPED_TRACE(level);
+    TestWorld world;
+    PlayerPrefs::SetString("Modeselection", "Free");
+    PlayerPrefs::SetInt("CurrentLevel", level);
+    world.AddScene("MainScene", content::BuildMainScene);
+    world.Step();
+    GamePlay& gp = *GamePlay::ins;
+    const T type = gp.CurrentLevel().levelType;
+    if ((type != T::Horse && type != T::Dog && type != T::Vehicle) || gp.CurrentLevel().isTraining) continue;
+    ASSERT_TRUE(VehicleController::ins);
+    EXPECT_EQ(&VehicleController::ins->gameObject(), gp.ChosenVehicle()) << VehicleController::ins->gameObject().Name();
+    EXPECT_TRUE(VehicleController::ins->gameObject().ActiveInHierarchy());
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace

@@ -33,6 +33,10 @@ void MarkAsPlayer(GameObject* object) {
 void BuildPlayerVehicles(Parts& parts) {
   for (const char* name : {"HorseTruck", "DogTruck"}) {
     GameObject* truck = GameObject::Create(name);
+    // Made inactive: the level switches on the truck it plays with, and that one, created then,
+    // is the truck the loading sequence reaches. Both awake at build time, the dog truck would
+    // win and a horse at the loading gate would be set down in the parked dog truck.
+    truck->SetActive(false);
     auto* hull = truck->AddComponent<BoxCollider>();
     hull->size = {2.3f, 2.2f, 7.f};
     hull->center = {0.f, 1.5f, 1.f};

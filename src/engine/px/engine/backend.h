@@ -2,6 +2,7 @@
 // desktop one with a window, real time, device input, drawing and sound.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,12 @@ struct DesktopOptions {
   int height = 720;
   bool fullscreen = false;
   std::string screenshotPath;  // written from the last frame drawn, before exit
+};
+
+struct HeadlessOptions {
+  float frameSeconds = 1.f / 60.f;
+  bool jitter = false;          // uneven frames around frameSeconds, from jitterSeed
+  std::uint64_t jitterSeed = 0;
 };
 
 class Backend {
@@ -29,7 +36,8 @@ class Backend {
   virtual void Close() = 0;
 };
 
-// Fixed frame time (default 1/60 s), no window, no device.
+// Fixed frame time (default 1/60 s) or seeded uneven frames around it; no window, no device.
+std::unique_ptr<Backend> CreateHeadlessBackend(Engine& engine, const HeadlessOptions& options);
 std::unique_ptr<Backend> CreateHeadlessBackend(Engine& engine, float frameSeconds = 1.f / 60.f);
 // Window, OpenGL 3.3, SDL audio and devices. Null with `error` set when no display or no
 // OpenGL 3.3 can be had; the caller prints it and suggests --headless.

@@ -1,0 +1,83 @@
+// The same levels are won whatever the frame rate: at 30, 60 and 144 frames a second, and on
+// uneven frames as a loaded desktop gives them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+#include "play_helpers.h"
+
+namespace px::test::e2e {
+namespace {
+
+struct Pace {
+  const char* name;
+  const char* flags;
+};
+void PrintTo(const Pace& p, std::ostream* os) { *os << p.flags; }
+constexpr Pace kPaces[] = {
+    {"Fps30", "--frame-time 33.333"},
+    {"Fps60", "--frame-time 16.667"},
+    {"Fps144", "--frame-time 6.944"},
+    {"Jitter", "--frame-jitter"},
+    {"Jitter144", "--frame-time 6.944 --frame-jitter"},
+};
+// Every level the automated player wins today; add a level here once it can be won.
+constexpr int kWinnable[] = {3, 4, 7};
+
+class AnyFrameRate : public ::testing::TestWithParam<std::tuple<int, Pace>> {};
+
+TEST_P(AnyFrameRate, AutomatedPlayerWinsTheLevel) {
+  const auto [level, pace] = GetParam();
+  TempDir dir;
+  PrepareLevels(dir);
+  const Outcome run = Shell(AutoplayLevel(level, dir) + " " + pace.flags);
+  EXPECT_EQ(run.status, 0) << run.Tail();
+  EXPECT_NE(run.Summary().find("level " + std::to_string(level) + ": completed"), std::string::npos) << run.Summary();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AnyFrameRate, ::testing::Combine(::testing::ValuesIn(kWinnable), ::testing::ValuesIn(kPaces)),
+                         [](const auto& p) {
+                           return "Level" + std::to_string(std::get<0>(p.param)) + "At" + std::get<1>(p.param).name;
+                         });
+
+TEST(FramePacing, BadFrameFlagsAreRefused) {
+  struct Case {
+    const char* flags;
+    const char* says;
+  } cases[] = {
+      {"--headless --frame-time 0", "--frame-time"},
+      {"--headless --frame-time 500", "--frame-time"},
+      {"--headless --frame-time fast", "--frame-time"},
+      {"--frame-jitter", "need --headless"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Shell(Game() + " --frames 1 " + c.flags);
+    EXPECT_EQ(run.status, 2) << c.flags << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.flags << "\n" << run.output;
+  }
+}
+
+}  // namespace
+}  // namespace px::test::e2e
+
+namespace px::test::e2e {
+namespace {
+
+// In a real window the frames come at the display's pace (60 a second where vsync is missing)
+// and never quite evenly.
+TEST(RoadWindow, AutomatedPlayerCompletesLevel3AtTheDisplaysPace) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  TempDir dir;
+  PrepareLevels(dir);
+  const Outcome run = Shell(Game() + " --window 640x360 --autoplay --scene LevelSelection --level 3 --seed 7 --data-dir '" + dir.Path() + "'");
+  if (run.output.find("cannot open a window") != std::string::npos || run.output.find("OpenGL 3.3 is not available") != std::string::npos)
+    GTEST_SKIP() << "no usable window: " << run.output;
+  EXPECT_EQ(run.status, 0) << run.Tail();
+  EXPECT_NE(run.Summary().find("level 3: completed"), std::string::npos) << run.Summary();
+}
+
+}  // namespace
+}  // namespace px::test::e2e
