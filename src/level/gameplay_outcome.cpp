@@ -102,6 +102,9 @@ px::Routine GamePlay::LevelScoreSeting() {
   levelUpCanvas->gameObject().SetActive(true);
   isLevelUp = false;
   lavelUpScore->SetText(std::to_string(levelScore));
+  // The level goes into the progress file before the coins into the preferences, so a crash on
+  // the complete screen keeps the level; "next level" then only moves on.
+  RecordLevelWon(px::PlayerPrefs::GetInt("Complete"));
   // From the total read at the level's start, so a repeat never adds twice.
   px::PlayerPrefs::SetInt("TotalScore", levelScore + totalScore + 130);
   co_return;
@@ -153,10 +156,7 @@ void GamePlay::DoubleReward() {
 
 void GamePlay::NextLevel() {
   px::PlayerPrefs::SetInt("Complete", px::PlayerPrefs::GetInt("Complete") + 1);
-  if (LevelManger::ins)
-    LevelManger::ins->LevelCompleteWithoutSceneChange(3);
-  else  // started without the selection screen: play on, with nothing recorded
-    px::Log::Error("NextLevel: no progress manager, level {} is not recorded", indexLevel + 1);
+  RecordLevelWon(px::PlayerPrefs::GetInt("Complete") - 1);  // already done when the screen showed
 
   indexLevel += 2;  // in simple mode, the next level's number
   if (indexLevel > 14) {
@@ -165,6 +165,15 @@ void GamePlay::NextLevel() {
     px::PlayerPrefs::SetInt("CurrentLevel", indexLevel);
     px::SceneManager::LoadScene(px::SceneManager::ActiveSceneIndex());
   }
+}
+
+void GamePlay::RecordLevelWon(int level) {
+  if (levelRecorded_) return;
+  levelRecorded_ = true;
+  if (LevelManger::ins)
+    LevelManger::ins->RecordWonLevel(level, 3);
+  else  // started without the selection screen: play on, with nothing recorded
+    px::Log::Error("no progress manager, level {} is not recorded", indexLevel + 1);
 }
 
 void GamePlay::Restart() {

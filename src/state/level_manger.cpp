@@ -194,11 +194,14 @@ bool LevelManger::CanRecord(const char* op, int levelIndex, int starIndex) const
 }
 
 void LevelManger::LevelCompleteWithoutSceneChange(int star) {
+  RecordWonLevel(px::PlayerPrefs::GetInt(keys::Complete) - 1, star);  // "Complete" is one ahead here
+}
+
+void LevelManger::RecordWonLevel(int level, int star) {
   if (currentLevel >= TotalLevels) return;
-  const int c = px::PlayerPrefs::GetInt(keys::Complete);
-  if (!CanRecord("LevelCompleteWithoutSceneChange", c - 1, c - 2)) return;
-  Levels[static_cast<std::size_t>(c - 1)] = true;  // unlocks level c
-  Stars[static_cast<std::size_t>(c - 2)] = star;   // the level before it
+  if (!CanRecord("recording a won level", level, level - 1)) return;
+  Levels[static_cast<std::size_t>(level)] = true;     // unlocks the next level
+  Stars[static_cast<std::size_t>(level - 1)] = star;  // the level won
   Save();
 }
 

@@ -3,16 +3,21 @@
 // pause and resume, the rate panel and the put-back button.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "play_scene.h"
 #include "px/audio.h"
 #include "px/engine/engine.h"
+#include "px/files.h"
 #include "px/level/checkpoint.h"
 #include "px/level/level_handler.h"
 #include "px/physics.h"
 #include "px/prefs.h"
 #include "px/scene.h"
+#include "px/state/level_manger.h"
+#include "px/state/nrbf.h"
 #include "px/test/test_world.h"
 #include "px/time.h"
 
@@ -254,6 +259,59 @@ TEST(NextLevel, NextLevelOrMainMenu) {
     EXPECT_EQ(SceneManager::ActiveSceneName(), c.scene);
     EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), c.currentLevel);
   }
+}
+
+// A won level is in the progress file once the complete screen shows, before the coins reach
+// the preference file: here every preference save fails (a crash before it), and the level is
+// still recorded when the game starts again. "Next level" then leaves the file as it was.
+TEST(LevelComplete, TheWonLevelIsSavedBeforeTheCoins) {
+  LevelManger::ForgetDetached();
+  TempDir dir;
+  std::ofstream(dir.File("prefs.json"))
+      << R"({"int":{"TotalScore":5000,"CurrentLevel":3,"Complete":3},"string":{"Modeselection":"Free"}})";
+  const std::string progress = dir.File("dayMode.dat");
+  {
+    RecordedServices services;
+    TestWorld world(dir.Path());
+    PlayScene s;
+    world.AddScene("LevelSelection", [] {
+      auto* m = GameObject::Create("Manager")->AddComponent<LevelManger>();
+      m->levelsTypes = {{LevelManger::LevelSceneType::dayMode, 14}};
+    });
+    world.AddScene("Test", [&] { BuildPlayScene(s, std::vector<T>(14, T::Horse)); });
+    SceneManager::LoadScene("Test");
+    world.Step(2);
+    std::filesystem::create_directory(dir.File("prefs.json.tmp"));  // no preference save gets through
+
+    s.gp->LevelUpFunc();
+    world.StepSeconds(1.1f);
+    ASSERT_TRUE(s.LevelUpShown());
+    const std::vector<bool> unlocked = {true, false, false, true, false, false, false,
+                                        false, false, false, false, false, false, false};
+    const LevelData won({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, unlocked, false);
+    EXPECT_EQ(files::Read(progress), nrbf::WriteLevelData(won));
+    PlayerPrefs::Save();
+    EXPECT_TRUE(world.log().Contains("preferences not saved"));
+
+    s.gp->NextLevel();
+    world.Step();
+    EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 4);
+    EXPECT_EQ(files::Read(progress), nrbf::WriteLevelData(won)) << "recorded once, when the level was won";
+  }
+  std::filesystem::remove(dir.File("prefs.json.tmp"));
+  LevelManger::ForgetDetached();
+  {
+    TestWorld again(dir.Path());
+    EXPECT_EQ(PlayerPrefs::GetInt("TotalScore"), 5000) << "only the coins of the last level are lost";
+    again.AddScene("LevelSelection", [] {
+      auto* m = GameObject::Create("Manager")->AddComponent<LevelManger>();
+      m->levelsTypes = {{LevelManger::LevelSceneType::dayMode, 14}};
+    });
+    ASSERT_NE(LevelManger::ins, nullptr);
+    EXPECT_EQ(LevelManger::ins->currentLevel, 4);
+    EXPECT_EQ(LevelManger::ins->Stars[2], 3);
+  }
+  LevelManger::ForgetDetached();
 }
 
 TEST(LeaveLevel, RestartFromPauseAndLoadByName) {

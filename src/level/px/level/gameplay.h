@@ -263,4 +263,7 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
   void UpdateClock();      // frame step, clock and outcome
   void UpdateHighlight();  // frame step, steering-style highlight
   void SetVehicleControlsShown(bool shown);  // the canvas of vehicleControls
+  // Records level `level` in the progress file, once per level play.
+  void RecordLevelWon(int level);
+  bool levelRecorded_ = false;
 };

@@ -68,6 +68,9 @@ class LevelManger : public px::Component {
 
   // Recording a completion; each does nothing to the progress once the last level is unlocked.
   void LevelCompleteWithoutSceneChange(int star);  // by "Complete", from the level play
+  // Level `level` (1-based) gets `star` and the next level is unlocked; what the level play
+  // records when a level is won ("Complete" then names the level just won).
+  void RecordWonLevel(int level, int star);
   void LevelCompleted(int star);                   // by "Complete", then reloads the scene
   void Completed(int star);                        // the current level, then reloads the scene
   void Reset();
