@@ -222,6 +222,8 @@ void GuardedCall(const std::function<void()>& fn, Object* context) {
 }
 
 void CallPersistent(Component& target, const std::string& op, const Arg& arg) { target.Call(op, arg); }
+
+void ReportOwnerlessListener() { Log::Error("event listener not added: it has no owner object"); }
 }  // namespace detail
 
 }  // namespace px

@@ -27,6 +27,7 @@ void Routine::promise_type::unhandled_exception() {
 
 std::coroutine_handle<> Routine::await_suspend(Handle outer) noexcept {
   detail::RoutineTask* task = outer.promise().task;
+  detail::AddOwner(task, handle_.promise().owner);
   handle_.promise().task = task;
   handle_.promise().parent = outer;
   if (task) task->leaf = handle_;
@@ -40,6 +41,15 @@ void BeginWait(RoutineTask* task, WaitKind kind, double seconds) {
   task->wait = kind;
   task->frame = t.frameCount;
   task->until = kind == WaitKind::Real ? t.unscaledTime + seconds : t.time + seconds;
+}
+
+void AddOwner(RoutineTask* task, const Component* owner) {
+  if (!task || !owner || task->host.Get() == owner) return;
+  for (const auto& o : task->owners)
+    if (o.Get() == owner) return;
+  auto* mutableOwner = const_cast<Component*>(owner);
+  task->owners.emplace_back(mutableOwner);
+  task->ownerObjects.push_back(&mutableOwner->gameObject());
 }
 
 void StartRoutineOn(Component& host, Routine&& r) { host.StartCoroutine(std::move(r)); }
@@ -57,12 +67,19 @@ RoutineId World::StartRoutine(Component& host, Routine routine) {
     h.destroy();
     return {};
   }
+  if (Component* owner = const_cast<Component*>(h.promise().owner);
+      owner && owner != &host && (!owner->gameObject().ActiveInHierarchy() || owner->EngineState().destroyed)) {
+    Log::Error("routine not started on {}: {} is inactive", host.DebugName(), owner->DebugName());
+    h.destroy();
+    return {};
+  }
   auto task = std::make_unique<detail::RoutineTask>();
   task->id = nextRoutineId_++;
   task->host = Ref<Component>(&host);
   task->hostObject = &host.gameObject();
   task->root = task->leaf = h;
   h.promise().task = task.get();
+  detail::AddOwner(task.get(), h.promise().owner);
   detail::RoutineTask* raw = task.get();
   routines_.push_back(std::move(task));
   const RoutineId id{raw->id};
@@ -96,9 +113,17 @@ void World::StopRoutines(const Component* host) {
     }
 }
 
+void World::StopRoutinesOwnedBy(const Component* owner) {
+  for (auto& t : routines_)
+    if (!t->killed && std::any_of(t->owners.begin(), t->owners.end(), [owner](const auto& o) { return o.Get() == owner; })) {
+      t->killed = true;
+      routinesDirty_ = true;
+    }
+}
+
 void World::StopRoutinesOfObject(const GameObject* go) {
   for (auto& t : routines_)
-    if (!t->killed && t->hostObject == go) {
+    if (!t->killed && (t->hostObject == go || std::find(t->ownerObjects.begin(), t->ownerObjects.end(), go) != t->ownerObjects.end())) {
       t->killed = true;
       routinesDirty_ = true;
     }
@@ -129,7 +154,8 @@ void World::RunRoutinesAndInvokes(const TimeState& t) {
     detail::RoutineTask* task = routines_[i].get();
     if (task->done || task->killed || task->running) continue;
     Component* host = task->host.Get();
-    if (!host) {
+    const bool ownerGone = std::any_of(task->owners.begin(), task->owners.end(), [](const auto& o) { return !o; });
+    if (!host || ownerGone) {
       task->killed = true;
       routinesDirty_ = true;
       continue;

@@ -333,6 +333,7 @@ void World::ProcessDestroys(const TimeState& t) {
       GameObject& go = c->gameObject();
       DisableComponent(*c);
       StopRoutines(c);
+      StopRoutinesOwnedBy(c);
       c->EngineState().destroyed = true;
       if (c->EngineState().awoken) CallHook<&Component::OnDestroy>(*c, "OnDestroy");
       RemoveFromLists(*c);

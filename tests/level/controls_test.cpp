@@ -129,7 +129,7 @@ struct DoorOnly final : Component, TruckDoor {
   int opened = 0;
   Event& DoorOpenEvent() override { return doorOpenEvent; }
   void Awake() override {
-    doorOpenEvent.AddListener([this] { ++opened; });
+    doorOpenEvent.AddListener([this] { ++opened; }, this);
   }
 };
 

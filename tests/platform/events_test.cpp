@@ -27,8 +27,8 @@ TEST(Events, InvokeRunsOverASnapshotAndRemoveAllKeepsSceneWiring) {
   int runtime = 0;
   onClick.AddListener([&] {
     ++runtime;
-    onClick.AddListener([&] { runtime += 100; });  // takes effect next time
-  });
+    onClick.AddListener([&] { runtime += 100; }, target.Get());  // takes effect next time
+  }, target.Get());
   onClick.Invoke();
   EXPECT_EQ(target->presses, 1);
   EXPECT_EQ(runtime, 1);
@@ -39,7 +39,7 @@ TEST(Events, InvokeRunsOverASnapshotAndRemoveAllKeepsSceneWiring) {
   EXPECT_EQ(onClick.PersistentCount(), 1u);
 }
 
-TEST(Events, ListenersOfDeadTargetsAreSkipped) {
+TEST(Events, ListenersNeedAnOwnerAndAreSkippedOnceItIsGone) {
   TestWorld world;
   Ref<Target> target;
   world.Build([&] { target = GameObject::Create("T")->AddComponent<Target>(); });
@@ -47,10 +47,15 @@ TEST(Events, ListenersOfDeadTargetsAreSkipped) {
   e.AddPersistent(target.Get(), "Press");
   int owned = 0;
   e.AddListener([&] { ++owned; }, target.Get());
+  EXPECT_EQ(e.AddListener([&] { ++owned; }, nullptr), 0);  // without an owner it is refused
+  EXPECT_EQ(e.ListenerCount(), 1u);
+  EXPECT_TRUE(world.log().Contains("has no owner"));
+  e.Invoke();
+  EXPECT_EQ(owned, 1);
   Destroy(&target->gameObject());
   world.Step();
   e.Invoke();
-  EXPECT_EQ(owned, 0);
+  EXPECT_EQ(owned, 1);
 }
 
 TEST(Events, OneValueEventPassesItsValueToAnUnboundArgument) {

@@ -127,6 +127,48 @@ TEST_F(RoutineTest, DestroyAndStopAllEndRoutines) {
   EXPECT_TRUE(destroyed);
 }
 
+// B's member routine hosted by A (the riding controller starting a routine of the level
+// controller's): it belongs to B as well and never resumes once B or B's object is gone.
+TEST_F(RoutineTest, AMemberRoutineOfAnotherComponentEndsWithThatComponent) {
+  enum class Gone { DestroyComponent, DestroyObject, Deactivate };
+  for (Gone how : {Gone::DestroyComponent, Gone::DestroyObject, Gone::Deactivate}) {
+    Ref<Host> other = GameObject::Create("Other")->AddComponent<Host>();
+    world.Step();
+    bool localDestroyed = false;
+    other->localDestroyed = false;
+    host->StartCoroutine(other->Forever());
+    world.Step(2);
+    EXPECT_EQ(other->marks.size(), 2u);
+    if (how == Gone::DestroyComponent) Destroy(other.Get());
+    if (how == Gone::DestroyObject) Destroy(&other->gameObject());
+    if (how == Gone::Deactivate) {
+      other->gameObject().SetActive(false);
+      localDestroyed = other->localDestroyed;
+    }
+    world.Step(3);  // under the address sanitizer a resume into the dead B would be caught here
+    if (how == Gone::Deactivate) {
+      EXPECT_TRUE(other->localDestroyed || localDestroyed);
+      EXPECT_EQ(other->marks.size(), 2u);
+      other->gameObject().SetActive(true);
+      world.Step(2);
+      EXPECT_EQ(other->marks.size(), 2u);
+      Destroy(&other->gameObject());
+      world.Step();
+    }
+    EXPECT_TRUE(host->marks.empty());
+  }
+}
+
+TEST_F(RoutineTest, AMemberRoutineOfAnInactiveComponentDoesNotStart) {
+  Ref<Host> other = GameObject::Create("Other")->AddComponent<Host>();
+  world.Step();
+  other->gameObject().SetActive(false);
+  host->StartCoroutine(other->Forever());
+  world.Step(2);
+  EXPECT_TRUE(other->marks.empty());
+  EXPECT_TRUE(world.log().Contains("routine not started on Host"));
+}
+
 TEST_F(RoutineTest, AwaitedRoutineRunsToItsEndFirst) {
   const long start = Time::FrameCount();
   host->Call("Outer");  // a bindable operation that is a routine starts it

@@ -51,7 +51,7 @@ class UiTest : public ::testing::Test {
     Release();
   }
   void Count(Button* b) {
-    b->onClick.AddListener([this, b] { ++clicks[b->gameObject().Name()]; });
+    b->onClick.AddListener([this, b] { ++clicks[b->gameObject().Name()]; }, b);
   }
 
   test::TestWorld world;
@@ -212,7 +212,7 @@ TEST_F(UiTest, SliderFollowsPressAndDrag) {
     s->fillRect = fill;
     s->SetValueWithoutNotify(0.4f);
   });
-  s->onValueChanged.AddListener([&](float v) { changes.push_back(v); });
+  s->onValueChanged.AddListener([&](float v) { changes.push_back(v); }, s);
   world.Step();
   EXPECT_FLOAT_EQ(fill->anchorMax.x, 0.4f);
   Press({440 + 100, 360});  // a quarter along
@@ -278,7 +278,7 @@ TEST_F(UiTest, ScrollViewDragsClampsClipsAndCancelsTheClick) {
 
   // Dragging 500 px to the left over the 2000 hidden shows a quarter further on, no click.
   std::vector<float> moved;
-  view->onValueChanged.AddListener([&](float v) { moved.push_back(v); });
+  view->onValueChanged.AddListener([&](float v) { moved.push_back(v); }, view);
   Press(first);
   MoveTo(first + Vector2(-250, 0));
   MoveTo(first + Vector2(-500, 5));
@@ -309,8 +309,8 @@ TEST_F(UiTest, PointerAreasAreHeldByTheirOwnTouches) {
     gas = MakeControl<PointerArea>("gas", c, {1, 0}, {-20, 20}, {150, 150});
     brake = MakeControl<PointerArea>("brake", c, {0, 0}, {20, 20}, {150, 150});
   });
-  gas->onPointerDown.AddListener([&] { ++downs; });
-  gas->onPointerUp.AddListener([&] { ++ups; });
+  gas->onPointerDown.AddListener([&] { ++downs; }, gas);
+  gas->onPointerUp.AddListener([&] { ++ups; }, gas);
   Touch t[2];
   t[0].fingerId = 3;
   t[0].position = {1280 - 90, 90};

@@ -110,7 +110,7 @@ void AdCards::Build() {
   std::weak_ptr<LocalAds> weak = ads_;
   button->onClick.AddListener([weak] {
     if (auto ads = weak.lock()) ads->CloseFullScreen();
-  });
+  }, button);
   close_ = button;
   fullScreen_ = full;
 

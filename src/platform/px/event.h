@@ -18,6 +18,7 @@ namespace detail {
 // Runs one listener inside the callback boundary: a scene error is logged, the rest still run.
 void GuardedCall(const std::function<void()>& fn, Object* context);
 void CallPersistent(Component& target, const std::string& op, const Arg& arg);
+void ReportOwnerlessListener();
 }  // namespace detail
 
 template <class... A>
@@ -33,11 +34,15 @@ class EventOf {
   void AddPersistent(Component* target, std::string op, Arg arg = {}) {
     persistent_.push_back({Ref<Component>(target), std::move(op), std::move(arg)});
   }
-  // Code: returns an id for RemoveListener. `owner`, when given, silences the listener once
-  // that object is gone.
-  int AddListener(std::function<void(A...)> fn, Object* owner = nullptr) {
+  // Code: returns an id for RemoveListener. Every listener has an owner, the object whose state
+  // it uses: once that object is gone the listener is never called again.
+  int AddListener(std::function<void(A...)> fn, Object* owner) {
+    if (!owner) {
+      detail::ReportOwnerlessListener();
+      return 0;
+    }
     int id = ++nextId_;
-    runtime_.push_back({id, std::move(fn), owner ? owner->SlotIndex() : 0u, owner ? owner->SlotGeneration() : 0u});
+    runtime_.push_back({id, std::move(fn), owner->SlotIndex(), owner->SlotGeneration()});
     return id;
   }
   void RemoveListener(int id) { std::erase_if(runtime_, [id](const Runtime& r) { return r.id == id; }); }
@@ -60,11 +65,8 @@ class EventOf {
       detail::CallPersistent(*target, p.op, arg);
     }
     for (const auto& r : runtime) {
-      Object* owner = nullptr;
-      if (r.ownerSlot) {
-        owner = detail::Resolve(r.ownerSlot, r.ownerGen);
-        if (!owner) continue;
-      }
+      Object* owner = detail::Resolve(r.ownerSlot, r.ownerGen);
+      if (!owner) continue;
       detail::GuardedCall([&] { r.fn(args...); }, owner);
     }
   }

@@ -9,19 +9,26 @@
 //
 // A wait always resumes on a later frame. A routine ends when it returns, when its host's object
 // is deactivated or destroyed, or when the host stops its routines; its locals are destroyed then.
+// A routine that is a member of another component (the riding controller hosting
+// `GamePlay::IButtonActive`) is owned by that component too: it also ends when that component is
+// destroyed or its object deactivated, so it never resumes into an object that is gone.
 #pragma once
 
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 namespace px {
+
+class Component;
 
 namespace detail {
 struct RoutineTask;
 enum class WaitKind : std::uint8_t { None, Scaled, Real, Frame, Child };
 void BeginWait(RoutineTask* task, WaitKind kind, double seconds);
+void AddOwner(RoutineTask* task, const Component* owner);
 }  // namespace detail
 
 class [[nodiscard]] Routine {
@@ -29,6 +36,13 @@ class [[nodiscard]] Routine {
   struct promise_type {
     detail::RoutineTask* task = nullptr;
     std::coroutine_handle<promise_type> parent{};
+    const Component* owner = nullptr;  // the component whose member this routine is, if any
+
+    promise_type() = default;
+    // A member routine of a component receives that component first.
+    template <class Self, class... Args>
+      requires std::is_convertible_v<std::remove_reference_t<Self>*, const Component*>
+    explicit promise_type(Self& self, Args&...) noexcept : owner(&self) {}
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

@@ -16,6 +16,9 @@ struct RoutineTask {
   std::uint64_t id = 0;
   Ref<Component> host;
   GameObject* hostObject = nullptr;  // for stopping on deactivation, compared only
+  // Components whose members the routine runs, besides its host: it ends when any of them goes.
+  std::vector<Ref<Component>> owners;
+  std::vector<const GameObject*> ownerObjects;  // compared only
   Routine::Handle root{};
   Routine::Handle leaf{};
   WaitKind wait = WaitKind::None;
@@ -77,6 +80,7 @@ class World {
   RoutineId StartRoutine(Component& host, Routine routine);
   void StopRoutine(RoutineId id);
   void StopRoutines(const Component* host);
+  void StopRoutinesOwnedBy(const Component* owner);  // those that use its members
   void StopRoutinesOfObject(const GameObject* go);
   std::size_t RoutineCount() const;
 
