@@ -17,6 +17,7 @@ struct TruckTest : ::testing::Test {
   LevelScene scene;
   Ref<VehicleController> truck;
   Ref<Rigidbody> body;
+  Ref<GameObject> heliPad;
 
   void SetUp() override {
     engine::InstallPhysics(world.engine());
@@ -43,6 +44,15 @@ struct TruckTest : ::testing::Test {
         box->isTrigger = true;
         box->size = {12.f, 6.f, 14.f};
       }
+      // The hand-over pad: its zone sits on a holder that the hand-over switches off.
+      GameObject* pad = GameObject::Create("HeliPad");
+      heliPad = pad;
+      pad->transform().SetPosition({0.f, 0.f, 400.f});
+      GameObject* zone = GameObject::Create("HandOver", &pad->transform());
+      zone->SetTag("insideheli");
+      auto* box = zone->AddComponent<BoxCollider>();
+      box->isTrigger = true;
+      box->size = {12.f, 6.f, 14.f};
     });
     world.Step(3);
     body = truck->GetComponent<Rigidbody>();
@@ -77,6 +87,30 @@ TEST_F(TruckTest, LeavingAnyTriggerResetsTheBar) {
   DriveTo(0.f);
   world.Step(3);
   EXPECT_FALSE(truck->IsStay);
+  EXPECT_FALSE(truck->Parking->ActiveSelf());
+  EXPECT_EQ(truck->Fill->fillAmount, 0.f);
+}
+
+TEST_F(TruckTest, HandOverSwitchesTheTruckOffAndTheHelicopterOnInOneStep) {
+  GameObject& heli = *scene.vehicles[2];
+  heli.SetActive(false);
+  DriveTo(400.f);
+  world.StepSeconds(1.f);
+  EXPECT_TRUE(truck->IsStay);
+  EXPECT_FALSE(heli.ActiveSelf());
+  // Frame by frame: no frame ever shows neither vehicle.
+  ASSERT_TRUE(world.StepUntil([&] { return !truck->gameObject().ActiveSelf() || heli.ActiveSelf(); }, 400));
+  EXPECT_FALSE(truck->gameObject().ActiveSelf());
+  EXPECT_TRUE(heli.ActiveSelf());
+  EXPECT_TRUE(scene.helicamera->ActiveSelf());
+  EXPECT_FALSE(scene.vehicleCam->ActiveSelf());
+  EXPECT_TRUE(scene.heliup->ActiveSelf());
+  EXPECT_TRUE(scene.helidouwn->ActiveSelf());
+  EXPECT_TRUE(scene.playerControls->ActiveSelf());
+  EXPECT_FALSE(scene.btnJump->ActiveSelf() || scene.btn->ActiveSelf() || scene.btnsprint->ActiveSelf());
+  EXPECT_FALSE(scene.VehicleControlsShown());
+  EXPECT_FALSE(heliPad->ActiveSelf());
+  EXPECT_FALSE(scene.gp->CanDrive);
   EXPECT_FALSE(truck->Parking->ActiveSelf());
   EXPECT_EQ(truck->Fill->fillAmount, 0.f);
 }
