@@ -25,11 +25,16 @@ void AddOptions(CLI::App& cli, Options& o) {
   cli.add_flag("--autoplay", o.autoplay, "Let the automated player play (status 0 when it completes the level)");
   cli.add_option("--level", o.level, "With --autoplay: the level to press on the level selection")
       ->check(CLI::Range(1, 99));
+  cli.add_flag("--buy", o.buy, "With --autoplay: in the vehicle shop, buy the next vehicle when the coins allow");
 }
 
 bool CheckOptions(const Options& o, std::string& error) {
   if (o.level != 0 && !o.autoplay) {
     error = "--level needs --autoplay";
+    return false;
+  }
+  if (o.buy && !o.autoplay) {
+    error = "--buy needs --autoplay";
     return false;
   }
   return true;
@@ -75,7 +80,7 @@ content::AutoPlayReport g_autoplay;
 }
 
 void AfterSceneStart(engine::Engine&, const Options& o) {
-  if (o.autoplay) content::AutoPlayer::Launch(o.level, &g_autoplay);
+  if (o.autoplay) content::AutoPlayer::Launch(o.level, &g_autoplay)->Buying(o.buy);
 }
 
 int ExitStatus(engine::Engine&, const Options& o) {

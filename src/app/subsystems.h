@@ -14,6 +14,7 @@ struct Options {
   std::string ads = "normal";
   bool autoplay = false;
   int level = 0;  // with --autoplay: the level button to press on the level selection screen
+  bool buy = false;  // with --autoplay: buy a vehicle in the shop when the coins allow
 };
 
 void AddOptions(CLI::App& cli, Options& options);

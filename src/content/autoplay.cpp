@@ -160,6 +160,7 @@ void AutoPlayer::LateUpdate() {
   const std::string& scene = SceneManager::ActiveSceneName();
   if (scene == "LevelSelection") OnLevelSelection();
   else if (scene == "MainScene") OnLevel();
+  else if (scene == "Shop") OnShop();
   else if (scene == "Start" || scene == "Loading") return;  // these move on by themselves
   else if (pressedNext_) Finish(Result::Completed);
 }

@@ -17,7 +17,6 @@ void BuildMainScene() {
   parts.gp = controller->AddComponent<GamePlay>();
   controller->AddComponent<AudioSource>()->playOnAwake = false;
   parts.gp->PlayerVehicle = parts.vehicles;
-  BuildPaints(parts);
 
   BuildAnimals(parts);
   DressPlayers(parts);

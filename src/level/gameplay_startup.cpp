@@ -21,20 +21,6 @@
 namespace {
 using LevelType = GamePlay::LevelType;
 
-// The shop's paint: the texture goes on the material of the first mesh renderer in the
-// vehicle's hierarchy (the vehicle itself first, shown or not). Models share their palette's
-// materials, so the vehicle takes its own copy first: the paint stays on this vehicle, on every
-// part of it that wore that material.
-void Paint(px::GameObject& vehicle, const px::TexturePtr& texture) {
-  const std::vector<px::MeshRenderer*> renderers = vehicle.GetComponentsInChildren<px::MeshRenderer>(true);
-  if (renderers.empty()) throw px::SceneError(fmt::format("{} has no mesh renderer to paint", vehicle.Name()));
-  const px::MaterialPtr worn = renderers.front()->material;
-  auto own = worn ? std::make_shared<px::Material>(*worn) : px::Material::Create();
-  own->mainTexture = texture;
-  for (px::MeshRenderer* renderer : renderers)
-    if (renderer->material == worn) renderer->material = own;
-}
-
 // Bytes of the UTF-8 character that starts at `lead`, so a hint types whole letters.
 std::size_t CharLength(unsigned char lead) {
   if (lead >= 0xF0) return 4;
@@ -177,20 +163,12 @@ void GamePlay::Start() {
   if (volum == 1) px::AudioListener::SetVolume(1.f);
   if (volum == 0) px::AudioListener::SetVolume(0.f);
 
-  // The shop's choices ("123" the first list, "1234" the second): the first match wins.
-  const int firstList = px::PlayerPrefs::GetInt("123");
-  const int secondList = px::PlayerPrefs::GetInt("1234");
-  if (firstList >= 5) {
+  // The shop's choices: the scene was built wearing the chosen truck ("123") and helicopter
+  // ("1234"), each a model of its own with its own figures, so nothing is repainted here. A
+  // truck number past the trucks on sale brings the helicopter out.
+  if (px::PlayerPrefs::GetInt("123") >= 5) {
     Entry(PlayerVehicle, 2, "PlayerVehicle").SetActive(true);
     helicamera->SetActive(true);
-  } else if (firstList == 2) {
-    Paint(Entry(PlayerVehicle, 1, "PlayerVehicle"), matirial_small2);
-  } else if (firstList == 1) {
-    Paint(Entry(PlayerVehicle, 1, "PlayerVehicle"), matirial_small1);
-  } else if (secondList == 2) {
-    Paint(Entry(PlayerVehicle, 0, "PlayerVehicle"), matirial_big2);
-  } else if (secondList == 1) {
-    Paint(Entry(PlayerVehicle, 0, "PlayerVehicle"), matirial_big1);
   }
 
   ActivatePanelsAndControlls(false);

@@ -427,18 +427,12 @@ TEST(FirstFrame, EveryLevelStartsOnTheTouchButtons) {
   EXPECT_EQ(VehicleKitSettings::Get()->mobileController, MobileControllerType::TouchScreen);
 }
 
-TEST(FirstFrame, ShopChoicesPaintATruckOrBringTheHelicopter) {
-  enum Paint { None, Small1, Small2, Big1, Big2 };
+TEST(FirstFrame, ShopChoicesRepaintNothingAndPastTheTrucksBringTheHelicopter) {
   struct Case {
     int first, second;  // "123", "1234"
     bool helicopter;
-    Paint truck1, truck0;
   };
-  const Case cases[] = {
-      {7, 0, true, None, None},  {5, 2, true, None, None},   {3, 2, false, None, Big2},
-      {2, 1, false, Small2, None}, {1, 2, false, Small1, None}, {0, 1, false, None, Big1},
-      {0, 0, false, None, None}, {4, 3, false, None, None},
-  };
+  const Case cases[] = {{7, 0, true}, {5, 2, true}, {4, 3, false}, {1, 2, false}, {0, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.first << ", " << c.second);
     TestWorld world;
@@ -446,23 +440,17 @@ TEST(FirstFrame, ShopChoicesPaintATruckOrBringTheHelicopter) {
     PlayerPrefs::SetInt("1234", c.second);
     LevelScene s;
     world.Build([&] { BuildLevelScene(s, {T::Horse}); });  // the helicopter has no part in it
+    std::vector<MaterialPtr> worn;
+    for (int v = 0; v < 3; ++v)
+      worn.push_back(s.vehicles[v]->transform().Find("Body")->gameObject().GetComponent<MeshRenderer>()->material);
     world.Step();
-    GamePlay& gp = *s.gp;
-    auto paintOf = [&](int vehicle, const char* part = "Body") {
-      const TexturePtr& t = s.vehicles[vehicle]->transform().Find(part)->gameObject().GetComponent<MeshRenderer>()->material->mainTexture;
-      if (!t) return None;
-      if (t == gp.matirial_small1) return Small1;
-      if (t == gp.matirial_small2) return Small2;
-      if (t == gp.matirial_big1) return Big1;
-      return t == gp.matirial_big2 ? Big2 : None;
-    };
     EXPECT_EQ(s.vehicles[2]->ActiveSelf(), c.helicopter);
     EXPECT_EQ(s.helicamera->ActiveSelf(), c.helicopter);
-    EXPECT_EQ(paintOf(1), c.truck1);
-    EXPECT_EQ(paintOf(0), c.truck0);
-    EXPECT_EQ(paintOf(2), None);  // the shared material itself is never painted
-    EXPECT_EQ(paintOf(1, "Door"), c.truck1);  // the whole truck wears its paint
-    EXPECT_EQ(paintOf(0, "Door"), c.truck0);
+    for (int v = 0; v < 3; ++v) {
+      const MaterialPtr& now = s.vehicles[v]->transform().Find("Body")->gameObject().GetComponent<MeshRenderer>()->material;
+      EXPECT_EQ(now, worn[std::size_t(v)]) << v;  // each vehicle keeps the model's own colours
+      EXPECT_FALSE(now->mainTexture) << v;
+    }
   }
 }
 

@@ -18,8 +18,6 @@ struct Parts {
 // The trucks and the helicopter, made before the controller so that their own creation is over
 // when the level starts or stops their engines.
 void BuildPlayerVehicles(Parts& parts);
-// The shop's paints for the trucks.
-void BuildPaints(Parts& parts);
 // The dogs and horses the level picks from.
 void BuildAnimals(Parts& parts);
 // One slot per level of both modes; see level_table.cpp for the list.

@@ -11,17 +11,6 @@
 namespace px::content::mainscene {
 
 namespace {
-// A paint for the shop: two colours in stripes.
-TexturePtr StripedPaint(const Color& base, const Color& stripe) {
-  TexturePtr paint = Texture::Create(64, 64, PackRGBA(base.r, base.g, base.b));
-  const std::uint32_t band = PackRGBA(stripe.r, stripe.g, stripe.b);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x)
-      if ((y / 8) % 3 == 1) paint->SetPixel(x, y, band);
-  paint->MarkChanged();
-  return paint;
-}
-
 void MarkAsPlayer(GameObject* object) {
   auto* marker = object->AddComponent<MinimapMarker>();
   marker->isPlayer = true;
@@ -50,14 +39,6 @@ void BuildPlayerVehicles(Parts& parts) {
   GameObject* helicopter = GameObject::Create("Helicopter");  // flies without wheels
   MarkAsPlayer(helicopter);
   parts.vehicles.push_back(helicopter);
-}
-
-void BuildPaints(Parts& parts) {
-  GamePlay& gp = *parts.gp;
-  gp.matirial_small1 = StripedPaint({0.2f, 0.42f, 0.8f, 1.f}, {0.95f, 0.95f, 0.95f, 1.f});
-  gp.matirial_small2 = StripedPaint({0.15f, 0.6f, 0.3f, 1.f}, {0.98f, 0.85f, 0.2f, 1.f});
-  gp.matirial_big1 = StripedPaint({0.78f, 0.2f, 0.18f, 1.f}, {0.95f, 0.95f, 0.95f, 1.f});
-  gp.matirial_big2 = StripedPaint({0.3f, 0.3f, 0.32f, 1.f}, {0.98f, 0.6f, 0.1f, 1.f});
 }
 
 void BuildAnimals(Parts& parts) {

@@ -4,6 +4,7 @@
 // the loaded truck, 7 with the dog).
 #include <fmt/format.h>
 
+#include "chosen_vehicle.h"
 #include "door_ramp.h"
 #include "level_play_parts.h"
 #include "px/actors/mount_controller.h"
@@ -130,12 +131,11 @@ void DressDog(GameObject* dog, int index) {
 }
 
 void DressTruck(GameObject* truck, bool horseTruck, const ParkingUi& parking) {
-  BuildTruckModel(&truck->transform(), horseTruck ? Color{0.85f, 0.2f, 0.16f, 1.f} : Color{0.2f, 0.45f, 0.8f, 1.f});
   auto* body = Ensure<Rigidbody>(truck);
-  body->mass = 2200.f;
   body->angularDrag = 0.5f;
   if (!truck->GetComponent<BoxCollider>()) Box(truck, {0.f, 1.5f, 1.f}, {2.3f, 2.2f, 7.f});
   auto* car = Ensure<CarController>(truck);
+  WearChosenTruck(truck);  // the shop's truck: its model, mass, power, grip and top speed
   car->wheels.clear();
   const char* names[] = {"WheelFL", "WheelFR", "WheelBL", "WheelBR"};
   const Vector3 at[] = {{1.15f, 0.9f, 2.9f}, {-1.15f, 0.9f, 2.9f}, {1.15f, 0.9f, -2.6f}, {-1.15f, 0.9f, -2.6f}};
@@ -150,9 +150,7 @@ void DressTruck(GameObject* truck, bool horseTruck, const ParkingUi& parking) {
   }
   car->wheelRadius = 0.6f;
   car->suspensionRest = 0.3f;
-  car->engineForce = 16000.f;
   car->brakeForce = 22000.f;
-  car->maxSpeedKmh = 75.f;
   auto* engine = truck->AddComponent<AudioSource>();
   engine->clip = sounds::Engine();
   engine->loop = true;
@@ -280,7 +278,7 @@ void DressPlayers(Parts& parts) {
   for (std::size_t i = 0; i < parts.vehicles.size() && i < 2; ++i)
     if (GameObject* t = parts.vehicles[i].Get()) DressTruck(t, i == 0, parking);
   if (parts.vehicles.size() > 2)
-    if (GameObject* heli = parts.vehicles[2].Get()) BuildHelicopterModel(&heli->transform(), {0.95f, 0.75f, 0.15f, 1.f});
+    if (GameObject* heli = parts.vehicles[2].Get()) WearChosenHelicopter(heli);
 }
 
 void BuildWorld(Parts& parts) {

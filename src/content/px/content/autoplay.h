@@ -37,6 +37,11 @@ class AutoPlayer final : public Component {
   }
   // Makes the player on its own kept object.
   static AutoPlayer* Launch(int level, AutoPlayReport* report);
+  // In the vehicle shop, first buy the next vehicle along when the balance covers it.
+  AutoPlayer* Buying(bool on) {
+    buy_ = on;
+    return this;
+  }
 
   void LateUpdate() override;
   Result result() const { return result_; }
@@ -48,6 +53,7 @@ class AutoPlayer final : public Component {
   bool PressButtonWithOperation(const char* op);
   void OnLevelSelection();
   void OnLevel();
+  void OnShop();  // autoplay_shop.cpp
   void Steer(const Vector3& from, const Vector3& forward, const Vector3& target, bool animal);
   void Finish(Result r);
 
@@ -72,6 +78,11 @@ class AutoPlayer final : public Component {
   float reverseSeconds_ = 0.f;
   float jumpSeconds_ = 0.f;
   int quitIn_ = -1;
+  // The vehicle shop: which visit, how far through it.
+  bool buy_ = false;
+  std::uint64_t shopVisit_ = 0;
+  int shopStep_ = 0;
+  int shopFrames_ = 0;
 };
 
 }  // namespace px::content

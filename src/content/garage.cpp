@@ -1,0 +1,135 @@
+#include "garage.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "px/content/models.h"
+#include "px/content/vehicles.h"
+#include "px/decor/decor.h"
+#include "px/render.h"
+
+namespace px::content {
+
+Garage BuildGarage(const Vector4& viewport, float aim) {
+  Garage g;
+  auto& look = RenderSettings::Current();
+  look = RenderSettings{};
+  look.fog = false;
+  look.ambientSky = {0.72f, 0.72f, 0.78f, 1.f};
+  look.ambientGround = {0.45f, 0.4f, 0.36f, 1.f};
+
+  GameObject* set = GameObject::Create("Garage");
+  Transform* at = &set->transform();
+  AddPart(at, "Floor", Mesh::Plane(60.f, 60.f, 4), Paint({0.42f, 0.42f, 0.45f, 1.f}))->GetComponent<MeshRenderer>()->castShadows = false;
+  // Barn-red walls behind the stand, a white trim, lamps under the roof.
+  AddPart(at, "BackWall", Mesh::Box({40.f, 12.f, 0.4f}), Paint({0.62f, 0.2f, 0.16f, 1.f}), {0.f, 6.f, -12.f});
+  AddPart(at, "SideWall", Mesh::Box({0.4f, 12.f, 30.f}), Paint({0.56f, 0.18f, 0.15f, 1.f}), {-14.f, 6.f, 2.f});
+  AddPart(at, "Trim", Mesh::Box({40.f, 0.4f, 0.5f}), Paint({0.95f, 0.93f, 0.86f, 1.f}), {0.f, 1.f, -11.8f});
+  for (float x : {-16.f, -8.f, 0.f, 8.f, 16.f})
+    AddPart(at, "Plank", Mesh::Box({0.3f, 12.f, 0.2f}), Paint({0.5f, 0.15f, 0.12f, 1.f}), {x, 6.f, -11.7f});
+  auto lamp = Paint({1.f, 0.96f, 0.8f, 1.f});
+  lamp->unlit = true;
+  for (float x : {-7.f, 0.f, 7.f}) AddPart(at, "Lamp", Mesh::Box({2.6f, 0.2f, 0.6f}), lamp, {x, 9.5f, -11.5f});
+  for (float x : {-12.f, 12.f}) {
+    AddPart(at, "Bale", Mesh::Cylinder(1.1f, 1.6f, 14), Paint({0.93f, 0.8f, 0.42f, 1.f}), {x, 1.1f, -9.f}, {0.f, 0.f, 90.f});
+    AddPart(at, "Bale", Mesh::Cylinder(1.1f, 1.6f, 14), Paint({0.9f, 0.76f, 0.38f, 1.f}), {x + 1.f, 1.1f, -6.5f}, {0.f, 30.f, 90.f});
+  }
+
+  // The stand: a low round platform that turns with its vehicle.
+  GameObject* base = AddPart(at, "StandBase", Mesh::Cylinder(6.2f, 0.3f, 40), Paint({0.2f, 0.2f, 0.22f, 1.f}), {0.f, 0.15f, 0.f});
+  base->GetComponent<MeshRenderer>()->castShadows = false;
+  GameObject* stand = GameObject::Create("Stand", at);
+  stand->transform().SetLocalPosition({0.f, 0.3f, 0.f});
+  AddPart(&stand->transform(), "Top", Mesh::Cylinder(6.f, 0.08f, 40), Paint({0.55f, 0.56f, 0.6f, 1.f}))
+      ->GetComponent<MeshRenderer>()->castShadows = false;
+  for (int i = 0; i < 12; ++i) {
+    const float a = float(i) * mathf::Pi / 6.f;
+    AddPart(&stand->transform(), "Stud", Mesh::Box({0.5f, 0.1f, 0.5f}), Paint({0.98f, 0.66f, 0.12f, 1.f}),
+            {std::cos(a) * 5.4f, 0.06f, std::sin(a) * 5.4f});
+  }
+  stand->AddComponent<GroundRotate>();
+  g.stand = stand;
+
+  for (std::size_t i = 0; i < Trucks().size(); ++i) {
+    GameObject* show = GameObject::Create(Trucks()[i].key, &stand->transform());
+    show->transform().SetLocalPosition({0.f, 0.04f, -0.1f});
+    BuildTruckOfKind(&show->transform(), int(i));
+    show->SetActive(false);
+    g.trucks.emplace_back(show);
+  }
+  for (std::size_t i = 0; i < Helicopters().size(); ++i) {
+    GameObject* show = GameObject::Create(Helicopters()[i].key, &stand->transform());
+    show->transform().SetLocalPosition({0.f, 0.04f, 0.4f});
+    BuildHelicopterOfKind(&show->transform(), int(i));
+    show->SetActive(false);
+    g.helicopters.emplace_back(show);
+  }
+
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform().SetEulerAngles({55.f, -30.f, 0.f});
+  auto* light = sun->AddComponent<Light>();
+  light->intensity = 0.85f;
+  light->shadowStrength = 0.45f;
+
+  GameObject* camera = GameObject::Create("Main Camera");
+  camera->SetTag("MainCamera");
+  auto* cam = camera->AddComponent<Camera>();
+  cam->fieldOfView = 38.f;
+  cam->rect = viewport;
+  cam->clearFlags = Camera::ClearFlags::SolidColor;
+  cam->backgroundColor = {0.3f, 0.12f, 0.1f, 1.f};
+  // Three-quarter view from the front left, a little above the roof line.
+  const Vector3 eye{-11.5f, 6.2f, 13.5f};
+  const Vector3 target{0.f, 1.5f, 0.f};
+  const Vector3 forward = glm::normalize(target - eye);
+  const Vector3 right = glm::normalize(glm::cross(vec::Up, forward));
+  camera->transform().SetPosition(eye + right * (-aim));
+  camera->transform().SetRotation(quat::LookRotation(forward));
+  g.camera = cam;
+  return g;
+}
+
+TexturePtr CoinSprite() {
+  static TexturePtr coin = [] {
+    constexpr int n = 64;
+    auto tex = Texture::Create(n, n, 0u);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const float u = (float(x) + 0.5f) / float(n) * 2.f - 1.f, v = (float(y) + 0.5f) / float(n) * 2.f - 1.f;
+        const float r = std::sqrt(u * u + v * v);
+        if (r > 0.97f) continue;
+        const float edge = mathf::Clamp01((0.97f - r) * 30.f);  // soft outer edge
+        const bool rim = r > 0.78f;
+        const bool mark = std::fabs(u) < 0.14f && std::fabs(v) < 0.45f;  // a bar across the face
+        const float shade = rim ? 0.8f : (mark ? 0.72f : 1.f);
+        tex->SetPixel(x, y, PackRGBA(1.f * shade, 0.8f * shade, 0.18f * shade, edge));
+      }
+    tex->repeat = false;
+    tex->name = "Coin";
+    return tex;
+  }();
+  return coin;
+}
+
+int StandCaption::Shown() const {
+  for (std::size_t i = 0; i < vehicles.size(); ++i)
+    if (vehicles[i] && vehicles[i]->ActiveSelf()) return int(i);
+  return -1;
+}
+
+void StandCaption::Update() {
+  const int i = Shown();
+  if (i < 0) return;
+  const auto at = std::size_t(i);
+  auto pick = [at](const std::vector<float>& v) { return at < v.size() ? v[at] : 0.f; };
+  if (nameText && at < names.size()) nameText->SetText(names[at]);
+  if (speedText) speedText->SetText(fmt::format("Top speed {:.0f} km/h", pick(topSpeed)));
+  if (powerBar) powerBar->fillAmount = pick(power);
+  if (weightBar) weightBar->fillAmount = pick(weight);
+  if (gripBar) gripBar->fillAmount = pick(grip);
+  if (question && at < names.size()) question->SetText(fmt::format("Buy the {}?", names[at]));
+  if (questionPrice && at < prices.size()) questionPrice->SetText(fmt::format("{} coins", prices[at]));
+}
+
+}  // namespace px::content

@@ -1,0 +1,242 @@
+#include "px/shop/shop.h"
+
+#include <string>
+
+#include "px/ads.h"
+#include "px/prefs.h"
+#include "px/scene.h"
+#include "px/state/coins.h"
+#include "px/time.h"
+
+namespace {
+
+int LockOf(const px::Ref<px::GameObject>& item) {
+  if (!item) throw px::SceneError("shop: a vehicle on sale has no display object");
+  return px::PlayerPrefs::GetInt(item->Name());
+}
+void Own(const px::Ref<px::GameObject>& item) {
+  if (!item) throw px::SceneError("shop: a vehicle on sale has no display object");
+  px::PlayerPrefs::SetInt(item->Name(), 1);
+}
+void Show(const px::Ref<px::GameObject>& item, bool shown) {
+  if (!item) throw px::SceneError("shop: a vehicle on sale has no display object");
+  item->SetActive(shown);
+}
+template <class List>
+auto& At(List& list, int index, const char* name) {
+  if (index < 0 || index >= static_cast<int>(list.size()))
+    throw px::SceneError(std::string("shop: ") + name + "[" + std::to_string(index) + "] is out of range");
+  return list[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+bool shop::PlayersLevel(int i) {
+  switch (i) {
+    case 0: case 2: case 3: case 6: case 7: case 9: case 10: case 12: case 14: return true;
+    default: return false;
+  }
+}
+bool shop::EarlyPlayersLevel(int i) { return i == 0 || i == 2 || i == 3 || i == 6 || i == 7; }
+bool shop::HeliPlayersLevel(int i) {
+  switch (i) {
+    case 1: case 4: case 5: case 8: case 11: case 13: return true;
+    default: return false;
+  }
+}
+
+void shop::Awake() {
+  if (!ins) ins = this;  // a shop destroyed with its scene reads as none
+}
+
+void shop::Start() {
+  BGSound->volume = px::PlayerPrefs::GetFloat("Music");
+  px::Time::SetTimeScale(1.f);
+  levelindex = px::PlayerPrefs::GetInt("CurrentLevel") - 1;
+  if (px::PlayerPrefs::GetString("Modeselection") == "Free") {
+    if (PlayersLevel(levelindex)) {
+      PlayerIndex = 0;
+      Show(At(Players, 0, "Players").item, true);
+    } else if (HeliPlayersLevel(levelindex)) {
+      heliPlayerIndex = 0;
+      // The last helicopter is kept for another visit: it cannot be browsed here.
+      if (!heliPlayers.empty()) heliPlayers.pop_back();
+      Show(At(heliPlayers, 0, "heliPlayers").item, true);
+      Own(heliPlayers[0].item);
+    }
+  }
+  Own(At(Players, PlayerIndex, "Players").item);  // the first truck is always the player's
+  UpdateCash();
+}
+
+void shop::Update() {
+  const px::Ref<px::GameObject>* shown = nullptr;
+  int price = 0;
+  if (PlayersLevel(levelindex)) {
+    const IAP& v = At(Players, PlayerIndex, "Players");
+    shown = &v.item;
+    price = v.p_Price;
+  } else if (HeliPlayersLevel(levelindex)) {
+    const heliIAP2& v = At(heliPlayers, heliPlayerIndex, "heliPlayers");
+    shown = &v.item;
+    price = v.p_Price;
+  } else {
+    return;
+  }
+  PlayerPurchased = LockOf(*shown);
+  txtPrice->SetText(std::to_string(price));
+  const bool owned = PlayerPurchased != 0;
+  btnBuy->gameObject().SetActive(!owned);
+  btnPlay->gameObject().SetActive(owned);
+  if (owned) txtPrice->SetText("Owned");
+}
+
+template <class List>
+void shop::Step(List& list, int& index, int by) {
+  Show(At(list, index, "list").item, false);
+  index += by;
+  const int count = static_cast<int>(list.size());
+  if (index >= count) index = 0;
+  if (index < 0) index = count - 1;
+  Show(At(list, index, "list").item, true);
+}
+
+void shop::Next() {
+  PlaySound();
+  if (PlayersLevel(levelindex)) Step(Players, PlayerIndex, 1);
+  else if (HeliPlayersLevel(levelindex)) Step(heliPlayers, heliPlayerIndex, 1);
+  if (levelindex == 20) Show(At(heliPlayers, 3, "heliPlayers").item, true);
+}
+
+void shop::Prev() {
+  PlaySound();
+  if (PlayersLevel(levelindex)) Step(Players, PlayerIndex, -1);
+  else if (HeliPlayersLevel(levelindex)) Step(heliPlayers, heliPlayerIndex, -1);
+  if (levelindex == 20) Show(At(heliPlayers, 3, "heliPlayers").item, true);
+}
+
+void shop::Buy() {
+  PlaySound();
+  // Which vehicle is judged goes by the display object on show, not by the level.
+  const IAP& truck = At(Players, PlayerIndex, "Players");
+  const heliIAP2& heli = At(heliPlayers, heliPlayerIndex, "heliPlayers");
+  if (m_TotalCash - truck.p_Price >= 0 && truck.item && truck.item->ActiveInHierarchy())
+    pnlBuy->SetActive(true);
+  else if (m_TotalCash - heli.p_Price >= 0 && heli.item && heli.item->ActiveInHierarchy())
+    pnlBuy->SetActive(true);
+  else
+    pnlNotEnoughCoins->SetActive(true);
+  btnBuy->gameObject().SetActive(false);  // the refresh brings it back while the vehicle is locked
+}
+
+void shop::Buy_Yes() {
+  PlaySound();
+  // Every truck level completes the purchase, the late ones as the early ones.
+  if (PlayersLevel(levelindex)) {
+    const IAP& truck = At(Players, PlayerIndex, "Players");
+    if (m_TotalCash - truck.p_Price >= 0) {
+      Coins::Spend(truck.p_Price);
+      UpdateCash();
+      Own(truck.item);
+      pnlBuy->SetActive(false);
+    }
+  }
+  if (HeliPlayersLevel(levelindex)) {
+    const heliIAP2& heli = At(heliPlayers, heliPlayerIndex, "heliPlayers");
+    if (m_TotalCash - heli.p_Price >= 0) {
+      Coins::Spend(heli.p_Price);
+      UpdateCash();
+      Own(heli.item);
+      pnlBuy->SetActive(false);
+    }
+  }
+}
+
+void shop::Buy_No() {
+  PlaySound();
+  pnlBuy->SetActive(false);
+}
+
+void shop::WatchVideo_Yes() {
+  PlaySound();
+  // The coins come when the video starts; nothing waits for it to end.
+  if (px::Ads::IsRewardedVideoAvailable()) {
+    afterwatchvideo();
+    px::Ads::ShowRewardedVideo();
+  } else if (px::Ads::IsRewardedInterstitialAvailable()) {
+    afterwatchvideo();
+    px::Ads::ShowRewardedInterstitial();
+  }
+}
+
+void shop::afterwatchvideo() {
+  Coins::Grant(1000);
+  UpdateCash();
+  pnlNotEnoughCoins->SetActive(false);
+  btnBuy->gameObject().SetActive(true);
+}
+
+void shop::WatchVideo_Cancel() {
+  PlaySound();
+  pnlNotEnoughCoins->SetActive(false);
+  btnBuy->gameObject().SetActive(true);
+}
+
+void shop::oknotcoins() {
+  PlaySound();
+  pnlNotEnoughCoins->SetActive(false);
+}
+
+void shop::Watchvideo1() { PlaySound(); }
+
+void shop::UpdateCash() {
+  m_TotalCash = px::PlayerPrefs::GetInt("TotalScore");
+  txtTotalCash->SetText(std::to_string(m_TotalCash));
+}
+
+void shop::PlayLevel() {
+  px::AudioListener::SetVolume(1.f);
+  PlaySound();
+  // The level reads the choice when it starts: "123" the truck, "1234" the helicopter. Every
+  // truck level hands its truck over, and every helicopter level its helicopter.
+  if (PlayersLevel(levelindex)) {
+    px::PlayerPrefs::SetInt("1234", heliPlayerIndex);
+    px::PlayerPrefs::SetInt("123", PlayerIndex);
+  }
+  if (HeliPlayersLevel(levelindex)) px::PlayerPrefs::SetInt("1234", heliPlayerIndex);
+  px::SceneManager::LoadScene("Loading");
+}
+
+void shop::HomeButton() {
+  PlaySound();
+  px::SceneManager::LoadScene("MainMenu");
+}
+
+void shop::btnhome() { px::SceneManager::LoadScene("MainMenu"); }
+
+void shop::loadScene(std::string name) { px::SceneManager::LoadScene(name); }
+
+void shop::PlaySound() {
+  if (!Sound_Touch) return;
+  const px::Camera* cam = px::Camera::Main();
+  px::AudioSource::PlayClipAtPoint(Sound_Touch, cam ? cam->transform().Position() : px::Vector3(0.f), 0.5f);
+}
+
+void shop::Bind(px::BindTable& t) {
+  t.Op("Next", &shop::Next);
+  t.Op("Prev", &shop::Prev);
+  t.Op("Buy", &shop::Buy);
+  t.Op("Buy_Yes", &shop::Buy_Yes);
+  t.Op("Buy_No", &shop::Buy_No);
+  t.Op("WatchVideo_Yes", &shop::WatchVideo_Yes);
+  t.Op("afterwatchvideo", &shop::afterwatchvideo);
+  t.Op("WatchVideo_Cancel", &shop::WatchVideo_Cancel);
+  t.Op("oknotcoins", &shop::oknotcoins);
+  t.Op("Watchvideo1", &shop::Watchvideo1);
+  t.Op("UpdateCash", &shop::UpdateCash);
+  t.Op("PlayLevel", &shop::PlayLevel);
+  t.Op("HomeButton", &shop::HomeButton);
+  t.Op("btnhome", &shop::btnhome);
+  t.Op("loadScene", &shop::loadScene);
+  t.Op("PlaySound", &shop::PlaySound);
+}
