@@ -86,6 +86,9 @@ void GamePlay::LevelUpFunc() {
     isLevelUp = true;
     StartCoroutine(ILevelUp());
   }
+  // Reported once per level play, however often the goal calls.
+  if (completionReported_) return;
+  completionReported_ = true;
   AnalyticsManager::Ins()->LogLevelComplete("LevelNo" + std::to_string(indexLevel));
 }
 

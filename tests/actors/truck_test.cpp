@@ -2,7 +2,7 @@
 // in the "end" zone and wins about 3.3 s later, leaving any trigger resets it, water fails.
 #include <gtest/gtest.h>
 
-#include "../level/level_scene.h"
+#include "../level/play_scene.h"
 #include "px/actors/vehicle_controller.h"
 #include "px/engine/physics.h"
 #include "px/physics.h"
@@ -13,6 +13,7 @@ namespace px::test {
 namespace {
 
 struct TruckTest : ::testing::Test {
+  RecordedServices services;
   TestWorld world;
   LevelScene scene;
   Ref<VehicleController> truck;
@@ -54,6 +55,7 @@ struct TruckTest : ::testing::Test {
       box->isTrigger = true;
       box->size = {12.f, 6.f, 14.f};
     });
+    services.ReadyAnalytics();
     world.Step(3);
     body = truck->GetComponent<Rigidbody>();
     ASSERT_TRUE(body);
@@ -78,6 +80,9 @@ TEST_F(TruckTest, ParkingFillsFreezesTheTruckAndWinsAboutThreeSecondsLater) {
   world.StepSeconds(0.3f);
   EXPECT_FLOAT_EQ(truck->Fill->fillAmount, 1.f);
   EXPECT_TRUE(GamePlay::isLevelUp || scene.gp->levelUpCanvas->gameObject().ActiveSelf());
+  // The truck stays parked and the goal keeps calling: one completion all the same.
+  world.StepSeconds(1.f);
+  EXPECT_EQ(services.analytics->Count("level_complete_LevelNo0"), 1);
 }
 
 TEST_F(TruckTest, LeavingAnyTriggerResetsTheBar) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <latch>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "px/analytics.h"
+#include "px/files.h"
 #include "px/kits/local_analytics.h"
 #include "px/test/test_world.h"
 
@@ -67,6 +71,58 @@ TEST(LocalAnalytics, AppendsOneJsonObjectPerEvent) {
   ASSERT_EQ(lines.size(), 4u) << "a new run appends";
   EXPECT_EQ(lines[2]["name"], "level_fail_04");
   EXPECT_EQ(lines[3]["name"], "level_complete_LevelNo4");
+}
+
+// An earlier run killed in the middle of a line: the new run's first record starts a line of
+// its own instead of being glued onto the torn one.
+TEST(LocalAnalytics, ATornLastLineIsEndedBeforeTheNextRun) {
+  TempDir dir;
+  const std::string whole = R"({"time":"2026-12-24T07:00:00.000Z","name":"level_start_02","parameters":{}})";
+  const std::string torn = R"({"time":"2026-12-24T07:00:01.000Z","na)";
+  std::ofstream(EventsFile(dir), std::ios::binary) << whole << "\n" << torn;
+  {
+    LocalAnalytics client(At(EventsFile(dir)));
+    client.SetAnalyticsCollectionEnabled(true);
+    client.LogEvent("level_start_03");
+    client.Flush();
+    client.LogEvent("level_fail_03");  // a second write of the same run adds no blank line
+  }
+  std::ifstream in(EventsFile(dir));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], whole);
+  EXPECT_EQ(lines[1], torn);
+  EXPECT_EQ(nlohmann::json::parse(lines[2])["name"], "level_start_03");
+  EXPECT_EQ(nlohmann::json::parse(lines[3])["name"], "level_fail_03");
+}
+
+// The disk fills in the middle of a batch (here a file size limit): what was written of the batch
+// is taken back, so the file ends with a whole record.
+TEST(LocalAnalytics, AWriteCutShortLeavesNoHalfRecord) {
+  TempDir dir;
+  px::test::TestWorld world;
+  const std::string first = R"({"time":"2026-12-24T07:00:00.000Z","name":"level_start_02","parameters":{}})" "\n";
+  std::ofstream(EventsFile(dir), std::ios::binary) << first;
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = before;
+  limited.rlim_cur = first.size() + 20;  // room for a part of one event
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  {
+    LocalAnalytics client(At(EventsFile(dir)));
+    client.SetAnalyticsCollectionEnabled(true);
+    client.LogEvent("level_start_03");
+    client.LogEvent("level_complete_LevelNo3");
+    client.LogEvent("level_start_04");
+    client.Flush();
+    EXPECT_EQ(client.DroppedEvents(), 3u);
+  }
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(px::files::Read(EventsFile(dir)), first);
+  EXPECT_TRUE(world.log().Contains("events are dropped"));
 }
 
 TEST(LocalAnalytics, WritesOnlyWhileBothSwitchesAreOn) {

@@ -1,10 +1,10 @@
 // The local analytics client: buffered JSON-lines writer and background dependency check.
 #include "px/kits/local_analytics.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -32,17 +32,37 @@ std::string NowIso8601() {
   return fmt::format("{}.{:03}Z", text, millis);
 }
 
+// Appends a batch of whole lines in one write, so a record is never split between writes. A
+// last line left torn by an earlier run (killed mid-write) is ended first, so nothing is glued
+// onto it; a write cut short (full disk) is taken back, so no half record stays behind.
 bool AppendToFile(const std::string& path, const std::string& bytes, std::string* error) {
-  std::FILE* f = std::fopen(path.c_str(), "ab");
-  if (!f) {
+  int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  const bool readable = fd >= 0;
+  if (!readable) fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
     *error = std::strerror(errno);
     return false;
   }
-  const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const int savedErrno = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (!wrote || !closed) {
-    *error = std::strerror(wrote ? errno : savedErrno);
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  std::string ended;
+  std::string_view out = bytes;
+  char last = '\n';
+  if (readable && size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && last != '\n') {
+    ended = '\n' + bytes;
+    out = ended;
+  }
+  ssize_t n = 0;
+  do n = ::write(fd, out.data(), out.size());
+  while (n < 0 && errno == EINTR);
+  if (n != static_cast<ssize_t>(out.size())) {
+    *error = n < 0 ? std::strerror(errno)
+                   : fmt::format("only {} of {} bytes could be written", n, out.size());
+    if (n > 0 && size >= 0 && ::ftruncate(fd, size) != 0) *error += "; a part of a line stays";
+    ::close(fd);
+    return false;
+  }
+  if (::close(fd) != 0) {
+    *error = std::strerror(errno);
     return false;
   }
   return true;

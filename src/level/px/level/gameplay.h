@@ -266,4 +266,5 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
   // Records level `level` in the progress file, once per level play.
   void RecordLevelWon(int level);
   bool levelRecorded_ = false;
+  bool completionReported_ = false;  // a parked truck calls LevelUpFunc on every physics step
 };
