@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: paddock [--help] [--version] [--headless] [--data-dir DIR] [--seed N] [--frames N]\n"
     "               [--scene NAME] [--log FILE] [--window WxH] [--fullscreen] [--screenshot FILE]\n"
-    "               [--frame-time MS] [--frame-jitter]";
+    "               [--frame-time MS] [--frame-jitter] [--verbose]";
 
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/paddock-express";
@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   long frames = -1;
   double frameMs = 0.0;
   bool frameJitter = false;
+  bool verbose = false;
   px::app::Options extra;
   cli.add_flag("--headless", headless, "Run without a window or sound (tests, automated play)");
   cli.add_option("--data-dir", dataDir, "Where preferences and progress live");
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   cli.add_option("--frames", frames, "Run this many frames, save and exit")->check(CLI::Range(0L, 2000000000L));
   cli.add_option("--scene", scene, "Start in this scene instead of the first one");
   cli.add_option("--log", logFile, "Also write the log to this file");
+  cli.add_flag("--verbose", verbose, "Show the diagnostic log lines on the terminal too");
   cli.add_option("--window", window, "Window size, e.g. 1280x720");
   cli.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
   cli.add_option("--screenshot", screenshot, "With --frames: write a PNG of the last frame drawn");
@@ -88,9 +90,12 @@ int main(int argc, char** argv) {
   desktop.fullscreen = fullscreen;
   desktop.screenshotPath = screenshot;
   if (!screenshot.empty() && frames < 0) return UsageError("--screenshot needs --frames N");
+  // Nothing is drawn headless, so there would be no picture to write.
+  if (!screenshot.empty() && headless) return UsageError("--screenshot needs a window: drop --headless");
   if ((frameMs > 0.0 || frameJitter) && !headless) return UsageError("--frame-time and --frame-jitter need --headless");
   if (std::string err; !px::app::CheckOptions(extra, err)) return UsageError(err);
 
+  px::engine::SetLogVerbose(verbose);
   if (!logFile.empty()) {
     std::string err;
     if (!px::engine::SetLogFile(logFile, &err)) return UsageError(err);

@@ -11,6 +11,7 @@ namespace {
 struct Sinks {
   std::mutex mutex;  // the analytics worker may log too
   bool toStderr = true;
+  bool verbose = false;  // info lines on the terminal too
   std::ofstream file;
   std::vector<LogCapture*> captures;
 };
@@ -43,6 +44,11 @@ int LogCapture::Errors() const {
       std::count_if(lines_.begin(), lines_.end(), [](const LogLine& l) { return l.level == LogLevel::Error; }));
 }
 
+void SetLogVerbose(bool on) {
+  std::lock_guard lock(S().mutex);
+  S().verbose = on;
+}
+
 void SetLogToStderr(bool on) {
   std::lock_guard lock(S().mutex);
   S().toStderr = on;
@@ -63,8 +69,10 @@ bool SetLogFile(const std::string& path, std::string* error) {
 void Log::Write(LogLevel level, std::string_view text) {
   auto& s = engine::S();
   std::lock_guard lock(s.mutex);
-  const char* tag = level == LogLevel::Error ? "[error] " : "[info] ";
-  if (s.toStderr) {
+  const char* tag = level == LogLevel::Error     ? "[error] "
+                    : level == LogLevel::Warning ? "[warning] "
+                                                 : "[info] ";
+  if (s.toStderr && (level != LogLevel::Info || s.verbose)) {
     std::fwrite(tag, 1, std::char_traits<char>::length(tag), stderr);
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);

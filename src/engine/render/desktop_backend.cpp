@@ -226,7 +226,7 @@ void DesktopBackend::OpenController(int deviceIndex) {
   }
   pads_[id] = pad;
   const char* name = SDL_GameControllerName(pad);
-  Log::Info("game controller connected: {}", name ? name : "unnamed");
+  Log::Notice("game controller connected: {}", name ? name : "unnamed");
 }
 
 bool DesktopBackend::PumpEvents() {
@@ -323,7 +323,7 @@ bool DesktopBackend::PumpEvents() {
         if (it != pads_.end()) {
           SDL_GameControllerClose(it->second);
           pads_.erase(it);
-          Log::Info("game controller disconnected");
+          Log::Notice("game controller disconnected");
         }
         break;
       }
@@ -443,7 +443,7 @@ void DesktopBackend::Close() {
                                lastFrameWidth_ * 4)) {
       Log::Error("cannot write the screenshot {}", options_.screenshotPath);
     } else {
-      Log::Info("screenshot written: {}", options_.screenshotPath);
+      Log::Notice("screenshot written: {}", options_.screenshotPath);
     }
   }
   Shutdown();

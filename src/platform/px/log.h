@@ -1,5 +1,6 @@
-// The diagnostic log: info and error lines to standard error, to a file when asked, and to
-// tests that capture it.
+// The game's log. Every line reaches the log file (--log) and the tests' capture. The terminal
+// shows what a player needs: notices, warnings and errors; the diagnostic info lines appear there
+// only with --verbose.
 #pragma once
 
 #include <fmt/format.h>
@@ -9,7 +10,7 @@
 
 namespace px {
 
-enum class LogLevel { Info, Error };
+enum class LogLevel { Info, Notice, Warning, Error };
 
 class Log {
  public:
@@ -17,6 +18,15 @@ class Log {
   template <class... A>
   static void Info(fmt::format_string<A...> f, A&&... args) {
     Write(LogLevel::Info, fmt::format(f, std::forward<A>(args)...));
+  }
+  // A line the player needs to see on the terminal (a screenshot written, a device found).
+  template <class... A>
+  static void Notice(fmt::format_string<A...> f, A&&... args) {
+    Write(LogLevel::Notice, fmt::format(f, std::forward<A>(args)...));
+  }
+  template <class... A>
+  static void Warn(fmt::format_string<A...> f, A&&... args) {
+    Write(LogLevel::Warning, fmt::format(f, std::forward<A>(args)...));
   }
   template <class... A>
   static void Error(fmt::format_string<A...> f, A&&... args) {

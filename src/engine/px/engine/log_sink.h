@@ -32,6 +32,8 @@ class LogCapture {
 };
 
 void SetLogToStderr(bool on);
+// Diagnostic info lines on the terminal too (--verbose); they always reach the file and captures.
+void SetLogVerbose(bool on);
 bool SetLogFile(const std::string& path, std::string* error);
 
 }  // namespace px::engine
