@@ -41,7 +41,27 @@ void InputState::ClearSource(InputSource s) {
   if (s == InputSource::Touch) touches.clear();
 }
 
+bool InputState::SourceActive(InputSource s) const {
+  const auto i = static_cast<std::size_t>(s);
+  for (const auto& [_, a] : axes_)
+    if (a.source[i] != 0.f) return true;
+  for (const auto& [_, b] : buttons_)
+    if (b.source[i]) return true;
+  for (const auto& k : keys_)
+    if (k.source[i]) return true;
+  if (s == InputSource::Mouse) return std::any_of(mouseFeed.begin(), mouseFeed.end(), [](bool v) { return v; });
+  if (s == InputSource::Touch) return !touches.empty();
+  return false;
+}
+
 void InputState::Latch(float dt) {
+  // The device in use is the one the player picked up last; the automated player stands in for
+  // whichever it is and changes nothing.
+  for (InputSource s : {InputSource::Keyboard, InputSource::Mouse, InputSource::Gamepad, InputSource::Touch}) {
+    const bool active = SourceActive(s);
+    if (active && !sourceWasActive_[static_cast<std::size_t>(s)]) deviceInUse = s;
+    sourceWasActive_[static_cast<std::size_t>(s)] = active;
+  }
   auto latch = [](Button& b) {
     b.previous = b.held;
     b.held = std::any_of(b.source.begin(), b.source.end(), [](bool v) { return v; });
@@ -149,6 +169,7 @@ void Input::SetTouches(const Touch* touches, int count) {
 void Input::SetAcceleration(const Vector3& a) { In().acceleration = a; }
 void Input::ClearSource(InputSource source) { In().ClearSource(source); }
 bool Input::PointerTakenByUI() { return In().pointerTakenByUI; }
+InputSource Input::DeviceInUse() { return In().deviceInUse; }
 void Input::SetPointerTakenByUI(bool taken) { In().pointerTakenByUI = taken; }
 void Input::ConfigureAxis(std::string_view name, float sensitivity, float gravity, bool snap) {
   auto& a = In().AxisNamed(name);

@@ -71,5 +71,33 @@ TEST(Input, MouseButtonsAndPosition) {
   EXPECT_FALSE(Input::GetMouseButton(7));
 }
 
+// The device in use is the one picked up last; holding one while another starts hands over,
+// and the automated player never counts.
+TEST(Input, DeviceInUseIsTheOnePickedUpLast) {
+  TestWorld world;
+  world.Build([] {});
+  world.Step();
+  EXPECT_EQ(Input::DeviceInUse(), InputSource::Touch);
+  Input::SetKey(Key::W, InputSource::Keyboard, true);
+  world.Step();
+  EXPECT_EQ(Input::DeviceInUse(), InputSource::Keyboard);
+  Input::SetAxis("Horizontal", InputSource::Gamepad, 0.8f);
+  world.Step();
+  EXPECT_EQ(Input::DeviceInUse(), InputSource::Gamepad);
+  world.Step(3);  // still held on both: nothing new was picked up
+  EXPECT_EQ(Input::DeviceInUse(), InputSource::Gamepad);
+  Input::SetKey(Key::W, InputSource::Keyboard, false);
+  world.Step();
+  Input::SetKey(Key::E, InputSource::Keyboard, true);
+  world.Step();
+  EXPECT_EQ(Input::DeviceInUse(), InputSource::Keyboard);
+  Input::SetMouseButton(0, true);
+  world.Step();
+  EXPECT_EQ(Input::DeviceInUse(), InputSource::Mouse);
+  Input::SetAxis("Vertical", InputSource::Automation, 1.f);
+  world.Step();
+  EXPECT_EQ(Input::DeviceInUse(), InputSource::Mouse);
+}
+
 }  // namespace
 }  // namespace px::test

@@ -68,6 +68,9 @@ class Input {
   // look and similar pointer reading in the game leave it alone.
   static bool PointerTakenByUI();
   static void SetPointerTakenByUI(bool taken);
+  // The device the player pressed or pushed last: Keyboard, Mouse, Gamepad or Touch (the
+  // on-screen controls count as Touch, clicked or touched). Touch until another is used.
+  static InputSource DeviceInUse();
   // Smoothing of one axis, in units per second.
   static void ConfigureAxis(std::string_view name, float sensitivity, float gravity, bool snap);
 };

@@ -50,11 +50,15 @@ class InputState {
   std::vector<Touch> touches;
   Vector3 acceleration{0.f, -1.f, 0.f};
   bool pointerTakenByUI = false;
+  InputSource deviceInUse = InputSource::Touch;  // a phone game: the on-screen controls until another is used
 
  private:
   std::unordered_map<std::string, Axis, StringHash, std::equal_to<>> axes_;
   std::unordered_map<std::string, Button, StringHash, std::equal_to<>> buttons_;
   std::array<Button, static_cast<std::size_t>(Key::Count)> keys_{};
+  std::array<bool, kSources> sourceWasActive_{};
+  // Whether `s` presses or pushes anything this frame.
+  bool SourceActive(InputSource s) const;
 };
 
 }  // namespace px::engine

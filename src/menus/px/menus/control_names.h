@@ -1,0 +1,19 @@
+// What the game calls each control on the device in use, for instructions: keys on a keyboard,
+// buttons and sticks on a gamepad, the on-screen controls with a mouse or a touch screen.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "px/input.h"
+
+namespace px::menus {
+
+// "look", "move", "sprint", "slow", "jump", "walk", "door", "forward", "gas", "brake", "steer",
+// "handbrake", "reset". An unknown control comes back as written.
+std::string ControlName(std::string_view control, InputSource device);
+
+// `text` with every "{control}" written as that control's name on `device`.
+std::string NameControls(std::string_view text, InputSource device);
+
+}  // namespace px::menus

@@ -1,0 +1,156 @@
+// The first level's tutorial: the step sequencer, its zone and completion trigger, and the three
+// input relays. Reads the level slot of the level play and the input layer.
+#include "px/menus/tutorial.h"
+
+#include <cmath>
+
+#include "px/level/gameplay.h"
+#include "px/menus/control_names.h"
+#include "px/physics.h"
+#include "px/time.h"
+
+namespace {
+
+// The tutorial belongs to slot 0, simple mode's level 1.
+bool InFirstLevel() {
+  GamePlay* game = GamePlay::ins.Get();
+  if (!game) throw px::SceneError("the tutorial needs the level controller (GamePlay)");
+  return game->indexLevel == 0;
+}
+
+// Bytes of the UTF-8 character that starts at `lead`, so the typing shows whole letters.
+std::size_t CharLength(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+bool Raised(tutorial_relay::EventType type, bool down, bool up, bool held) {
+  switch (type) {
+    case tutorial_relay::EventType::OnPress: return down;
+    case tutorial_relay::EventType::OnRelease: return up;
+    case tutorial_relay::EventType::WhenPressed: return held;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Steps
+
+void TutorialManager::Bind(px::BindTable& t) {
+  t.Op("NextTut", &TutorialManager::NextTut);
+  t.Op("Skip", &TutorialManager::Skip);
+}
+
+void TutorialManager::Awake() { SetEnabled(InFirstLevel()); }
+
+void TutorialManager::Start() {
+  SetEnabled(InFirstLevel());
+  tutCounter = 0;
+  if (!tutorial.empty()) StartCoroutine(IPlayTutorial(tutorial.front()));
+}
+
+px::Routine TutorialManager::IPlayTutorial(Tutorial t) {
+  // Real time: the step shows on schedule even while the game is paused.
+  co_await px::WaitRealSeconds{t.delay};
+  ItemsOnOff(t);
+  if (t.hasIns) StartInstructions(t.ins);
+}
+
+void TutorialManager::ItemsOnOff(const Tutorial& tut) {
+  for (const auto& item : tut.itemsOn) item->SetActive(true);
+  for (const auto& item : tut.itemsOff) item->SetActive(false);
+}
+
+void TutorialManager::StartInstructions(std::string tip) {
+  pnlIns->SetActive(true);
+  // The controls are named for the device the player holds as the step shows.
+  StartCoroutine(Wait_String(px::menus::NameControls(tip, px::Input::DeviceInUse())));
+}
+
+px::Routine TutorialManager::Wait_String(std::string msg) {
+  txtIns->SetText("");
+  std::string shown;
+  for (std::size_t at = 0; at < msg.size();) {
+    const std::size_t length = CharLength(static_cast<unsigned char>(msg[at]));
+    shown.append(msg, at, length);
+    txtIns->SetText(shown);
+    at += length;
+    co_await px::WaitSeconds{0.02f};  // scaled: the typing stops while the game is paused
+  }
+}
+
+void TutorialManager::NextTut() {
+  if (!InFirstLevel()) return;
+  // Cancels a step still waiting to show, and its typing.
+  StopAllCoroutines();
+  pnlIns->SetActive(false);
+  if (tutCounter < static_cast<int>(tutorial.size()) - 1) {
+    ++tutCounter;
+    StartCoroutine(IPlayTutorial(tutorial[static_cast<std::size_t>(tutCounter)]));
+  }
+}
+
+void TutorialManager::Skip() {
+  // With no steps there is no last step to go to.
+  if (tutorial.empty()) return;
+  tutCounter = static_cast<int>(tutorial.size()) - 2;
+  NextTut();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Zones and completions
+
+void TutorialEventsHandler::Bind(px::BindTable& t) { t.Op("ActionComplete", &TutorialEventsHandler::ActionComplete); }
+
+void TutorialEventsHandler::Start() { SetEnabled(InFirstLevel()); }
+
+void TutorialEventsHandler::OnTriggerEnter(px::Collider& other) {
+  if (tutorialEvents == Events::Trigger && other.gameObject().CompareTag(triggerTag)) OnTrigger.Invoke();
+}
+
+void TutorialEventsHandler::ActionComplete() { OnActionComplete.Invoke(); }
+
+// ---------------------------------------------------------------------------------------------
+// Input relays
+
+void AxisEvent::Start() { SetEnabled(InFirstLevel()); }
+
+void AxisEvent::OnEnable() { prevAxisDir = 0; }
+
+void AxisEvent::Update() {
+  const float v = px::Input::GetAxisRaw(axisName);
+  const int d = std::fabs(v) <= axisDeadzone ? 0 : (v > 0.f ? 1 : -1);
+  const int p = prevAxisDir;
+  int raised = 0;
+  switch (eventType) {
+    case EventType::OnPress:
+      if (d != 0 && d != p) raised = d;
+      break;
+    case EventType::OnRelease:
+      if (p != 0 && d != p) raised = p;
+      break;
+    case EventType::WhenPressed: raised = d; break;
+  }
+  prevAxisDir = d;
+  if (raised > 0) positiveEvent.Invoke();
+  if (raised < 0) negativeEvent.Invoke();
+}
+
+void ButtonPressEvent::Start() { SetEnabled(InFirstLevel()); }
+
+void ButtonPressEvent::Update() {
+  if (Raised(eventType, px::Input::GetButtonDown(buttonName), px::Input::GetButtonUp(buttonName),
+             px::Input::GetButton(buttonName)))
+    buttonEvent.Invoke();
+}
+
+void KeyPressEvent::Start() { SetEnabled(InFirstLevel()); }
+
+void KeyPressEvent::Update() {
+  if (Raised(eventType, px::Input::GetKeyDown(keyCode), px::Input::GetKeyUp(keyCode), px::Input::GetKey(keyCode)))
+    keyEvent.Invoke();
+}
