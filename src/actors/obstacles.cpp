@@ -45,8 +45,6 @@ void ObstaclesCollisionManager::Start() {
   isRod = gameObject().CompareTag("Rod");
   if (!ParentAudioSource) ParentAudioSource = transform().Root().gameObject().GetComponent<AudioSource>();
   scene = PlayerPrefs::GetInt("Scene", 0);
-  restPosition_ = transform().LocalPosition();
-  restRotation_ = transform().LocalRotation();
 }
 
 void ObstaclesCollisionManager::OnCollisionEnter(const Collision& collision) {
@@ -61,6 +59,11 @@ void ObstaclesCollisionManager::OnCollisionEnter(const Collision& collision) {
     push.y = 0.f;
     const float speed = glm::length(push);
     push = speed > 0.1f ? push / speed : transform().Forward();
+    if (!knocked_) {
+      restPosition_ = transform().LocalPosition();
+      restRotation_ = transform().LocalRotation();
+      knocked_ = true;
+    }
     body->constraints = RigidbodyConstraints::None;
     body->WakeUp();
     body->AddForce(push * kKnockSpeed, ForceMode::VelocityChange);
@@ -99,7 +102,8 @@ void ObstaclesCollisionManager::ResetObstacle() {
   }
   Hit = false;
   // Back on its posts, held there again.
-  if (auto* body = GetComponent<Rigidbody>(); body && !body->isKinematic) {
+  if (auto* body = GetComponent<Rigidbody>(); body && knocked_) {
+    knocked_ = false;
     transform().SetLocalPosition(restPosition_);
     transform().SetLocalRotation(restRotation_);
     body->SetVelocity(vec::Zero);

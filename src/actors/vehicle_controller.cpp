@@ -224,7 +224,9 @@ void PlayerCameraController::Start() {
     orboCam = cam;
     cam->framing = {targetHeight, distance, maxDistance, minDistance};
   }
-  if (jockyPlayer) jockyPlayer->SetActive(true);
+  // On a truck level the animal travels in the truck from the start, and nobody rides it there.
+  const bool passenger = GamePlay::ins && GamePlay::ins->CurrentLevel().levelType == LevelType::Vehicle;
+  if (jockyPlayer) jockyPlayer->SetActive(!passenger);
 }
 
 void PlayerCameraController::OnTriggerStay(Collider& other) {

@@ -216,6 +216,35 @@ AudioClipPtr Checkpoint() {
   return c;
 }
 
+AudioClipPtr RodKnock() {
+  static const AudioClipPtr c = [] {
+    auto s = Buffer(0.5f);
+    Noise n;
+    Knock(s, 0.f, 420.f, 1.f, n);
+    Knock(s, 0.16f, 300.f, 0.6f, n);  // the bar landing
+    Knock(s, 0.27f, 260.f, 0.3f, n);
+    return Make("rodknock", std::move(s), 0.75f);
+  }();
+  return c;
+}
+
+AudioClipPtr Bonus() {
+  static const AudioClipPtr c = [] {
+    auto s = Buffer(1.1f);
+    const float notes[] = {1046.5f, 1318.5f, 1568.f};  // C, E, G
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const float t = float(i) / kRate;
+      for (int k = 0; k < 3; ++k) {
+        const float at = 0.11f * float(k);
+        if (t < at) continue;
+        s[i] += std::sin(kTau * notes[k] * t) * Env(t - at, 0.003f, 0.3f) + 0.3f * std::sin(kTau * 2.f * notes[k] * t) * Env(t - at, 0.002f, 0.12f);
+      }
+    }
+    return Make("bonus", std::move(s), 0.6f);
+  }();
+  return c;
+}
+
 AudioClipPtr Music() {
   static const AudioClipPtr c = [] {
     // Eight bars of a bright country loop at 120 beats a minute: I - V - vi - IV, twice.

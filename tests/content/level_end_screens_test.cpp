@@ -145,7 +145,7 @@ TEST(LevelEndScreens, TruckLevelsHaveTheirOwnCourseOthersNone) {
     int level;
     bool course;
   };
-  // Levels 3 (horse), 4 (dog) and 5 (truck) drive the truck; 6 is a horse course, 8 a race.
+  // Levels 3 (horse), 4 and 5 (the truck from the start) drive the truck; 6 is a horse course, 8 a race.
   for (const Case& c : {Case{3, true}, Case{4, true}, Case{5, true}, Case{6, false}, Case{8, false}}) {
     SCOPED_TRACE(c.level);
     Played p(c.level);
@@ -154,9 +154,13 @@ TEST(LevelEndScreens, TruckLevelsHaveTheirOwnCourseOthersNone) {
     if (!course) continue;
     EXPECT_TRUE(course->transform().IsChildOf(p.gp->CurrentLevel().levelObj->transform()));
     ASSERT_FALSE(course->checkpoints.empty());
-    for (const auto& gate : course->checkpoints) {
-      EXPECT_FALSE(gate->gameObject().ActiveSelf());  // none shown before the animal boards
-      EXPECT_TRUE(gate->gameObject().CompareTag("checkpoint"));
+    // An animal level shows no gate before the animal boards; a truck level's course starts with
+    // play, at its first gate.
+    const bool truckLevel = p.gp->CurrentLevel().levelType == GamePlay::LevelType::Vehicle;
+    for (std::size_t i = 0; i < course->checkpoints.size(); ++i) {
+      const GameObject& gate = course->checkpoints[i]->gameObject();
+      EXPECT_EQ(gate.ActiveSelf(), truckLevel && i == 0) << i;
+      EXPECT_TRUE(gate.CompareTag("checkpoint"));
     }
     EXPECT_TRUE(course->CarTrigger->CompareTag("CarTrigger"));
     EXPECT_TRUE(course->SideCamTransform);

@@ -10,6 +10,7 @@
 #include "px/level/lookat.h"
 #include "px/physics.h"
 #include "px/render.h"
+#include "px/ui.h"
 
 
 namespace px::content::mainscene {
@@ -70,7 +71,7 @@ Checkpoint::Mat Post(GameObject* gate, float side, const Color& glow) {
   return mat;
 }
 
-void BuildCourse(GamePlay::Levels& level) {
+LevelHandler* BuildCourse(GamePlay::Levels& level) {
   GameObject* root = GameObject::Create("CheckpointCourse", &level.levelObj->transform());
   auto* course = root->AddComponent<LevelHandler>();
 
@@ -105,14 +106,27 @@ void BuildCourse(GamePlay::Levels& level) {
   GameObject* sideCam = Point("SideCamPoint", root, start.Position() + side * 12.f + vec::Up * 3.f - ahead * 3.f);
   sideCam->transform().LookAt(start.Position() - ahead * 3.f + vec::Up);
   course->SideCamTransform = sideCam;
+  return course;
 }
 
 }  // namespace
 
 void BuildCheckpointCourses(Parts& parts) {
   GamePlay& gp = *parts.gp;
-  for (GamePlay::Levels& level : gp.levels)
-    if (DrivesTheTruck(level.levelType)) BuildCourse(level);
+  // The hint window's start control starts the course of a truck level: its truck is driven from
+  // the start, with no animal to board. The current level's course is the only one shown.
+  Transform* found = gp.HintWindow ? gp.HintWindow->transform().Find("Panel/StartButton") : nullptr;
+  Button* start = found ? found->gameObject().GetComponent<Button>() : nullptr;
+  if (!start) throw SceneError("the hint window has no start control for the truck levels' courses");
+  for (GamePlay::Levels& level : gp.levels) {
+    if (!DrivesTheTruck(level.levelType)) continue;
+    LevelHandler* course = BuildCourse(level);
+    if (level.levelType != T::Vehicle) continue;
+    Ref<LevelHandler> ref = course;
+    start->onClick.AddListener([ref] {
+      if (ref && ref->gameObject().ActiveInHierarchy()) ref->EnableCheckpoints();
+    }, &course->gameObject());
+  }
   // An arrow over each truck that points at the next gate.
   for (int truck = 0; truck < 2 && truck < static_cast<int>(parts.vehicles.size()); ++truck) {
     GameObject* vehicle = parts.vehicles[static_cast<std::size_t>(truck)].Get();

@@ -11,6 +11,7 @@
 #include "px/render.h"
 #include "px/kits/map.h"
 #include "px/kits/vehicle.h"
+#include "px/physics.h"
 
 namespace px::content::mainscene {
 
@@ -117,14 +118,21 @@ void BuildLevelTable(Parts& parts) {
     level.trainingMessage = plan.type == T::Dog ? kTrainingDog : kTrainingHorse;
     level.trainingOj = Point("Training", root, {0.f, 0.f, -40.f}, 0.f);
     level.trainingPos = Point("TrainingStart", root, {0.f, 0.f, -48.f}, 0.f, true);
+    // Sized to the animal: a horse rides through rings as high as itself, a dog runs through low ones.
+    const bool dogRings = plan.type == T::Dog;
+    const float ringRadius = dogRings ? 1.1f : 1.6f;
     for (int i = 0; i < 3; ++i) {
       GameObject* ring = Point("TrainingRing", level.trainingOj.Get(),
-                               {0.f, 0.f, 8.f * static_cast<float>(i)}, 0.f, true);
+                               {0.f, ringRadius + 0.25f, 8.f * static_cast<float>(i)}, 0.f, true);
       ring->SetTag("PickUp");
       auto* hoop = ring->AddComponent<MeshRenderer>();
-      hoop->mesh = Mesh::Torus(1.6f, 0.15f);
+      hoop->mesh = Mesh::Torus(ringRadius, 0.15f);
       hoop->material = Paint({0.98f, 0.8f, 0.15f, 1.f});
       ring->transform().SetLocalEulerAngles({90.f, 0.f, 0.f});  // standing up, to ride through
+      // Taken by passing through it: the opening as a thin trigger (ring space: x across, z up).
+      auto* opening = ring->AddComponent<BoxCollider>();
+      opening->isTrigger = true;
+      opening->size = {ringRadius * 1.6f, 0.8f, ringRadius * 1.6f};
       level.pickUps.push_back(ring);
     }
 
@@ -145,6 +153,10 @@ void BuildLevelTable(Parts& parts) {
 
     gp.levels.push_back(std::move(level));
   }
+  // A training part over, the level goes on to its main goal: the animal at the level's start,
+  // the truck out, and the level's own instructions with their start control.
+  gp.afterTrainingEvent.AddPersistent(&gp, "LevelTypeHandler");
+  gp.afterTrainingEvent.AddPersistent(&gp, "LevelInstructions", false);
 }
 
 }  // namespace px::content::mainscene

@@ -170,7 +170,8 @@ void DressTruck(GameObject* truck, bool horseTruck, const ParkingUi& parking) {
   vc->doorEvent.AddPersistent(door, "Close");
   vc->InsideCol = Child(truck, "InsideCol", {0.f, 1.3f, -2.4f});
   vc->InsideCol->transform().SetLocalEulerAngles({0.f, 0.f, 0.f});
-  vc->animalPos = Child(truck, "AnimalSeat", {0.f, 1.3f, -2.4f});
+  // Hooves on the cargo floor, so that the passenger's head stays under the roof.
+  vc->animalPos = Child(truck, "AnimalSeat", {0.f, 1.f, -1.6f});
   vc->Parking = parking.indicator;
   vc->Fill = parking.fill;
   GameObject* inside = Child(truck, "Inside", {0.f, 0.f, -3.2f});

@@ -60,7 +60,8 @@ class ObstaclesCollisionManager : public px::Component {
  private:
   bool Bonus = true;
   int scene = 0;  // preference "Scene": the obstacle logic runs only while it is 0
-  // A rod's place on its posts, to put it back.
+  // A knocked rod's place on its posts, to put it back.
+  bool knocked_ = false;
   px::Vector3 restPosition_{0.f};
   px::Quaternion restRotation_{1.f, 0.f, 0.f, 0.f};
 };

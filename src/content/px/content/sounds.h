@@ -17,5 +17,7 @@ AudioClipPtr FailTone();     // level failed
 AudioClipPtr Click();        // a button press
 AudioClipPtr Checkpoint();   // a checkpoint gate passed
 AudioClipPtr Music();        // background loop
+AudioClipPtr RodKnock();     // a jump's bar knocked down: a hollow wooden clack
+AudioClipPtr Bonus();        // a clean jump: three rising bell notes
 
 }  // namespace px::content::sounds

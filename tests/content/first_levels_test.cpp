@@ -1,0 +1,119 @@
+// The first levels' road in the real gameplay scene: the training rings are taken by passing
+// through them, a finished training goes on to the level's main goal (or wins it), a truck
+// level's course shows its first gate when play starts, and its passenger rides inside.
+#include <gtest/gtest.h>
+
+#include "px/actors/vehicle_controller.h"
+#include "px/content/scenes.h"
+#include "px/game_object.h"
+#include "px/level/checkpoint.h"
+#include "px/level/gameplay.h"
+#include "px/level/level_handler.h"
+#include "px/physics.h"
+#include "px/prefs.h"
+#include "px/test/test_world.h"
+#include "px/ui.h"
+
+namespace px::test {
+namespace {
+
+using T = GamePlay::LevelType;
+
+GamePlay& StartLevel(TestWorld& world, int level) {
+  PlayerPrefs::SetString("Modeselection", "Free");
+  PlayerPrefs::SetInt("CurrentLevel", level);
+  world.AddScene("MainScene", content::BuildMainScene);
+  world.Step(3);
+  return *GamePlay::ins;
+}
+
+void PressStart(TestWorld& world) {
+  Button* start = GameObject::Find("StartButton")->GetComponent<Button>();
+  ASSERT_TRUE(ui::Click(*start));
+  world.Step();
+}
+
+// Walks the animal through each ring in turn, as a player rides through them.
+void TakeTheRings(TestWorld& world, GamePlay& gp) {
+  GameObject& animal = *gp.ChosenAnimal();
+  for (const auto& ring : gp.CurrentLevel().pickUps) {
+    ASSERT_TRUE(ring);
+    const Vector3 at = ring->transform().Position();
+    animal.transform().SetPosition({at.x, 0.f, at.z - 3.f});
+    world.Step(2);
+    auto* body = animal.GetComponent<CharacterController>();
+    for (int i = 0; i < 12 && ring; ++i) {
+      body->Move({0.f, 0.f, 0.5f});
+      world.Step();
+    }
+    EXPECT_FALSE(ring) << "a ring was passed through and not taken";
+  }
+}
+
+TEST(Training, RingsTakenGoOnToTheLevelsMainGoal) {
+  for (int level : {1, 2}) {  // the horse's and the dog's training
+    SCOPED_TRACE(level);
+    TestWorld world;
+    GamePlay& gp = StartLevel(world, level);
+    ASSERT_TRUE(gp.CurrentLevel().isTraining);
+    PressStart(world);
+    TakeTheRings(world, gp);
+    world.StepSeconds(1.1f);
+    EXPECT_FALSE(gp.mainCanvas->gameObject().ActiveSelf());  // panels down for the change
+    world.StepSeconds(1.1f);
+    // The main goal: the animal at the level's start, the truck out, the level's own hint.
+    GamePlay::Levels& l = gp.CurrentLevel();
+    const GamePlay::ObjectRef& start = l.levelType == T::Dog ? l.dogPos : l.horsePos;
+    EXPECT_LT(glm::length(gp.ChosenAnimal()->transform().Position() - start->transform().Position()), 0.5f);
+    EXPECT_FALSE(l.trainingOj->ActiveSelf());
+    EXPECT_TRUE(gp.ChosenVehicle()->ActiveInHierarchy());
+    EXPECT_TRUE(gp.HintWindow->ActiveSelf());
+    world.StepSeconds(3.f);
+    EXPECT_EQ(gp.instructionText->GetText(), l.levelMessage);
+    EXPECT_FALSE(GamePlay::isLevelUp);
+    PressStart(world);
+    EXPECT_TRUE(gp.CanDrive);
+    EXPECT_TRUE(gp.mainCanvas->gameObject().ActiveSelf());
+  }
+}
+
+TEST(Training, ThatWinsTheLevelEndsItInstead) {
+  TestWorld world;
+  GamePlay& gp = StartLevel(world, 1);
+  gp.CurrentLevel().levelUpAfterTraining = true;
+  PressStart(world);
+  TakeTheRings(world, gp);
+  world.StepSeconds(1.1f);
+  EXPECT_TRUE(GamePlay::isLevelUp);
+  EXPECT_FALSE(gp.HintWindow->ActiveSelf());
+}
+
+TEST(TruckLevel, TheCourseShowsItsFirstGateAtTheStartAndThePassengerRidesInside) {
+  TestWorld world;
+  GamePlay& gp = StartLevel(world, 4);
+  ASSERT_EQ(gp.CurrentLevel().levelType, T::Vehicle);
+  LevelHandler& course = *LevelHandler::ins;
+  ASSERT_TRUE(course.gameObject().ActiveInHierarchy());
+  EXPECT_FALSE(course.Gate(0).gameObject().ActiveSelf());  // hidden while the hint is up
+  PressStart(world);
+  EXPECT_TRUE(course.Gate(0).gameObject().ActiveInHierarchy());
+  EXPECT_FALSE(course.Gate(1).gameObject().ActiveSelf());
+  EXPECT_EQ(course.currentCheckPoint, 0);
+  EXPECT_EQ(world.log().Count("This is count"), 1);  // the current level's course only
+
+  // The horse travels in the cargo area, with nobody on it.
+  GameObject& truck = *gp.ChosenVehicle();
+  GameObject& horse = gp.Entry(gp.horses, PlayerPrefs::GetInt("HorseIndex") >= 1 ? PlayerPrefs::GetInt("HorseIndex") : 0, "horses");
+  world.StepSeconds(1.f);
+  const Vector3 local = truck.transform().InverseTransformPoint(horse.transform().Position());
+  EXPECT_NEAR(local.x, 0.f, 0.3f);
+  EXPECT_GT(local.z, -3.8f);
+  EXPECT_LT(local.z, 1.6f);
+  EXPECT_NEAR(local.y, 1.f, 0.2f);  // hooves on the floor: head under the roof
+  Transform* rider = horse.transform().Find("HorseModel/Body/Saddle/Rider");
+  ASSERT_NE(rider, nullptr);
+  EXPECT_FALSE(rider->gameObject().ActiveInHierarchy());
+}
+
+}  // namespace
+}  // namespace px::test
