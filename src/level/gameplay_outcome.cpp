@@ -93,6 +93,7 @@ void GamePlay::LevelUpFunc() {
 }
 
 px::Routine GamePlay::ILevelUp() {
+  TellAds("level end", false);
   BannerAd->SetActive(false);
   co_await px::WaitSeconds{1.f};
   time_Check = true;
@@ -122,6 +123,7 @@ void GamePlay::LevelFail(bool level) {
 }
 
 px::Routine GamePlay::ILevelFail(bool level) {
+  TellAds("level end", false);
   BannerAd->SetActive(false);
   co_await px::WaitSeconds{0.5f};
   ActivatePanelsAndControlls(false);
@@ -190,6 +192,7 @@ void GamePlay::LoadScene(std::string sceneName) { px::SceneManager::LoadScene(sc
 // Pause and resume
 
 void GamePlay::Pause() {
+  TellAds("pause", false);
   px::Ads::ShowMediumRectangle(px::AdPosition::BottomLeft);
   CanDrive = false;
   HintWindow->SetActive(false);
@@ -200,9 +203,15 @@ void GamePlay::Pause() {
 void GamePlay::Resume() {
   px::Time::SetTimeScale(1.f);
   px::Ads::HideMediumRectangle();
+  TellAds("level", !time_Check && !levelFail);  // back to the level, in play once started
   CanDrive = true;
   pauseCanvas->gameObject().SetActive(false);
   ApplySoundSetting();
+}
+
+void GamePlay::TellAds(const char* place, bool inPlay) const {
+  const int level = indexLevel >= 20 ? indexLevel - 19 : indexLevel + 1;  // as numbered on screen
+  px::Ads::SetPlace({place, level, inPlay});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -103,6 +103,7 @@ void GamePlay::Awake() {
     indexLevel = px::PlayerPrefs::GetInt("CurrentLevel") + 19;
   }
   mapTarget = 0;
+  TellAds("level", false);  // not in play until the player presses start
 
   // Vehicle: the level type decides, except where the showroom's choice stands.
   Levels& level = CurrentLevel();
@@ -379,6 +380,7 @@ void GamePlay::StartGame() {
     }
   }
   CanDrive = true;
+  TellAds("level", true);
   ActivatePanelsAndControlls(true);
 }
 

@@ -1,12 +1,45 @@
 // The local ad mediation's state: what is loaded, what is on screen, what was asked for.
 #include "px/kits/local_ads.h"
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "px/kits/ad_cards.h"
+#include "px/log.h"
+#include "px/scene.h"
 #include "px/time.h"
 
 namespace px::kits {
+
+namespace {
+
+std::string_view KindName(FullScreenAd kind) {
+  switch (kind) {
+    case FullScreenAd::Interstitial: return "interstitial";
+    case FullScreenAd::AppOpen: return "app-open ad";
+    case FullScreenAd::RewardedVideo: return "rewarded video";
+    case FullScreenAd::RewardedInterstitial: return "rewarded interstitial";
+    case FullScreenAd::None: break;
+  }
+  return "?";
+}
+
+std::string_view KindName(BannerKind kind) { return kind == BannerKind::Standard ? "banner" : "adaptive banner"; }
+
+// "LevelSelection" reads "level selection" in the log.
+std::string SceneLabel(std::string_view scene) {
+  if (scene.empty()) return "no scene";
+  std::string out;
+  for (std::size_t i = 0; i < scene.size(); ++i) {
+    const auto c = static_cast<unsigned char>(scene[i]);
+    if (std::isupper(c) && i > 0 && !std::isupper(static_cast<unsigned char>(scene[i - 1]))) out += ' ';
+    out += char(std::tolower(c));
+  }
+  return out;
+}
+
+}  // namespace
 
 std::optional<AdAvailability> ParseAdAvailability(std::string_view text) {
   if (text == "normal") return AdAvailability::Normal;
@@ -24,8 +57,40 @@ std::string_view ToString(AdAvailability mode) {
   return "?";
 }
 
-LocalAds::LocalAds(AdAvailability mode, Clock clock, AdTiming timing)
-    : mode_(mode), clock_(std::move(clock)), timing_(timing) {}
+LocalAds::LocalAds(AdAvailability mode, Clock clock, AdTiming timing, SceneName scene)
+    : mode_(mode), clock_(std::move(clock)), timing_(timing), scene_(std::move(scene)) {
+  if (!scene_ && !clock_) scene_ = [] { return SceneManager::ActiveSceneName(); };
+  timing_.closeAfterSeconds = std::min(timing_.closeAfterSeconds, kLongestCloseWaitSeconds);
+  timing_.rewardedCloseAfterSeconds = std::min(timing_.rewardedCloseAfterSeconds, kLongestCloseWaitSeconds);
+}
+
+void LocalAds::SetPlace(const AdPlace& place) {
+  place_ = place;
+  placeScene_ = scene_ ? scene_() : std::string();
+  placeSet_ = true;
+}
+
+AdPlace LocalAds::Place() const {
+  const std::string scene = scene_ ? scene_() : std::string();
+  AdPlace place;
+  if (placeSet_ && scene == placeScene_) place = place_;
+  if (place.name.empty()) place.name = SceneLabel(scene);
+  return place;
+}
+
+std::string LocalAds::PlaceName() const { return Place().name; }
+
+std::string_view LocalAds::Refusal(FullScreenAd kind) const {
+  if (mode_ == AdAvailability::Never) return "no ads in this run";
+  const AdPlace place = Place();
+  if (place.inPlay) return "a level is in play";
+  if (kind == FullScreenAd::Interstitial && mode_ == AdAvailability::Normal) {
+    if (place.level >= 1 && place.level <= policy_.firstLevelsWithout) return "none in the first levels";
+    if (Now() - lastInterstitialAt_ < policy_.interstitialGapSeconds) return "too soon after the last one";
+  }
+  if (!Ready(kind)) return "none loaded yet";
+  return {};
+}
 
 double LocalAds::Now() const { return clock_ ? clock_() : Time::UnscaledTime(); }
 
@@ -62,10 +127,27 @@ void LocalAds::Initialize() {
 }
 
 void LocalAds::ShowBanner(AdPosition position, BannerKind kind) {
-  Record(AdRequestKind::ShowBanner, BannersLoaded(), position, kind);
-  if (mode_ == AdAvailability::Never) return;
+  ShowStrip(AdRequestKind::ShowBanner, KindName(kind), position, kind);
+  if (mode_ == AdAvailability::Never || Place().inPlay) return;
   banner_ = Placement{position, kind};
   EnsureCards();
+}
+
+// Banners and rectangles: held back over a level in play; asked for before they load, they
+// come up once loaded.
+void LocalAds::ShowStrip(AdRequestKind request, std::string_view what, AdPosition position, BannerKind kind) {
+  const std::string where = PlaceName();
+  std::string_view refusal;
+  if (mode_ == AdAvailability::Never) refusal = "no ads in this run";
+  else if (Place().inPlay) refusal = "a level is in play";
+  Record(request, refusal.empty() && BannersLoaded(), position, kind);
+  if (!refusal.empty()) {
+    Log::Info("ad: {} not served at {} ({}): {}", what, where, ToString(position), refusal);
+  } else if (BannersLoaded()) {
+    Log::Info("ad: {} shown at {} ({})", what, where, ToString(position));
+  } else {
+    Log::Info("ad: {} asked for at {} ({}), shown once loaded", what, where, ToString(position));
+  }
 }
 
 void LocalAds::HideBanner() {
@@ -74,8 +156,8 @@ void LocalAds::HideBanner() {
 }
 
 void LocalAds::ShowMediumRectangle(AdPosition position) {
-  Record(AdRequestKind::ShowMediumRectangle, BannersLoaded(), position);
-  if (mode_ == AdAvailability::Never) return;
+  ShowStrip(AdRequestKind::ShowMediumRectangle, "medium rectangle", position, BannerKind::Standard);
+  if (mode_ == AdAvailability::Never || Place().inPlay) return;
   rectangle_ = position;
   EnsureCards();
 }
@@ -86,20 +168,26 @@ void LocalAds::HideMediumRectangle() {
 }
 
 std::optional<LocalAds::Placement> LocalAds::Banner() const {
-  return banner_ && BannersLoaded() ? banner_ : std::nullopt;
+  return banner_ && BannersLoaded() && !Place().inPlay ? banner_ : std::nullopt;
 }
 
 std::optional<AdPosition> LocalAds::MediumRectangle() const {
-  return rectangle_ && BannersLoaded() ? rectangle_ : std::nullopt;
+  return rectangle_ && BannersLoaded() && !Place().inPlay ? rectangle_ : std::nullopt;
 }
 
 void LocalAds::ShowFullScreen(FullScreenAd kind, AdRequestKind request, AdClosed onClosed) {
   // One card at a time; a request while one is up is not served.
-  const bool served = showing_ == FullScreenAd::None && Ready(kind);
+  const std::string_view refusal = showing_ != FullScreenAd::None ? "another ad is on screen" : Refusal(kind);
+  const bool served = refusal.empty();
   Record(request, served);
-  if (!served) return;
+  if (!served) {
+    Log::Info("ad: {} not served at {}: {}", KindName(kind), PlaceName(), refusal);
+    return;
+  }
+  Log::Info("ad: {} shown at {}", KindName(kind), PlaceName());
   showing_ = kind;
   shownAt_ = Now();
+  if (kind == FullScreenAd::Interstitial) lastInterstitialAt_ = shownAt_;
   onClosed_ = std::move(onClosed);
   readyAt_[std::size_t(kind)] = kNotLoading;
   EnsureCards();
@@ -135,6 +223,7 @@ bool LocalAds::CanClose() const {
 
 void LocalAds::CloseFullScreen() {
   if (!CanClose()) return;
+  Log::Info("ad: {} closed after {:.1f} s", KindName(showing_), ShowingSeconds());
   const FullScreenAd closed = std::exchange(showing_, FullScreenAd::None);
   readyAt_[std::size_t(closed)] = Now() + timing_.loadSeconds;
   // The callback may ask for the next ad at once; the card is already down.

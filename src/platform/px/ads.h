@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -68,6 +69,16 @@ struct AdRequest {
   friend bool operator==(const AdRequest&, const AdRequest&) = default;
 };
 
+// Where the player is, as the game tells the mediation, so that it keeps its ads off a level in
+// play, holds interstitials back in the first levels and names each placement in its log. Told
+// again as the level's screens change; a new scene starts unnamed (the mediation names the place
+// after the scene) until the game says otherwise.
+struct AdPlace {
+  std::string name;     // "level", "pause", "level end"; empty: named after the active scene
+  int level = 0;        // the level played or just finished, as numbered on screen; 0: none
+  bool inPlay = false;  // a level is being played: no ad may cover it
+};
+
 // Called when a full-screen ad has been closed (for rewarded kinds: watched). The game relies on
 // none of these; they may be empty.
 using AdClosed = std::function<void()>;
@@ -77,6 +88,8 @@ class AdMediation {
   virtual ~AdMediation() = default;
 
   virtual void Initialize() = 0;
+  // A mediation that keeps no policy may ignore where the player is.
+  virtual void SetPlace(const AdPlace& /*place*/) {}
 
   // One banner at a time: showing another replaces it. Hiding takes no position.
   virtual void ShowBanner(AdPosition position, BannerKind kind) = 0;
@@ -108,6 +121,9 @@ class Ads {
 
   static void Initialize() {
     if (auto* m = Current()) m->Initialize();
+  }
+  static void SetPlace(const AdPlace& place) {
+    if (auto* m = Current()) m->SetPlace(place);
   }
   static void ShowBanner(AdPosition position, BannerKind kind) {
     if (auto* m = Current()) m->ShowBanner(position, kind);

@@ -267,4 +267,6 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
   void RecordLevelWon(int level);
   bool levelRecorded_ = false;
   bool completionReported_ = false;  // a parked truck calls LevelUpFunc on every physics step
+  // Tells the ad mediation where the player is, so that no ad covers the level while it is played.
+  void TellAds(const char* place, bool inPlay) const;
 };
