@@ -9,6 +9,7 @@
 #include "px/analytics.h"
 #include "px/content/autoplay.h"
 #include "px/game_object.h"
+#include "px/scene.h"
 #include "px/services/analytics_manager.h"
 #include "px/engine/audio_device.h"
 #include "px/engine/physics.h"
@@ -80,6 +81,8 @@ content::AutoPlayReport g_autoplay;
 }
 
 void AfterSceneStart(engine::Engine&, const Options& o) {
+  // The first scene readies the mediation; a run opened in a later one (--scene) does it here.
+  if (SceneManager::ActiveSceneIndex() != 0) Ads::Initialize();
   if (o.autoplay) content::AutoPlayer::Launch(o.level, &g_autoplay)->Buying(o.buy);
 }
 

@@ -74,6 +74,8 @@ GameObject* Nearest(const char* tag, const Vector3& from) {
 
 }  // namespace
 
+void AutoPlayer::ReleaseControls() { Release(); }
+
 std::string AutoPlayReport::Summary() const {
   const char* what = result == Result::Completed ? "completed"
                      : result == Result::Failed  ? "failed"
@@ -157,6 +159,7 @@ void AutoPlayer::LateUpdate() {
     --cooldown_;
     return;
   }
+  if (HandleAdCard()) return;
   const std::string& scene = SceneManager::ActiveSceneName();
   if (scene == "LevelSelection") OnLevelSelection();
   else if (scene == "MainScene") OnLevel();
@@ -175,11 +178,6 @@ void AutoPlayer::OnLevelSelection() {
   for (Levels* entry : FindObjectsOfType<Levels>()) {
     if (entry->gameObject().Name() != number || !entry->btn) continue;
     Button* b = entry->btn.Get();
-    if (!b->IsInteractable()) {
-      Log::Error("autoplay: level {} is locked", level_);
-      Finish(Result::Failed);
-      return;
-    }
     // Look first, as a player does: the list settles where it scrolls to on its first frames.
     if (++sceneFrames_ < 30) return;
     const Vector2 at = CentreOf(*b);
@@ -194,6 +192,12 @@ void AutoPlayer::OnLevelSelection() {
         dragPhase_ = 1;
         return;
       }
+    }
+    if (!b->IsInteractable()) {
+      if (UnlockWithAd(*entry)) return;
+      Log::Error("autoplay: level {} is locked", level_);
+      Finish(Result::Failed);
+      return;
     }
     Click(*b);
     return;

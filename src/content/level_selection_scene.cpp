@@ -10,6 +10,7 @@
 #include "px/game_object.h"
 #include "px/menus/level_buttons.h"
 #include "px/prefs.h"
+#include "px/services/ad_placements.h"
 #include "px/state/level_manger.h"
 #include "px/texture.h"
 #include "px/ui.h"
@@ -204,6 +205,9 @@ void BuildLevelSelectionScene() {
   backButton->onClick.AddPersistent(manager, "MainMenu");
   GameObject* backLabel = GameObject::Create("Label", &back->transform());
   Label(backLabel, "Back", 34)->color = Color::White();
+
+  // Under the list, clear of every control.
+  GameObject::Create("BannerAd")->AddComponent<ShowAdaptiveBannerAd>()->adaptiveBottom = true;
 }
 
 }  // namespace px::content

@@ -4,6 +4,7 @@
 #include "px/game_object.h"
 #include "px/menus/loading.h"
 #include "px/random.h"
+#include "px/services/ad_placements.h"
 
 namespace px::content {
 
@@ -26,6 +27,7 @@ void BuildLoadingScene() {
   auto* screen = canvas->AddComponent<Loading>();
   screen->FillBar = Bar(root, "Bar", kBottom, {0.f, 160.f}, {760.f, 44.f}, palette::Go, 0.f);
   screen->FillSpeed = 0.8f;
+  GameObject::Create("BannerAd")->AddComponent<ShowAdaptiveBannerAd>()->adaptiveTop = true;
 }
 
 }  // namespace px::content

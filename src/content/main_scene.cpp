@@ -25,6 +25,7 @@ void BuildMainScene() {
   BuildPanels(parts);
   BuildEndScreens(parts);
   BuildOutcomeControls(parts);
+  PlaceLevelAds(parts);
   BuildCheckpointCourses(parts);
   BuildWorld(parts);
   BuildSounds(parts);

@@ -3,6 +3,7 @@
 #include "px/content/ui_build.h"
 #include "px/game_object.h"
 #include "px/menus/loading.h"
+#include "px/services/ad_placements.h"
 
 namespace px::content {
 
@@ -28,6 +29,11 @@ void BuildStartScene() {
   Button* privacy = MakeButton(root, "Privacy Policy", "Privacy policy", kBottomRight, {-30.f, 30.f}, {260.f, 70.f},
                                palette::Cream, palette::Ink, 26);
   privacy->onClick.AddPersistent(screen, "PrivacyPolicyLink");
+
+  // The mediation starts loading here; the app-open placement stays for the whole run.
+  GameObject* ads = GameObject::Create("Ads");
+  ads->AddComponent<InitAds>();
+  ads->AddComponent<ShowOpenAppAp>();
 }
 
 }  // namespace px::content

@@ -29,5 +29,7 @@ void BuildPanels(Parts& parts);
 // Level complete, level failed, pause and rate screens.
 void BuildEndScreens(Parts& parts);
 void BuildSounds(Parts& parts);
+// The banners and interstitials of the level's screens, and the screen kept awake while it is played.
+void PlaceLevelAds(Parts& parts);
 
 }  // namespace px::content::mainscene

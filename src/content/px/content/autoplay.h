@@ -10,6 +10,8 @@
 #include "px/math.h"
 #include "px/ui.h"
 
+class Levels;
+
 namespace px::content {
 
 // What the automated player reports when the program ends.
@@ -56,6 +58,11 @@ class AutoPlayer final : public Component {
   void OnShop();  // autoplay_shop.cpp
   void Steer(const Vector3& from, const Vector3& forward, const Vector3& target, bool animal);
   void Finish(Result r);
+  // The ads (autoplay_ads.cpp): closes a full-screen card; presses a locked level's rewarded-ad
+  // unlock. Each returns whether it took this frame.
+  bool HandleAdCard();
+  bool UnlockWithAd(Levels& entry);
+  void ReleaseControls();
 
   int level_ = 0;
   double maxSeconds_ = 900.0;
@@ -83,6 +90,8 @@ class AutoPlayer final : public Component {
   std::uint64_t shopVisit_ = 0;
   int shopStep_ = 0;
   int shopFrames_ = 0;
+  int adPresses_ = 0;
+  int adWaitFrames_ = 0;
 };
 
 }  // namespace px::content

@@ -1,0 +1,26 @@
+// The ads of the gameplay scene and its awake screen: a banner while the hint window waits for
+// start and on the end and pause screens, an interstitial as a level ends (the mediation keeps it
+// out of the first levels and spaces it), and the screen held awake while the level is played.
+#include "parts.h"
+#include "px/decor/decor.h"
+#include "px/services/ad_placements.h"
+
+namespace px::content::mainscene {
+
+void PlaceLevelAds(Parts& parts) {
+  GamePlay& gp = *parts.gp;
+  // The level switches this off as it ends; the mediation holds the banner back while it is played.
+  gp.BannerAd->AddComponent<ShowBannerAd>()->bannerTop = true;
+
+  for (const Ref<Canvas>& screen : {gp.levelUpCanvas, gp.levelFailCanvas}) {
+    screen->gameObject().AddComponent<ShowBannerAd>()->bannerTop = true;
+    screen->gameObject().AddComponent<ShowInterstitialAd>()->onEnable = true;
+  }
+  // The pause control shows a medium rectangle itself; the banner comes with the screen.
+  gp.pauseCanvas->gameObject().AddComponent<ShowBannerAd>()->bannerTop = true;
+
+  // Inside the scene's own objects, so it goes with the level and the menus may sleep again.
+  GameObject::Create("KeepScreenAwake", &gp.transform())->AddComponent<NeverSleep>();
+}
+
+}  // namespace px::content::mainscene
