@@ -81,11 +81,11 @@ Garage BuildGarage(const Vector4& viewport, float aim) {
   cam->backgroundColor = {0.3f, 0.12f, 0.1f, 1.f};
   // Three-quarter view from the front left, a little above the roof line.
   const Vector3 eye{-11.5f, 6.2f, 13.5f};
-  const Vector3 target{0.f, 1.5f, 0.f};
-  const Vector3 forward = glm::normalize(target - eye);
-  const Vector3 right = glm::normalize(glm::cross(vec::Up, forward));
-  camera->transform().SetPosition(eye + right * (-aim));
-  camera->transform().SetRotation(quat::LookRotation(forward));
+  const Vector3 middle{0.f, 1.5f, 0.f};
+  const Vector3 right = glm::normalize(glm::cross(vec::Up, glm::normalize(middle - eye)));
+  // Looking past the stand to one side puts the vehicle to the other.
+  camera->transform().SetPosition(eye);
+  camera->transform().SetRotation(quat::LookRotation(glm::normalize(middle - right * aim - eye)));
   g.camera = cam;
   return g;
 }
@@ -110,6 +110,25 @@ TexturePtr CoinSprite() {
     return tex;
   }();
   return coin;
+}
+
+TexturePtr LockSprite() {
+  static TexturePtr lock = [] {
+    constexpr int n = 64;
+    auto tex = Texture::Create(n, n, 0u);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const float u = (float(x) + 0.5f) / float(n) * 2.f - 1.f, v = 1.f - (float(y) + 0.5f) / float(n) * 2.f;
+        const bool body = std::fabs(u) < 0.62f && v > -0.9f && v < 0.15f;
+        const float ring = std::sqrt(u * u + (v - 0.15f) * (v - 0.15f));
+        const bool shackle = v >= 0.15f && ring < 0.5f && ring > 0.3f;
+        const bool keyhole = std::fabs(u) < 0.08f && v > -0.6f && v < -0.25f;
+        if ((body && !keyhole) || shackle) tex->SetPixel(x, y, PackRGBA(0.25f, 0.22f, 0.2f));
+      }
+    tex->repeat = false;
+    return tex;
+  }();
+  return lock;
 }
 
 int StandCaption::Shown() const {

@@ -22,12 +22,14 @@ struct Garage {
 };
 
 // The garage, its light and its camera (tagged "MainCamera"). `viewport` is the part of the
-// window the camera draws into (x, y, width, height as fractions); `aim` shifts the stand in
-// view (positive: the vehicle shows further right).
+// window the camera draws into (x, y, width, height as fractions); `aim` turns the view off the
+// stand by that many metres (positive: the vehicle shows further right).
 Garage BuildGarage(const Vector4& viewport = {0.f, 0.f, 1.f, 1.f}, float aim = 0.f);
 
 // A gold coin, for the balance and the prices.
 TexturePtr CoinSprite();
+// A padlock, over what is not unlocked yet.
+TexturePtr LockSprite();
 
 // Names the vehicle on show (the first shown one of `vehicles`) and fills the bars with its
 // figures. Any of the texts and bars may be unset.

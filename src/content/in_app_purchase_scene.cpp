@@ -1,6 +1,258 @@
-// Scene "InAppPurchase" (placeholder until the screen is built).
+// Scene "InAppPurchase": the showroom. The garage's stand on the left shows the vehicle whose
+// picture is up; on the right its price, its figure bars, buy, play and a video for showroom
+// coins; along the bottom the season maps, unlocked by videos and chosen for the levels.
+#include <fmt/format.h>
+
+#include "garage.h"
+#include "px/ads.h"
 #include "px/content/scenes.h"
+#include "px/content/sounds.h"
+#include "px/content/ui_build.h"
+#include "px/content/vehicles.h"
+#include "px/prefs.h"
+#include "px/scene.h"
+#include "px/shop/player_data.h"
+#include "px/shop/purchase.h"
 
 namespace px::content {
-void BuildInAppPurchaseScene() { BuildPlaceholderScene("InAppPurchase"); }
+namespace {
+
+// Parks on the stand the vehicle whose picture the showroom has up.
+class PictureStand final : public Component {
+ public:
+  Ref<Image> picture;
+  std::vector<Ref<GameObject>> vehicles;  // named as the pictures
+  void Update() override {
+    const std::string shown = picture && picture->sprite ? picture->sprite->name : std::string();
+    for (auto& v : vehicles)
+      if (v && v->ActiveSelf() != (v->Name() == shown)) v->SetActive(v->Name() == shown);
+  }
+};
+
+// The scene's side of the showroom: the rewarded video between a watch button and the reward,
+// the season chosen for the levels, the way on to the level selection, closing panels.
+class ShowroomLinks final : public Component {
+ public:
+  std::vector<Ref<Image>> seasonFrames;  // summer, autumn, winter: the chosen one is lit
+
+  void PlayVideo() {
+    // As everywhere in the game: the reward first, then the video; none available, nothing.
+    if (Ads::IsRewardedVideoAvailable()) {
+      if (Purchase::pp) Purchase::pp->AfterWatchVideo();
+      Ads::ShowRewardedVideo();
+    } else if (Ads::IsRewardedInterstitialAvailable()) {
+      if (Purchase::pp) Purchase::pp->AfterWatchVideo();
+      Ads::ShowRewardedInterstitial();
+    }
+  }
+  void ChooseSeason(int season) { PlayerPrefs::SetInt("SeasonMap", season); }
+  void ToLevels() {
+    // The showroom's trucks are the simple mode's: a first visit with no mode chosen yet goes
+    // there, rather than to a level list whose buttons lead nowhere.
+    const std::string mode = PlayerPrefs::GetString("Modeselection");
+    if (mode != "Free" && mode != "helicopter") PlayerPrefs::SetString("Modeselection", "Free");
+    SceneManager::LoadScene("LevelSelection");
+  }
+  void Hide(Ref<GameObject> panel) {
+    if (panel) panel->SetActive(false);
+  }
+  void Update() override {
+    const int chosen = PlayerPrefs::GetInt("SeasonMap");
+    for (std::size_t i = 0; i < seasonFrames.size(); ++i)
+      if (seasonFrames[i]) seasonFrames[i]->color = int(i) == chosen ? ui::palette::Accent : Color{0.f, 0.f, 0.f, 0.f};
+  }
+  static void Bind(BindTable& t) {
+    t.Op("PlayVideo", &ShowroomLinks::PlayVideo);
+    t.Op("ChooseSeason", &ShowroomLinks::ChooseSeason);
+    t.Op("ToLevels", &ShowroomLinks::ToLevels);
+    t.Op("Hide", &ShowroomLinks::Hide);
+  }
+};
+
+Image* Rounded(Image* img, float radius) {
+  px::ui::MakeRounded(*img, radius);
+  return img;
+}
+
+Button* RoundButton(Transform* parent, const char* name, std::string_view caption, const Vector2& anchor,
+                    const Vector2& pos, const Vector2& size, const Color& face, const Color& ink, int fontSize) {
+  Button* b = ui::MakeButton(parent, name, caption, anchor, pos, size, face, ink, fontSize);
+  px::ui::MakeRounded(*b->GetComponent<Image>(), 18.f);
+  return b;
+}
+
+Image* Icon(Transform* parent, const char* name, const TexturePtr& sprite, const Vector2& anchor, const Vector2& pos,
+            float size) {
+  Image* img = ui::Panel(parent, name, anchor, pos, {size, size}, Color::White());
+  img->sprite = sprite;
+  img->raycastTarget = false;
+  return img;
+}
+
+Transform* Dialog(Transform* root, const char* name, const Vector2& size, GameObject*& panel) {
+  using namespace ui;
+  Image* dim = FullScreen(root, name, palette::Dim);
+  panel = &dim->gameObject();
+  return &Rounded(Panel(&dim->transform(), "Card", kCenter, {0.f, 0.f}, size, palette::Cream), 28.f)->transform();
+}
+
+// A picture that lets the stand behind it show through, named by the vehicle's lock key.
+TexturePtr Picture(const char* key) {
+  auto tex = Texture::Create(4, 4, 0u);
+  tex->name = key;
+  return tex;
+}
+
+}  // namespace
+
+void BuildInAppPurchaseScene() {
+  using namespace ui;
+  // The stand sits left of the middle, clear of the panel on the right.
+  Garage garage = BuildGarage({0.f, 0.f, 1.f, 1.f}, -3.5f);
+
+  GameObject* canvas = CanvasRoot("ShowroomCanvas");
+  Transform* root = &canvas->transform();
+  auto* showroom = canvas->AddComponent<Purchase>();
+  auto* links = canvas->AddComponent<ShowroomLinks>();
+  auto* stand = canvas->AddComponent<PictureStand>();
+  auto* caption = canvas->AddComponent<StandCaption>();
+  showroom->Sound_Touch = sounds::Click();
+  showroom->AdsToWatch = 5;
+  for (std::size_t i = 0; i < Trucks().size(); ++i) {
+    showroom->PlayerShow.push_back(Picture(Trucks()[i].key));
+    showroom->PlayerPrice.push_back(Trucks()[i].showroomPrice);
+    stand->vehicles.push_back(garage.trucks[i]);
+    caption->vehicles.push_back(garage.trucks[i]);
+    caption->names.emplace_back(Trucks()[i].name);
+    caption->prices.push_back(Trucks()[i].showroomPrice);
+  }
+
+  // The picture over the stand, with the browse arrows and the owned badge.
+  Image* picture = Panel(root, "VehiclePicture", kTopLeft, {20.f, -20.f}, {760.f, 520.f}, Color::White());
+  picture->raycastTarget = false;
+  showroom->iapBikeImage = picture;
+  stand->picture = picture;
+  Transform* pic = &picture->transform();
+  RoundButton(pic, "Prev", "<", kLeft, {10.f, 0.f}, {100.f, 120.f}, palette::Accent, palette::Ink, 64)
+      ->onClick.AddPersistent(showroom, "Prev");
+  RoundButton(pic, "Next", ">", kRight, {-10.f, 0.f}, {100.f, 120.f}, palette::Accent, palette::Ink, 64)
+      ->onClick.AddPersistent(showroom, "Next");
+  Image* badge = Rounded(Panel(pic, "Owned", kTop, {0.f, -10.f}, {200.f, 60.f}, palette::Go), 18.f);
+  badge->raycastTarget = false;
+  Label(&badge->transform(), "Caption", "OWNED", kCenter, {0.f, 0.f}, {200.f, 60.f}, 32, palette::Cream,
+        TextAnchor::MiddleCenter, true);
+  showroom->purchasedImg = &badge->gameObject();
+
+  RoundButton(root, "Home", "Home", kTopLeft, {30.f, -26.f}, {170.f, 76.f}, palette::Stop, palette::Cream, 32)
+      ->onClick.AddPersistent(showroom, "HomeButton");
+
+  // The panel on the right.
+  Image* side = Rounded(Panel(root, "Panel", kRight, {-24.f, 0.f}, {440.f, 672.f}, {0.99f, 0.96f, 0.88f, 0.94f}), 28.f);
+  Transform* p = &side->transform();
+  Label(p, "Title", "SHOWROOM", kTop, {0.f, -14.f}, {420.f, 50.f}, 30, palette::Wood, TextAnchor::MiddleCenter, true);
+  Image* purse = Rounded(Panel(p, "Coins", kTop, {0.f, -70.f}, {240.f, 60.f}, {0.f, 0.f, 0.f, 0.6f}), 20.f);
+  Icon(&purse->transform(), "Coin", CoinSprite(), kLeft, {8.f, 0.f}, 46.f);
+  showroom->ScoreMenu = Label(&purse->transform(), "Balance", "0", kRight, {-16.f, 0.f}, {170.f, 56.f}, 34,
+                              palette::Cream, TextAnchor::MiddleRight, true);
+  caption->nameText = Label(p, "Name", "", kTop, {0.f, -140.f}, {420.f, 60.f}, 42, palette::Ink, TextAnchor::MiddleCenter, true);
+  showroom->Score_Txt = Label(p, "Price", "", kTop, {0.f, -192.f}, {420.f, 50.f}, 36, palette::Wood, TextAnchor::MiddleCenter, true);
+  const char* rows[] = {"Power", "Weight", "Grip", "Nitro"};
+  const Color fills[] = {palette::Stop, palette::Wood, palette::Go, palette::Sky};
+  Image* bars[4];
+  for (int i = 0; i < 4; ++i) {
+    const float y = -250.f - 44.f * float(i);
+    Label(p, rows[i], rows[i], kTopLeft, {26.f, y}, {120.f, 36.f}, 26, palette::Ink, TextAnchor::MiddleLeft, true);
+    bars[i] = Bar(p, "Bar", kTopLeft, {150.f, y - 2.f}, {262.f, 30.f}, fills[i], 0.f);
+  }
+  showroom->power_br = bars[0];
+  showroom->weight_bar = bars[1];
+  showroom->grip_bar = bars[2];
+  showroom->nitro_bar = bars[3];
+
+  Button* buy = RoundButton(p, "Buy", "Buy", kBottom, {0.f, 106.f}, {380.f, 86.f}, palette::Accent, palette::Ink, 42);
+  buy->onClick.AddPersistent(showroom, "ItemShow");
+  buy->gameObject().SetActive(false);
+  showroom->BuyButton = &buy->gameObject();
+  Button* play = RoundButton(p, "Play", "Play", kBottom, {0.f, 106.f}, {380.f, 86.f}, palette::Go, palette::Cream, 42);
+  play->onClick.AddPersistent(showroom, "PlayLevel");
+  play->onClick.AddPersistent(links, "ToLevels");
+  showroom->PlayButton = &play->gameObject();
+  Button* coins = RoundButton(p, "WatchForCoins", "Video: +100 coins", kBottom, {0.f, 22.f}, {380.f, 70.f}, palette::Sky,
+                              palette::Ink, 30);
+  coins->onClick.AddPersistent(showroom, "WatchVideo", 1);
+  coins->onClick.AddPersistent(links, "PlayVideo");
+  showroom->BikesWatchVideo = &coins->gameObject();
+
+  // The season maps along the bottom: summer always, autumn and winter once a video unlocked them.
+  Image* maps = Rounded(Panel(root, "SeasonMaps", kBottomLeft, {24.f, 20.f}, {760.f, 150.f}, {0.f, 0.f, 0.f, 0.55f}), 24.f);
+  Transform* m = &maps->transform();
+  Label(m, "Caption", "Season maps", kTopLeft, {18.f, -6.f}, {300.f, 34.f}, 24, palette::Cream, TextAnchor::MiddleLeft, true);
+  showroom->adsWatched_txt = Label(m, "Videos", std::to_string(PlayerPrefs::GetInt("AdsWatched")), kTopRight,
+                                   {-18.f, -6.f}, {60.f, 34.f}, 24, palette::Cream, TextAnchor::MiddleRight, true);
+  Label(m, "VideosCaption", "videos watched:", kTopRight, {-80.f, -6.f}, {240.f, 34.f}, 22, palette::Cream,
+        TextAnchor::MiddleRight, false);
+  const char* seasons[] = {"Summer", "Autumn", "Winter"};
+  const Color faces[] = {{0.45f, 0.72f, 0.32f, 1.f}, {0.93f, 0.55f, 0.18f, 1.f}, {0.85f, 0.92f, 1.f, 1.f}};
+  const TexturePtr lock = LockSprite();
+  for (int i = 0; i < 3; ++i) {
+    const Vector2 at{22.f + 245.f * float(i), 14.f};
+    Image* frame = Rounded(Panel(m, "Chosen", kBottomLeft, {at.x - 5.f, at.y - 5.f}, {230.f, 100.f}, {0.f, 0.f, 0.f, 0.f}), 22.f);
+    frame->raycastTarget = false;
+    links->seasonFrames.emplace_back(frame);
+    Button* b = RoundButton(m, seasons[i], "", kBottomLeft, at, {220.f, 90.f}, faces[i], palette::Ink, 30);
+    b->onClick.AddPersistent(links, "ChooseSeason", i);
+    Label(&b->transform(), "Name", seasons[i], kTop, {0.f, -4.f}, {210.f, 44.f}, 30, palette::Ink, TextAnchor::MiddleCenter, true);
+    if (i == 0) continue;
+    b->interactable = false;
+    // A locked map: its lock, and the video that unlocks it (they go together).
+    Image* padlock = Icon(&b->transform(), "Lock", lock, kBottomLeft, {10.f, 6.f}, 36.f);
+    Button* unlock = RoundButton(&padlock->transform(), "Unlock", "Watch video", kBottomLeft, {44.f, 0.f}, {150.f, 38.f},
+                                 palette::Sky, palette::Ink, 20);
+    unlock->onClick.AddPersistent(showroom, "WatchVideo", i == 1 ? 3 : 4);
+    unlock->onClick.AddPersistent(links, "PlayVideo");
+    if (i == 1) {
+      showroom->autumnBtn = b;
+      showroom->autumnLock = padlock;
+    } else {
+      showroom->winterBtn = b;
+      showroom->winterLock = padlock;
+    }
+  }
+
+  // Panels: confirm, not enough coins, and thanks once enough videos have been watched.
+  GameObject* confirm = nullptr;
+  Transform* ask = Dialog(root, "BuyCanvas", {600.f, 300.f}, confirm);
+  caption->question = Label(ask, "Question", "", kTop, {0.f, -30.f}, {560.f, 70.f}, 40, palette::Ink, TextAnchor::MiddleCenter, true);
+  Icon(ask, "Coin", CoinSprite(), kCenter, {-90.f, 20.f}, 50.f);
+  caption->questionPrice = Label(ask, "Cost", "", kCenter, {30.f, 20.f}, {220.f, 60.f}, 38, palette::Wood, TextAnchor::MiddleLeft, true);
+  RoundButton(ask, "Yes", "Buy", kBottom, {-140.f, 30.f}, {230.f, 86.f}, palette::Go, palette::Cream, 40)
+      ->onClick.AddPersistent(showroom, "Buy_item");
+  RoundButton(ask, "No", "No", kBottom, {140.f, 30.f}, {230.f, 86.f}, palette::Stop, palette::Cream, 40)
+      ->onClick.AddPersistent(showroom, "No_Buy");
+  confirm->SetActive(false);
+  showroom->BuyCanvas = confirm;
+
+  GameObject* poor = nullptr;
+  Transform* low = Dialog(root, "NotEnough", {640.f, 320.f}, poor);
+  Label(low, "Title", "Not enough coins", kTop, {0.f, -28.f}, {600.f, 70.f}, 44, palette::Stop, TextAnchor::MiddleCenter, true);
+  Label(low, "Offer", "Watch a video for 100 showroom coins!", kCenter, {0.f, 14.f}, {600.f, 60.f}, 30, palette::Ink);
+  Button* watch = RoundButton(low, "Watch", "Watch video", kBottom, {-150.f, 30.f}, {270.f, 86.f}, palette::Go, palette::Cream, 34);
+  watch->onClick.AddPersistent(showroom, "WatchVideo", 1);
+  watch->onClick.AddPersistent(links, "PlayVideo");
+  RoundButton(low, "Close", "Close", kBottom, {150.f, 30.f}, {230.f, 86.f}, palette::Stop, palette::Cream, 34)
+      ->onClick.AddPersistent(links, "Hide", Ref<GameObject>(poor));
+  poor->SetActive(false);
+  showroom->NotEnough = poor;
+
+  GameObject* thanks = nullptr;
+  Transform* t = Dialog(root, "UnlockConfirmation", {600.f, 280.f}, thanks);
+  Label(t, "Title", "Thank you!", kTop, {0.f, -28.f}, {560.f, 70.f}, 46, palette::Go, TextAnchor::MiddleCenter, true);
+  Label(t, "Text", fmt::format("You have watched {} videos in the showroom.", showroom->AdsToWatch), kCenter,
+        {0.f, 10.f}, {560.f, 60.f}, 28, palette::Ink);
+  RoundButton(t, "Ok", "OK", kBottom, {0.f, 26.f}, {220.f, 80.f}, palette::Accent, palette::Ink, 36)
+      ->onClick.AddPersistent(links, "Hide", Ref<GameObject>(thanks));
+  thanks->SetActive(false);
+  showroom->UnlockConfirmation = thanks;
+}
+
 }  // namespace px::content

@@ -8,6 +8,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "px/content/season.h"
 #include "px/time.h"
 
 namespace px::content {
@@ -302,15 +303,20 @@ GameObject* BuildHelicopterModel(Transform* parent, const Color& paint) {
 }
 
 GameObject* BuildTree(Transform* parent, const Vector3& position, float size) {
-  static MeshPtr mesh = [] {
+  // One mesh per season map, made when first asked for.
+  static std::map<Season, MeshPtr> meshes;
+  const Season season = ChosenSeason();
+  MeshPtr& mesh = meshes[season];
+  if (!mesh) {
+    const SeasonLook& look = LookOf(season);
     auto m = std::make_shared<Mesh>();
-    m->Append(*Colored(Mesh::Cylinder(0.25f, 2.f, 7), {0.45f, 0.3f, 0.18f, 1.f}), Place({0.f, 1.f, 0.f}));
-    m->Append(*Colored(Mesh::Cone(1.6f, 2.6f, 8), {0.22f, 0.55f, 0.25f, 1.f}), Place({0.f, 2.6f, 0.f}));
-    m->Append(*Colored(Mesh::Cone(1.2f, 2.2f, 8), {0.27f, 0.62f, 0.28f, 1.f}), Place({0.f, 3.8f, 0.f}));
+    m->Append(*Colored(Mesh::Cylinder(0.25f, 2.f, 7), look.trunk), Place({0.f, 1.f, 0.f}));
+    m->Append(*Colored(Mesh::Cone(1.6f, 2.6f, 8), look.foliage), Place({0.f, 2.6f, 0.f}));
+    m->Append(*Colored(Mesh::Cone(1.2f, 2.2f, 8), look.foliageTop), Place({0.f, 3.8f, 0.f}));
     m->MakeFlat();
     m->MarkChanged();
-    return m;
-  }();
+    mesh = m;
+  }
   auto* go = AddPart(parent, "Tree", mesh, Paint(Color::White()), position, {0.f, position.x * 37.f, 0.f});
   go->transform().SetLocalScale(Vector3(size));
   return go;

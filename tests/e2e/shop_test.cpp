@@ -102,7 +102,7 @@ TEST(ShopWindow, EachVehicleScreenIsDrawn) {
     const char* scene;
     int level;
   };
-  for (const Screen s : {Screen{"Shop", 1}, Screen{"Shop", 2}}) {
+  for (const Screen s : {Screen{"Shop", 1}, Screen{"Shop", 2}, Screen{"InAppPurchase", 1}}) {
     SCOPED_TRACE(std::string(s.scene) + " " + std::to_string(s.level));
     TempDir dir;
     std::ofstream(dir.File("prefs.json")) << R"({"int":{"CurrentLevel":)" << s.level

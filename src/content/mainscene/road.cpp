@@ -10,6 +10,7 @@
 #include "px/actors/mount_controller.h"
 #include "px/actors/vehicle_controller.h"
 #include "px/content/models.h"
+#include "px/content/season.h"
 #include "px/content/sounds.h"
 #include "px/content/ui_build.h"
 #include "px/kits/character.h"
@@ -285,13 +286,14 @@ void DressPlayers(Parts& parts) {
 void BuildWorld(Parts& parts) {
   // One ground under every level, and the sun.
   GameObject* ground = GameObject::Create("Ground");
-  BuildGround(&ground->transform(), 1200.f, {0.45f, 0.7f, 0.32f, 1.f});
+  BuildGround(&ground->transform(), 1200.f, CurrentSeasonLook().ground);  // the season map's look
   Box(ground, {0.f, -0.5f, 0.f}, {1200.f, 1.f, 1200.f});
   GameObject* sun = GameObject::Create("Sun");
   sun->transform().SetEulerAngles({50.f, -35.f, 0.f});
-  sun->AddComponent<Light>();
+  auto* light = sun->AddComponent<Light>();
   auto& look = RenderSettings::Current();
   look = RenderSettings{};
+  ApplySeasonSky(look, *light);
   look.fogStartDistance = 90.f;
   look.fogEndDistance = 420.f;
   // The cameras of the level draw the world.

@@ -1,0 +1,198 @@
+#include "px/shop/purchase.h"
+
+#include <string>
+
+#include "px/prefs.h"
+#include "px/scene.h"
+#include "px/shop/player_data.h"
+#include "px/time.h"
+
+namespace {
+void Set(const px::Ref<px::GameObject>& go, bool shown) {
+  if (go) go->SetActive(shown);
+}
+}  // namespace
+
+int Purchase::Price() const {
+  if (PlayerIndex < 0 || PlayerIndex >= static_cast<int>(PlayerPrice.size()))
+    throw px::SceneError("showroom: no price for vehicle " + std::to_string(PlayerIndex));
+  return PlayerPrice[static_cast<std::size_t>(PlayerIndex)];
+}
+
+const std::string& Purchase::Key() const {
+  if (PlayerIndex < 0 || PlayerIndex >= static_cast<int>(PlayerShow.size()) || !PlayerShow[static_cast<std::size_t>(PlayerIndex)])
+    throw px::SceneError("showroom: no picture for vehicle " + std::to_string(PlayerIndex));
+  return PlayerShow[static_cast<std::size_t>(PlayerIndex)]->name;
+}
+
+void Purchase::Start() {
+  px::Time::SetTimeScale(1.f);
+  pp = this;
+  PlayerIndex = 0;
+  ScoreLevels = PlayerData::currency;
+  indexLevel = px::PlayerPrefs::GetInt("CurrentLevel");
+  Score_Txt->SetText("Free");
+  if (!PlayerShow.empty()) iapBikeImage->sprite = PlayerShow[0];
+}
+
+void Purchase::Update() {
+  if (px::PlayerPrefs::GetInt("AutumnUnlock") == 1) {
+    autumnBtn->interactable = true;
+    autumnLock->gameObject().SetActive(false);
+  }
+  if (px::PlayerPrefs::GetInt("WinterUnlock") == 1) {
+    winterBtn->interactable = true;
+    winterLock->gameObject().SetActive(false);
+  }
+  if (px::PlayerPrefs::GetInt("AdsWatched") == AdsToWatch) Set(BikesWatchVideo, false);
+  ScoreMenu->SetText(std::to_string(PlayerData::currency));
+  if (PlayerIndex >= 0 && PlayerIndex < static_cast<int>(kFigures.size())) {
+    const Figures& f = kFigures[static_cast<std::size_t>(PlayerIndex)];
+    if (power_br->fillAmount != f.power) Description(f.power, 0, f.weight, 0, f.grip, 0);
+  }
+}
+
+void Purchase::Description(float pow, int, float weight, int, float grip, int) {
+  fillratio += px::Time::SmoothDeltaTime();
+  const float t = fillratio < 0.f ? 0.f : (fillratio > 1.f ? 1.f : fillratio);
+  power_br->fillAmount = pow * t;
+  weight_bar->fillAmount = weight * t;
+  grip_bar->fillAmount = grip * t;
+  nitro_bar->fillAmount = grip * t;  // nitro follows the grip
+}
+
+void Purchase::reset_Disctriptions() {
+  power_br->fillAmount = 0.f;
+  weight_bar->fillAmount = 0.f;
+  grip_bar->fillAmount = 0.f;
+  nitro_bar->fillAmount = 0.f;
+  fillratio = 0.f;
+}
+
+void Purchase::ShowVehicle() {
+  if (PlayerIndex == 0) {
+    Set(BuyButton, false);
+    Set(PlayButton, true);
+    Set(purchasedImg, true);
+    Score_Txt->SetText(" Free");
+  }
+  iapBikeImage->sprite = PlayerShow.at(static_cast<std::size_t>(PlayerIndex));
+  ScoreLevels = PlayerData::currency;
+  PlayerPurchased = px::PlayerPrefs::GetInt(Key());
+  if (PlayerIndex >= 1) {
+    if (PlayerPurchased == 0) {
+      Set(BuyButton, true);
+      Set(PlayButton, false);
+      Set(purchasedImg, false);
+      Score_Txt->SetText("$ " + std::to_string(Price()));
+    } else if (PlayerPurchased == 1) {
+      Set(BuyButton, false);
+      Set(purchasedImg, true);
+      Set(PlayButton, true);
+      Score_Txt->SetText(" Free");
+    }
+  }
+}
+
+void Purchase::Next() {
+  reset_Disctriptions();
+  PlaySound();
+  if (PlayerShow.empty()) return;
+  if (++PlayerIndex >= static_cast<int>(PlayerShow.size())) PlayerIndex = 0;
+  ShowVehicle();
+}
+
+void Purchase::Prev() {
+  // The bars are not reset: after a finished fill they take the new figures at once.
+  PlaySound();
+  if (PlayerShow.empty()) return;
+  if (--PlayerIndex < 0) PlayerIndex = static_cast<int>(PlayerShow.size()) - 1;
+  ShowVehicle();
+}
+
+void Purchase::ItemShow() {
+  PlaySound();
+  if (PlayerIndex < 1) return;
+  // A balance of exactly the price buys too, leaving nothing.
+  if (ScoreLevels >= Price()) {
+    Set(BuyCanvas, true);
+  } else {
+    Set(NotEnough, true);
+    Set(BuyButton, false);
+  }
+}
+
+void Purchase::Buy_item() {
+  PlaySound();
+  ScoreLevels = PlayerData::currency;
+  if (ScoreLevels >= 1) PlayerData::DeductCurrency(Price());
+  ScoreLevels = PlayerData::currency;
+  px::PlayerPrefs::SetInt(Key(), 1);
+  PlayerPurchased = px::PlayerPrefs::GetInt(Key());
+  Set(BuyCanvas, false);
+  Set(PlayButton, true);
+  Set(purchasedImg, true);
+  Score_Txt->SetText(" Free");
+}
+
+void Purchase::No_Buy() {
+  PlaySound();
+  Set(BuyButton, true);
+  Set(BuyCanvas, false);
+  Score_Txt->SetText("$ " + std::to_string(Price()));
+}
+
+void Purchase::WatchVideo(int adType) {
+  PlaySound();
+  numb = adType;
+}
+
+void Purchase::AfterWatchVideo() {
+  PlaySound();
+  const int count = px::PlayerPrefs::GetInt("AdsWatched") + 1;
+  adsWatched_txt->SetText(std::to_string(count));
+  px::PlayerPrefs::SetInt("AdsWatched", count);
+  if (px::PlayerPrefs::GetInt("AdsWatched") == AdsToWatch) Set(UnlockConfirmation, true);
+  switch (numb) {
+    case 4:
+      px::PlayerPrefs::SetInt("WinterUnlock", 1);
+      winterBtn->interactable = true;
+      winterLock->gameObject().SetActive(false);
+      break;
+    case 3:
+      px::PlayerPrefs::SetInt("AutumnUnlock", 1);
+      autumnBtn->interactable = true;
+      autumnLock->gameObject().SetActive(false);
+      break;
+    case 1:
+      PlayerData::AddCurrency(100);  // counts for buying after the next browse
+      Set(NotEnough, false);
+      break;
+    default: break;
+  }
+}
+
+void Purchase::PlayLevel() { px::PlayerPrefs::SetInt("PlayerIndex", PlayerIndex); }
+
+void Purchase::HomeButton() {
+  PlaySound();
+  px::SceneManager::LoadScene("MainMenu");
+}
+
+void Purchase::PlaySound() {
+  if (Sound_Touch) px::AudioSource::PlayClipAtPoint(Sound_Touch, transform().Position(), 1.f);
+}
+
+void Purchase::Bind(px::BindTable& t) {
+  t.Op("Next", &Purchase::Next);
+  t.Op("Prev", &Purchase::Prev);
+  t.Op("ItemShow", &Purchase::ItemShow);
+  t.Op("Buy_item", &Purchase::Buy_item);
+  t.Op("No_Buy", &Purchase::No_Buy);
+  t.Op("WatchVideo", &Purchase::WatchVideo);
+  t.Op("AfterWatchVideo", &Purchase::AfterWatchVideo);
+  t.Op("PlayLevel", &Purchase::PlayLevel);
+  t.Op("HomeButton", &Purchase::HomeButton);
+  t.Op("reset_Disctriptions", &Purchase::reset_Disctriptions);
+  t.Op("PlaySound", &Purchase::PlaySound);
+}
