@@ -1,0 +1,2 @@
+// Must not compile: game code cannot reach SDL.
+#include <SDL.h>
