@@ -1,5 +1,6 @@
 // Scene "MainScene": the gameplay scene. The level controller and every object a level switches
 // on and off; the parts are built in src/content/mainscene.
+#include "mainscene/chosen_vehicle.h"
 #include "mainscene/level_play_parts.h"
 #include "mainscene/parts.h"
 #include "mainscene/road_parts.h"
@@ -29,6 +30,7 @@ void BuildMainScene() {
   BuildCheckpointCourses(parts);
   BuildWorld(parts);
   BuildSounds(parts);
+  if (parts.vehicles.size() > 2) FitChosenHelicopter(parts.vehicles[2].Get());  // the shop's helicopter flies its own way
 }
 
 }  // namespace px::content

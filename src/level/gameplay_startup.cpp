@@ -120,6 +120,13 @@ void GamePlay::Awake() {
     case LevelType::DogCheckpoints: break;
   }
   vehicleIndex = GlobalValue::VehicleIndex();
+  // The showroom's choice counts its own vehicles: one this scene has no vehicle for takes the
+  // first, rather than leaving the level half set up.
+  const bool showroomChoice = level.levelType == LevelType::Race || level.levelType == LevelType::HorseCheckpoints ||
+                              level.levelType == LevelType::DogCheckpoints;
+  if (showroomChoice && (vehicleIndex < 0 || vehicleIndex >= static_cast<int>(PlayerVehicle.size()) ||
+                         !PlayerVehicle[static_cast<std::size_t>(vehicleIndex)]))
+    vehicleIndex = 0;
 
   px::Time::SetTimeScale(1.f);
   SetVehicleControlsShown(true);

@@ -2,6 +2,8 @@
 // drives with.
 #include <gtest/gtest.h>
 
+#include "mainscene/chosen_vehicle.h"
+#include "px/actors/fly_controller.h"
 #include "px/content/scenes.h"
 #include "px/content/vehicles.h"
 #include "px/kits/vehicle.h"
@@ -73,6 +75,42 @@ TEST(ChosenVehicle, StrongerTrucksPullHarderAndRunFaster) {
   EXPECT_FLOAT_EQ(trucks[0].engineForce, 16000.f);
   EXPECT_FLOAT_EQ(trucks[0].massKg, 2200.f);
   EXPECT_FLOAT_EQ(trucks[0].topSpeedKmh, 75.f);
+}
+
+}  // namespace
+}  // namespace px::test
+
+namespace px::test {
+namespace {
+
+TEST(ChosenVehicle, TheChosenHelicopterFliesByItsFigures) {
+  struct Case {
+    int heli;
+    float speedFactor;
+  };
+  const auto& helis = content::Helicopters();
+  for (const Case c : {Case{0, 1.f}, Case{3, helis[3].topSpeedKmh / helis[0].topSpeedKmh}, Case{42, 1.f}}) {
+    SCOPED_TRACE(c.heli);
+    TestWorld world;
+    PlayerPrefs::SetInt("1234", c.heli);
+    FlyControllerC* fly = nullptr;
+    world.Build([&] {
+      GameObject* heli = GameObject::Create("Helicopter");
+      fly = heli->AddComponent<FlyControllerC>();
+      fly->normalSpeed = 18.f;
+      fly->BoostSpeed = 34.f;
+      fly->Stamina = 100.f;
+      content::mainscene::FitChosenHelicopter(heli);
+    });
+    EXPECT_FLOAT_EQ(fly->normalSpeed, 18.f * c.speedFactor);
+    EXPECT_FLOAT_EQ(fly->BoostSpeed, 34.f * c.speedFactor);
+    if (c.heli == 3) {
+      EXPECT_GT(fly->Stamina, 100.f);
+    }
+  }
+  // A helicopter that cannot fly yet is left alone.
+  TestWorld world;
+  world.Build([] { content::mainscene::FitChosenHelicopter(GameObject::Create("Helicopter")); });
 }
 
 }  // namespace

@@ -120,6 +120,19 @@ TEST(VehicleIndex, OutsideThePlayerVehiclesIsASceneErrorNamingIt) {
   EXPECT_TRUE(world.log().Contains("PlayerVehicle[1] is out of range: PlayerVehicle has 1 entries"));
 }
 
+TEST(VehicleIndex, AShowroomChoiceTheSceneHasNoVehicleForTakesTheFirst) {
+  for (const T type : {T::Race, T::HorseCheckpoints, T::DogCheckpoints}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    TestWorld world;
+    PlayerPrefs::SetInt("PlayerIndex", 4);  // the showroom's fifth truck
+    LevelScene s;
+    world.Build([&] { BuildLevelScene(s, {type}); });
+    world.Step();
+    EXPECT_EQ(s.gp->vehicleIndex, 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("PlayerIndex"), 4) << "the choice itself stays";
+  }
+}
+
 TEST(LevelSetUp, EachTypeSwitchesItsObjectPlacesThePlayerAndPicksTheCamera) {
   struct Case {
     T type;

@@ -1,5 +1,6 @@
 #include "chosen_vehicle.h"
 
+#include "px/actors/fly_controller.h"
 #include "px/kits/vehicle.h"
 #include "px/log.h"
 #include "px/physics.h"
@@ -24,6 +25,19 @@ void WearChosenHelicopter(GameObject* helicopter) {
   const VehicleKind& k = Helicopters()[std::size_t(kind)];
   if (auto* body = helicopter->GetComponent<Rigidbody>()) body->mass = k.massKg;
   Log::Info("{} is the {}", helicopter->Name(), k.name);
+}
+
+void FitChosenHelicopter(GameObject* helicopter) {
+  auto* fly = helicopter ? helicopter->GetComponent<FlyControllerC>() : nullptr;
+  if (!fly) return;
+  const VehicleKind& k = HelicopterAt(PlayerPrefs::GetInt("1234"));
+  const VehicleKind& first = Helicopters().front();
+  const float speed = k.topSpeedKmh / first.topSpeedKmh;
+  fly->normalSpeed *= speed;
+  fly->BoostSpeed *= speed;
+  fly->BackSpeed *= speed;
+  fly->Stamina *= (0.7f + k.power) / (0.7f + first.power);     // more power, longer boosts
+  fly->TurnSpeed *= (0.5f + k.grip) / (0.5f + first.grip);     // handling
 }
 
 }  // namespace px::content::mainscene

@@ -12,5 +12,8 @@ const VehicleKind& ChosenTruck();
 void WearChosenTruck(GameObject* truck);
 // The chosen helicopter's model on `helicopter`, its mass on a body it has.
 void WearChosenHelicopter(GameObject* helicopter);
+// Once the helicopter can fly: its flight tuned by the chosen helicopter's figures, the first
+// helicopter flying as tuned. Nothing without a flight controller.
+void FitChosenHelicopter(GameObject* helicopter);
 
 }  // namespace px::content::mainscene
