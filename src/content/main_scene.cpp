@@ -29,6 +29,7 @@ void BuildMainScene() {
   PlaceLevelAds(parts);
   BuildCheckpointCourses(parts);
   BuildWorld(parts);
+  DressLevelScenery(parts);
   BuildSounds(parts);
   if (parts.vehicles.size() > 2) FitChosenHelicopter(parts.vehicles[2].Get());  // the shop's helicopter flies its own way
 }

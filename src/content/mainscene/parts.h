@@ -31,5 +31,7 @@ void BuildEndScreens(Parts& parts);
 void BuildSounds(Parts& parts);
 // The banners and interstitials of the level's screens, and the screen kept awake while it is played.
 void PlaceLevelAds(Parts& parts);
+// Random barn and flower colours, the scene's particle effects and the complete screen's confetti.
+void DressLevelScenery(Parts& parts);
 
 }  // namespace px::content::mainscene

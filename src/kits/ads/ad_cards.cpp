@@ -80,7 +80,7 @@ void AdCards::Build() {
   Transform& root = transform();
 
   GameObject* banner = Panel("AdBanner", root, kCardColor);
-  Label("Text", banner->transform(), "Paddock Express - new rides every week", 30, TextAnchor::MiddleCenter);
+  Label("Text", banner->transform(), "Paddock Express - new rides every week", 26, TextAnchor::MiddleCenter);
   banner_ = banner;
   bannerRect_ = banner->GetComponent<RectTransform>();
 
