@@ -18,16 +18,20 @@ int ChildOf(const btCollisionObject* object, const btCollisionWorld::LocalShapeI
   return info->m_triangleIndex;
 }
 
+// What the capsule's sweeps, rays and overlap tests all ask of a candidate: in the mask, solid,
+// and blocking by the move's filter (never the capsule itself).
+bool Blocking(const SweepFilter& filter, const btBroadphaseProxy* proxy, int mask, const btCollisionObject* self = nullptr) {
+  if (!(proxy->m_collisionFilterGroup & mask)) return false;
+  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  return object != self && object->hasContactResponse() && filter.Blocks(*object);
+}
+
 struct CastCallback final : btCollisionWorld::ConvexResultCallback {
   CastCallback(const SweepFilter& f, const btVector3& d) : filter(f), dir(d) {
     m_collisionFilterGroup = -1;
     m_collisionFilterMask = f.mask;
   }
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return object->hasContactResponse() && filter.Blocks(*object);
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return Blocking(filter, proxy, m_collisionFilterMask); }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -53,11 +57,7 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
     m_collisionFilterGroup = -1;
     m_collisionFilterMask = f.mask;
   }
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return object->hasContactResponse() && filter.Blocks(*object);
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return Blocking(filter, proxy, m_collisionFilterMask); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     if (!filter.BlocksPart(*r.m_collisionObject, ChildOf(r.m_collisionObject, r.m_localShapeInfo)))
       return m_closestHitFraction;
@@ -72,9 +72,7 @@ struct PenetrationCallback final : btCollisionWorld::ContactResultCallback {
     m_collisionFilterMask = f.mask;
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return object != self && object->hasContactResponse() && filter.Blocks(*object);
+    return Blocking(filter, proxy, m_collisionFilterMask, self);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {

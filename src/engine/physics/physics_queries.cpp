@@ -1,0 +1,116 @@
+// Ray casts, sphere casts and overlap tests for the game.
+#include "physics_parts.h"
+
+namespace px::engine {
+
+using detail::BodyRec;
+using detail::ColliderRec;
+using detail::ShapeKey;
+using detail::ShapeKind;
+using physics::PairEvent;
+using namespace physics_parts;
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+namespace {
+
+// The closest hit of a ray or a sweep that is one of our colliders: the same filter and the
+// same resolution for both, over Bullet's two callback kinds.
+template <class Base, class Result, const btCollisionObject* Result::*HitObject>
+struct ClosestQuery final : Base {
+  ClosestQuery(const PhysicsSystem& s, const btVector3& a, const btVector3& b, bool t) : Base(a, b), system(s), triggers(t) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return triggers || o->hasContactResponse();
+  }
+  btScalar addSingleResult(Result& r, bool normalInWorldSpace) override {
+    const btCollisionObject* object = r.*HitObject;
+    const int child = r.m_localShapeInfo && object->getCollisionShape()->isCompound() ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const ColliderRec* rec = system.Resolve(object, child);
+    if (!rec) return this->m_closestHitFraction;
+    hitRec = rec;
+    return Base::addSingleResult(r, normalInWorldSpace);
+  }
+  const PhysicsSystem& system;
+  bool triggers;
+  const ColliderRec* hitRec = nullptr;
+};
+using QueryRay = ClosestQuery<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult,
+                              &btCollisionWorld::LocalRayResult::m_collisionObject>;
+using QuerySweep = ClosestQuery<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult,
+                                &btCollisionWorld::LocalConvexResult::m_hitCollisionObject>;
+
+struct QueryOverlap final : btCollisionWorld::ContactResultCallback {
+  QueryOverlap(const PhysicsSystem& s, const btCollisionObject* p, bool t) : system(s), probe(p), triggers(t) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o != probe && (triggers || o->hasContactResponse());
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (cp.getDistance() > 0.f) return 0;
+    const bool probeFirst = w0->getCollisionObject() == probe;
+    const btCollisionObject* o = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+    const int child = o->getCollisionShape()->isCompound() ? (probeFirst ? index1 : index0) : -1;
+    if (const ColliderRec* rec = system.Resolve(o, child))
+      if (std::find(found.begin(), found.end(), rec->collider) == found.end()) found.push_back(rec->collider);
+    return 0;
+  }
+  const PhysicsSystem& system;
+  const btCollisionObject* probe;
+  bool triggers;
+  std::vector<Collider*> found;
+};
+
+}  // namespace
+
+bool PhysicsSystem::Raycast(const Vector3& from, const Vector3& dir, float maxDistance, bool triggers, RaycastHit* hit) {
+  Flush();
+  const float len = glm::length(dir);
+  if (len <= 0.f || !(maxDistance > 0.f)) return false;
+  const Vector3 to = from + dir / len * std::min(maxDistance, 1e6f);
+  QueryRay cb(*this, Bt(from), Bt(to), triggers);
+  world_->rayTest(Bt(from), Bt(to), cb);
+  if (!cb.hasHit() || !cb.hitRec) return false;
+  if (hit) {
+    hit->collider = cb.hitRec->collider;
+    hit->point = Px(cb.m_hitPointWorld);
+    hit->normal = glm::normalize(Px(cb.m_hitNormalWorld));
+    hit->distance = glm::length(hit->point - from);
+  }
+  return true;
+}
+
+bool PhysicsSystem::SphereCast(const Vector3& from, float radius, const Vector3& dir, float maxDistance, bool triggers,
+                               RaycastHit* hit) {
+  Flush();
+  const float len = glm::length(dir);
+  if (len <= 0.f || !(maxDistance > 0.f) || !(radius > 0.f)) return false;
+  const Vector3 unit = dir / len;
+  const float reach = std::min(maxDistance, 1e6f);
+  btSphereShape sphere(radius);
+  const btTransform a(btQuaternion::getIdentity(), Bt(from)), b(btQuaternion::getIdentity(), Bt(from + unit * reach));
+  QuerySweep cb(*this, a.getOrigin(), b.getOrigin(), triggers);
+  world_->convexSweepTest(&sphere, a, b, cb);
+  if (!cb.hasHit() || !cb.hitRec) return false;
+  if (hit) {
+    hit->collider = cb.hitRec->collider;
+    hit->point = Px(cb.m_hitPointWorld);
+    hit->normal = glm::normalize(Px(cb.m_hitNormalWorld));
+    hit->distance = cb.m_closestHitFraction * reach;
+  }
+  return true;
+}
+
+std::vector<Collider*> PhysicsSystem::Overlap(btCollisionShape& shape, const btTransform& pose, bool triggers) {
+  Flush();
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(pose);
+  QueryOverlap cb(*this, &probe, triggers);
+  world_->contactTest(&probe, cb);
+  return std::move(cb.found);
+}
+
+}  // namespace px::engine
