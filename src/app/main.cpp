@@ -13,6 +13,7 @@
 #include "px/engine/engine.h"
 #include "px/engine/log_sink.h"
 #include "px/log.h"
+#include "data_dir.h"
 #include "subsystems.h"
 
 namespace {
@@ -103,10 +104,19 @@ int main(int argc, char** argv) {
 
   px::engine::EngineConfig config;
   config.dataDir = dataDir.empty() ? DefaultDataDir() : dataDir;
+  // One program per data directory, or the last one to save would undo the other's progress.
+  if (std::string err; !px::app::ClaimDataDir(config.dataDir, err)) {
+    std::cerr << "paddock: " << err << "\n";
+    return 2;
+  }
   config.seed = seed;
   config.headless = headless;
   config.openLinks = !headless;
   px::engine::Engine engine(config);
+  if (std::string err; !px::app::CheckLevel(extra, err)) {
+    std::cerr << "paddock: " << err << "\n";
+    return 1;
+  }
   px::app::InstallSubsystems(engine, extra, headless);
   px::content::RegisterGameScenes();
 

@@ -8,7 +8,9 @@
 #include "px/ads.h"
 #include "px/analytics.h"
 #include "px/content/autoplay.h"
+#include "px/content/scenes.h"
 #include "px/game_object.h"
+#include "px/prefs.h"
 #include "px/scene.h"
 #include "px/services/analytics_manager.h"
 #include "px/engine/audio_device.h"
@@ -39,6 +41,16 @@ bool CheckOptions(const Options& o, std::string& error) {
     return false;
   }
   return true;
+}
+
+bool CheckLevel(const Options& o, std::string& error) {
+  if (o.level == 0) return true;
+  const std::string mode = PlayerPrefs::GetString("Modeselection");
+  const int levels = content::LevelsOfMode(mode);
+  if (o.level <= levels) return true;
+  error = "--level " + std::to_string(o.level) + ": the " + (mode == "helicopter" ? "helicopter" : "simple") +
+          " mode has " + std::to_string(levels) + " levels";
+  return false;
 }
 
 namespace {

@@ -20,6 +20,8 @@ struct Options {
 void AddOptions(CLI::App& cli, Options& options);
 bool CheckOptions(const Options& options, std::string& error);
 void InstallSubsystems(engine::Engine& engine, const Options& options, bool headless);
+// With the preferences loaded: a --level that the chosen mode has; false and `error` otherwise.
+bool CheckLevel(const Options& options, std::string& error);
 void AfterSceneStart(engine::Engine& engine, const Options& options);
 int ExitStatus(engine::Engine& engine, const Options& options);
 

@@ -187,8 +187,8 @@ void BuildLevelSelectionScene() {
   scroll->content = contentRect;
 
   auto* manager = With<LevelManger>(view);
-  manager->levelsTypes = {{LevelManger::LevelSceneType::dayMode, kSimpleLevels},
-                          {LevelManger::LevelSceneType::hillMode, kHelicopterLevels}};
+  manager->levelsTypes = {{LevelManger::LevelSceneType::dayMode, LevelsOfMode("Free")},
+                          {LevelManger::LevelSceneType::hillMode, LevelsOfMode("helicopter")}};
   manager->lvlArg = PlayerPrefs::GetString("Modeselection") == "helicopter" ? 1 : 0;
   manager->parentFirst = content;
   manager->IconPrefab = Prefab([sprites] { return BuildLevelButton(*sprites); });
@@ -209,5 +209,7 @@ void BuildLevelSelectionScene() {
   // Under the list, clear of every control.
   GameObject::Create("BannerAd")->AddComponent<ShowAdaptiveBannerAd>()->adaptiveBottom = true;
 }
+
+int LevelsOfMode(std::string_view mode) { return mode == "helicopter" ? kHelicopterLevels : kSimpleLevels; }
 
 }  // namespace px::content

@@ -1,10 +1,20 @@
 // The program's command line: errors give the usage line and status 2; --frames exits cleanly.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "px/files.h"
 #include "px/test/test_world.h"
@@ -66,6 +76,84 @@ TEST(CommandLine, DiagnosticLinesReachTheTerminalOnlyWhenVerbose) {
   EXPECT_NE(files::Read(dir.File("log.txt")).value_or("").find("[info]"), std::string::npos);
   const RunResult verbose = Paddock(run + " --verbose");
   EXPECT_NE(verbose.output.find("[info]"), std::string::npos) << verbose.output;
+}
+
+int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+TEST(CommandLine, DataDirectoryThatIsNotOneIsRefused) {
+  TempDir dir;
+  std::ofstream(dir.File("plain-file")) << "x";
+  struct Case {
+    std::string dataDir;
+    std::string says;
+  };
+  for (const Case& c : {Case{dir.File("plain-file"), "is not a directory"},
+                        Case{dir.File("plain-file") + "/below", "cannot be created"}}) {
+    const RunResult r = Paddock("--headless --frames 5 --data-dir '" + c.dataDir + "'");
+    EXPECT_EQ(r.status, 2) << c.dataDir << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+  }
+  // A missing one is made, nested too.
+  const RunResult made = Paddock("--headless --frames 5 --data-dir '" + dir.File("new/nested") + "'");
+  EXPECT_EQ(made.status, 0) << made.output;
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("new/nested")));
+}
+
+// A second program on the same data directory is turned away in one line while the first runs,
+// and the directory is free again once the first is killed outright.
+TEST(CommandLine, OneProgramPerDataDirectory) {
+  TempDir dir;
+  const std::string data = "--data-dir '" + dir.Path() + "'";
+  // The first makes the level progress file as its selection screen opens, which is after it
+  // has taken the directory.
+  const std::string progress = dir.File("dayMode.dat");
+  std::vector<std::string> args = {PADDOCK_BINARY, "--headless", "--scene", "LevelSelection", "--data-dir", dir.Path()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  pid_t first = 0;
+  ASSERT_EQ(posix_spawn(&first, PADDOCK_BINARY, &quiet, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&quiet);
+  for (int waited = 0; waited < 400 && !files::Exists(progress); ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+  const RunResult second = Paddock("--headless --frames 5 " + data);
+  EXPECT_EQ(second.status, 2) << second.output;
+  EXPECT_EQ(Lines(second.output), 1) << second.output;
+  EXPECT_NE(second.output.find("is in use by another paddock"), std::string::npos) << second.output;
+
+  ::kill(first, SIGKILL);
+  int raw = 0;
+  ::waitpid(first, &raw, 0);
+  const RunResult after = Paddock("--headless --frames 5 " + data);
+  EXPECT_EQ(after.status, 0) << after.output;
+}
+
+TEST(CommandLine, LevelBeyondTheModeIsRefusedAtOnce) {
+  TempDir dir;
+  std::ofstream(dir.File("prefs.json")) << R"({"string":{"Modeselection":"helicopter"}})";
+  const std::string data = " --data-dir '" + dir.Path() + "'";
+  struct Case {
+    std::string args;
+    int status;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"--headless --autoplay --level 6 --scene LevelSelection" + data, 1, "--level 6: the helicopter mode has 5 levels"},
+      {"--headless --autoplay --level 99 --scene LevelSelection" + data, 1, "has 5 levels"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Paddock(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+  }
+  std::ofstream(dir.File("prefs.json")) << R"({"string":{"Modeselection":"Free"}})";
+  const RunResult simple = Paddock("--headless --autoplay --level 15 --scene LevelSelection" + data);
+  EXPECT_EQ(simple.status, 1) << simple.output;
+  EXPECT_NE(simple.output.find("--level 15: the simple mode has 14 levels"), std::string::npos) << simple.output;
 }
 
 }  // namespace

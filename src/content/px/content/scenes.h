@@ -1,6 +1,8 @@
 // The game's scenes, in build order. Each builder makes its scene's objects and wires them.
 #pragma once
 
+#include <string_view>
+
 namespace px::content {
 
 // Registers every scene with the running engine, in build order:
@@ -15,6 +17,10 @@ void BuildShopScene();
 void BuildInAppPurchaseScene();
 void BuildLoadingScene();
 void BuildMainScene();
+
+// Levels of the list that the level selection shows for a mode ("Modeselection"): the
+// helicopter list for "helicopter", the simple list for anything else.
+int LevelsOfMode(std::string_view mode);
 
 // A plain screen for scenes that are not dressed yet: its name in the log.
 void BuildPlaceholderScene(const char* name);
