@@ -2,6 +2,8 @@
 // the scenery pieces of the levels.
 #include "px/content/models.h"
 
+#include "px/decor/decor.h"
+
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -9,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "px/content/season.h"
+#include "px/decor/decor.h"
 #include "px/time.h"
 
 namespace px::content {
@@ -389,9 +392,7 @@ GameObject* BuildJumpBars(Transform* parent, float width) {
 
 GameObject* BuildPickupStar(Transform* parent) {
   auto* go = AddPart(parent, "Star", Mesh::Torus(0.45f, 0.14f, 16, 8), Paint({1.f, 0.82f, 0.15f, 1.f}), {0.f, 1.2f, 0.f}, {90.f, 0.f, 0.f});
-  auto* spin = go->AddComponent<Spinner>();
-  spin->axis = vec::Forward;
-  spin->degreesPerSecond = 120.f;
+  go->AddComponent<SOmobileFX_Rotate>()->rotation = {0.f, 0.f, 120.f};  // about its own forward axis, as a coin turns
   return go;
 }
 

@@ -1,5 +1,6 @@
-// The level's small decorations: the barns and flower patches take colours picked at random when
-// the level starts, and confetti bursts in front of the camera as the complete screen comes up.
+// The level's small decorations: drifting clouds, barns and flower patches in colours picked at
+// random when the level starts, and confetti bursting in front of the camera as the complete screen
+// comes up.
 #include <cmath>
 #include <vector>
 
@@ -68,9 +69,42 @@ class ConfettiBurst final : public Component {
   }
 };
 
+// A low white cloud drifting along its own right, slowly enough to stay in sight for a level.
+void Cloud(Transform* level, const Vector3& at, float yaw, float scale) {
+  static const MeshPtr puff = Mesh::Sphere(1.f, 8, 5);
+  GameObject* cloud = GameObject::Create("Cloud", level);
+  cloud->transform().SetPosition(at);
+  cloud->transform().SetEulerAngles({0.f, yaw, 0.f});
+  cloud->transform().SetLocalScale(Vector3(scale));
+  static const MaterialPtr white = [] {
+    MaterialPtr m = Material::Create({0.97f, 0.98f, 1.f, 1.f});
+    m->unlit = true;  // white from below too, as clouds look from the ground
+    return m;
+  }();
+  for (const Vector3& p : {Vector3(0.f), Vector3(2.6f, -0.4f, 0.5f), Vector3(-2.4f, -0.5f, -0.3f), Vector3(0.8f, 0.9f, 0.f)}) {
+    GameObject* part = AddPart(&cloud->transform(), "Puff", puff, white, p);
+    part->transform().SetLocalScale({2.2f, 1.3f, 1.6f});
+    if (auto* r = part->GetComponent<MeshRenderer>()) r->castShadows = false;
+  }
+  cloud->AddComponent<SOmobileFX_MoveBy>()->moveby = {0.6f, 0.f, 0.f};
+}
+
 }  // namespace
 
 void DressLevelScenery(Parts& parts) {
+  // A ring of clouds over every level's scenery, shown with it.
+  for (const GamePlay::Levels& level : parts.gp->levels) {
+    GameObject* scenery = level.levelObj.Get();
+    if (!scenery) continue;
+    const Vector3 centre = scenery->transform().Position();
+    for (int i = 0; i < 8; ++i) {
+      const float a = float(i) * 0.785f;
+      const float r = 70.f + 20.f * float(i % 3);
+      Cloud(&scenery->transform(), centre + Vector3(std::cos(a) * r, 24.f + 5.f * float(i % 2), std::sin(a) * r), 30.f,
+            1.6f + 0.4f * float(i % 3));
+    }
+  }
+
   GameObject* root = GameObject::Create("SceneryColours");
   auto* colours = root->AddComponent<RandomMatColor>();
   // Barns share one paint over their own colours: a tint from fresh to weathered.
