@@ -11,6 +11,7 @@
 #include "px/content/vehicles.h"
 #include "px/prefs.h"
 #include "px/scene.h"
+#include "px/services/ad_placements.h"
 #include "px/shop/player_data.h"
 #include "px/shop/purchase.h"
 
@@ -137,14 +138,16 @@ void BuildInAppPurchaseScene() {
       ->onClick.AddPersistent(showroom, "Prev");
   RoundButton(pic, "Next", ">", kRight, {-10.f, 0.f}, {100.f, 120.f}, palette::Accent, palette::Ink, 64)
       ->onClick.AddPersistent(showroom, "Next");
-  Image* badge = Rounded(Panel(pic, "Owned", kTop, {0.f, -10.f}, {200.f, 60.f}, palette::Go), 18.f);
+  // The badge and the home button sit below the banner kept at the top left for ads.
+  Image* badge = Rounded(Panel(pic, "Owned", kTop, {0.f, -100.f}, {200.f, 60.f}, palette::Go), 18.f);
   badge->raycastTarget = false;
   Label(&badge->transform(), "Caption", "OWNED", kCenter, {0.f, 0.f}, {200.f, 60.f}, 32, palette::Cream,
         TextAnchor::MiddleCenter, true);
   showroom->purchasedImg = &badge->gameObject();
 
-  RoundButton(root, "Home", "Home", kTopLeft, {30.f, -26.f}, {170.f, 76.f}, palette::Stop, palette::Cream, 32)
+  RoundButton(root, "Home", "Home", kTopLeft, {30.f, -110.f}, {170.f, 76.f}, palette::Stop, palette::Cream, 32)
       ->onClick.AddPersistent(showroom, "HomeButton");
+  GameObject::Create("BannerAd")->AddComponent<ShowBannerAd>()->bannerTopLeft = true;
 
   // The panel on the right.
   Image* side = Rounded(Panel(root, "Panel", kRight, {-24.f, 0.f}, {440.f, 672.f}, {0.99f, 0.96f, 0.88f, 0.94f}), 28.f);

@@ -9,6 +9,7 @@
 #include "px/content/sounds.h"
 #include "px/content/ui_build.h"
 #include "px/content/vehicles.h"
+#include "px/services/ad_placements.h"
 #include "px/shop/shop.h"
 
 namespace px::content {
@@ -89,7 +90,9 @@ void BuildShopScene() {
   Icon(&purse->transform(), "Coin", CoinSprite(), kLeft, {12.f, 0.f}, 54.f);
   controller->txtTotalCash = Label(&purse->transform(), "Balance", "0", kRight, {-18.f, 0.f}, {190.f, 70.f}, 40,
                                    palette::Cream, TextAnchor::MiddleRight, true);
-  Image* plate = Rounded(Panel(root, "NamePlate", kTop, {0.f, -22.f}, {520.f, 86.f}, palette::Cream), 26.f);
+  GameObject::Create("BannerAd")->AddComponent<ShowBannerAd>()->bannerTop = true;
+  // Below the banner that the top of the screen keeps for ads.
+  Image* plate = Rounded(Panel(root, "NamePlate", kTop, {0.f, -108.f}, {520.f, 86.f}, palette::Cream), 26.f);
   Text* name = Label(&plate->transform(), "Name", "", kCenter, {0.f, 0.f}, {500.f, 80.f}, 46, palette::Ink,
                      TextAnchor::MiddleCenter, true);
 
