@@ -21,7 +21,9 @@ bool AutoPlayer::HandleAdCard() {
   // Nothing of the game takes a press while the card is up.
   ReleaseControls();
   Button* close = cards->CloseButton();
-  if (close && close->gameObject().ActiveInHierarchy()) {
+  auto* rect = close ? close->GetComponent<RectTransform>() : nullptr;
+  // Pressed once it is up and laid out where a player sees it.
+  if (close && close->gameObject().ActiveInHierarchy() && rect && rect->ScreenMax().x > rect->ScreenMin().x) {
     Log::Info("autoplay: closing the ad");
     Click(*close);
   }
