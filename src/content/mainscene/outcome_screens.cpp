@@ -147,9 +147,10 @@ void PauseScreen(GamePlay& gp) {
   gp.StaringWheel = StyleChoice(gp, &row->transform(), 0.f, "StaringWheel", "WheelChoice", "Wheel", "Steering", WheelShape);
   gp.GYro = StyleChoice(gp, &row->transform(), 220.f, "GYro", "TiltChoice", "Tilt", "Gyro", TiltShape);
 
-  Wire(Big(panel, "MenuButton", "Menu", {-250.f, -200.f}, kGrey), gp, "LoadScene", std::string("MainMenu"));
-  Wire(Big(panel, "RestartButton", "Restart", {0.f, -200.f}, palette::Sky), gp, "Restart");
-  Wire(Big(panel, "ResumeButton", "Resume", {250.f, -200.f}, palette::Go), gp, "Resume");
+  // A little to the right, clear of the medium rectangle the pause shows at the bottom left.
+  Wire(Big(panel, "MenuButton", "Menu", {-230.f, -200.f}, kGrey), gp, "LoadScene", std::string("MainMenu"));
+  Wire(Big(panel, "RestartButton", "Restart", {20.f, -200.f}, palette::Sky), gp, "Restart");
+  Wire(Big(panel, "ResumeButton", "Resume", {270.f, -200.f}, palette::Go), gp, "Resume");
 
   // The pause control shows its own screen.
   if (Button* pause = gp.btnPause.Get()) {
