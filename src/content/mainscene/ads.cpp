@@ -1,6 +1,7 @@
 // The ads of the gameplay scene and its awake screen: a banner while the hint window waits for
-// start and on the end and pause screens, an interstitial as a level ends (the mediation keeps it
-// out of the first levels and spaces it), and the screen held awake while the level is played.
+// start and on the end and pause screens, a medium rectangle beside the failed screen, an
+// interstitial as a level ends (the mediation keeps it out of the first levels and spaces it),
+// and the screen held awake while the level is played.
 #include "parts.h"
 #include "px/decor/decor.h"
 #include "px/services/ad_placements.h"
@@ -16,6 +17,8 @@ void PlaceLevelAds(Parts& parts) {
     screen->gameObject().AddComponent<ShowBannerAd>()->bannerTop = true;
     screen->gameObject().AddComponent<ShowInterstitialAd>()->onEnable = true;
   }
+  // Beside the failed screen's panel, clear of its buttons.
+  gp.levelFailCanvas->gameObject().AddComponent<ShowMRecAd>()->MrecBottonRight = true;
   // The pause control shows a medium rectangle itself; the banner comes with the screen.
   gp.pauseCanvas->gameObject().AddComponent<ShowBannerAd>()->bannerTop = true;
 
