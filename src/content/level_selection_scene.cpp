@@ -186,7 +186,9 @@ void BuildLevelSelectionScene() {
   row->padding = 50.f;
   scroll->content = contentRect;
 
-  auto* manager = With<LevelManger>(view);
+  // On a root object of its own, so that it can be kept when the level is played.
+  auto* manager = GameObject::Create("LevelManger")->AddComponent<LevelManger>();
+  manager->scrollRect = scroll;
   manager->levelsTypes = {{LevelManger::LevelSceneType::dayMode, LevelsOfMode("Free")},
                           {LevelManger::LevelSceneType::hillMode, LevelsOfMode("helicopter")}};
   manager->lvlArg = PlayerPrefs::GetString("Modeselection") == "helicopter" ? 1 : 0;

@@ -12,20 +12,9 @@
 #include "px/scene.h"
 #include "px/state/global_value.h"
 #include "px/state/nrbf.h"
+#include "px/time.h"
 
 namespace {
-
-// Owns the copy that carries the registered progress on once the manager's object is gone.
-// Left to the end of the run on purpose: the engine's object table may be gone before it.
-LevelManger*& Detached() {
-  static LevelManger* copy = nullptr;
-  return copy;
-}
-
-void DropDetached() {
-  delete Detached();
-  Detached() = nullptr;
-}
 
 // Level 1 unlocked, no stars.
 void FreshProgress(int totalLevels, std::vector<int>& stars, std::vector<bool>& levels) {
@@ -43,11 +32,6 @@ int HighestUnlocked(const std::vector<bool>& levels, int current) {
 }
 
 }  // namespace
-
-void LevelManger::ForgetDetached() {
-  if (ins && ins->detached_) ins = nullptr;
-  DropDetached();
-}
 
 LevelManger::~LevelManger() {
   if (ins == this) ins = nullptr;
@@ -89,41 +73,22 @@ void LevelManger::Awake() {
   if (zigzag) InitializeLevel();
   if (icons) InitializeIcon();
   InitializVariables();
-  scrollRect = GetComponent<px::ScrollRect>();
-}
-
-void LevelManger::OnDestroy() {
-  if (ins != this) return;
-  auto* copy = new LevelManger();
-  copy->detached_ = true;
-  copy->data = std::move(data);
-  copy->TotalLevels = TotalLevels;
-  copy->Stars = std::move(Stars);
-  copy->highScore = highScore;
-  copy->Levels = std::move(Levels);
-  copy->IsGameStartedFirstTime = IsGameStartedFirstTime;
-  copy->currentLevel = currentLevel;
-  copy->levelsTypes = levelsTypes;
-  copy->lvlArg = lvlArg;
-  copy->zigzag = zigzag;
-  copy->icons = icons;
-  copy->icon = icon;
-  copy->offset = offset;
-  copy->isFirst = isFirst;
-  copy->scrollRect = scrollRect;  // reads as gone from now on
-  DropDetached();
-  Detached() = copy;
-  ins = copy;
+  if (!scrollRect) scrollRect = GetComponent<px::ScrollRect>();
 }
 
 void LevelManger::MakeSingleton() {
-  if (ins && ins != this && !ins->detached_) {
-    // The first manager stays; this one still finishes its creation sequence.
-    px::Destroy(&gameObject());
-    return;
+  createdFrame_ = px::Time::FrameCount();
+  if (ins && ins != this) {
+    if (ins->createdFrame_ == createdFrame_) {
+      // Two managers on one screen: the first stays; this one still finishes its creation.
+      px::Destroy(&gameObject());
+      return;
+    }
+    // The manager of an earlier selection screen, kept since: this screen's list takes over,
+    // so that a level of the mode chosen now is recorded in that mode's file.
+    px::Destroy(&ins->gameObject());
   }
   ins = this;
-  DropDetached();
   px::DontDestroyOnLoad(&gameObject());
 }
 

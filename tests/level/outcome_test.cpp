@@ -265,7 +265,6 @@ TEST(NextLevel, NextLevelOrMainMenu) {
 // the preference file: here every preference save fails (a crash before it), and the level is
 // still recorded when the game starts again. "Next level" then leaves the file as it was.
 TEST(LevelComplete, TheWonLevelIsSavedBeforeTheCoins) {
-  LevelManger::ForgetDetached();
   TempDir dir;
   std::ofstream(dir.File("prefs.json"))
       << R"({"int":{"TotalScore":5000,"CurrentLevel":3,"Complete":3},"string":{"Modeselection":"Free"}})";
@@ -299,7 +298,6 @@ TEST(LevelComplete, TheWonLevelIsSavedBeforeTheCoins) {
     EXPECT_EQ(files::Read(progress), nrbf::WriteLevelData(won)) << "recorded once, when the level was won";
   }
   std::filesystem::remove(dir.File("prefs.json.tmp"));
-  LevelManger::ForgetDetached();
   {
     TestWorld again(dir.Path());
     EXPECT_EQ(PlayerPrefs::GetInt("TotalScore"), 5000) << "only the coins of the last level are lost";
@@ -311,7 +309,6 @@ TEST(LevelComplete, TheWonLevelIsSavedBeforeTheCoins) {
     EXPECT_EQ(LevelManger::ins->currentLevel, 4);
     EXPECT_EQ(LevelManger::ins->Stars[2], 3);
   }
-  LevelManger::ForgetDetached();
 }
 
 TEST(LeaveLevel, RestartFromPauseAndLoadByName) {

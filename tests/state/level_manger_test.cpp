@@ -46,7 +46,7 @@ struct Selection {
   std::unique_ptr<px::test::TestWorld> world = std::make_unique<px::test::TestWorld>(dir.Path());
   int lvlArg = 1;
   int levels = 5;
-  bool rootObject = false;
+  bool rootObject = true;  // as the selection scene has it: kept across scenes
 
   std::string File(std::string_view base = "dayMode") const { return dir.File(std::string(base) + ".dat"); }
 
@@ -262,29 +262,47 @@ TEST(LevelProgress, RegisteredManagerOutlivesItsScene) {
   EXPECT_EQ(LevelManger::ins->currentLevel, 2);
 }
 
-TEST(LevelProgress, ALeftOverCopyCanBeForgotten) {
+TEST(LevelProgress, NoManagerIsRegisteredOnceItsEngineIsGone) {
   {
     Selection s;
     s.Start();
-  }  // the engine is gone; the progress copy is still registered
-  ASSERT_NE(LevelManger::ins, nullptr);
-  LevelManger::ForgetDetached();
+  }
   EXPECT_EQ(LevelManger::ins, nullptr);
-  Selection s;
-  LevelManger& m = s.Start();
-  LevelManger::ForgetDetached();
-  EXPECT_EQ(LevelManger::ins, &m) << "a live manager stays registered";
 }
 
-TEST(LevelProgress, FirstManagerWhoseObjectLivesStaysRegistered) {
+// A manager kept from an earlier selection screen gives way to the next screen's, which works
+// out the current level again (as the ad unlock needs); two on one screen: the first stays.
+TEST(LevelProgress, TheNextSelectionScreensManagerTakesOverAndTwoOnOneScreenKeepTheFirst) {
   Selection s;
-  s.rootObject = true;  // kept across scenes
   LevelManger& first = s.Start();
-  first.Completed(3);  // reload: the new manager finds the first one alive
+  first.Completed(3);  // reloads the selection screen
   s.world->Step();
-  EXPECT_EQ(LevelManger::ins, &first);
-  EXPECT_EQ(first.currentLevel, 1) << "worked out only when a manager registers";
-  EXPECT_EQ(px::FindObjectsOfType<LevelManger>().size(), 1u) << "the second one destroyed itself";
+  ASSERT_NE(LevelManger::ins, nullptr);
+  EXPECT_NE(LevelManger::ins, &first);
+  EXPECT_EQ(LevelManger::ins->currentLevel, 2);
+  EXPECT_EQ(px::FindObjectsOfType<LevelManger>().size(), 1u) << "the earlier one is gone";
+
+  s.world->AddScene("Two", [] {
+    for (const char* name : {"A", "B"}) {
+      auto* m = px::GameObject::Create(name)->AddComponent<LevelManger>();
+      m->levelsTypes = {{Kind::dayMode, 5}};
+    }
+  });
+  px::SceneManager::LoadScene("Two");
+  s.world->Step(2);
+  ASSERT_NE(LevelManger::ins, nullptr);
+  EXPECT_EQ(LevelManger::ins->gameObject().Name(), "A");
+  EXPECT_EQ(px::FindObjectsOfType<LevelManger>().size(), 1u);
+}
+
+// A manager that the scene puts on a child object cannot be kept: it goes with its screen.
+TEST(LevelProgress, AManagerOnAChildObjectGoesWithItsScreen) {
+  Selection s;
+  s.rootObject = false;
+  s.Start();
+  px::SceneManager::LoadScene("Test");
+  s.world->Step();
+  EXPECT_TRUE(s.world->log().Contains("not a root object"));
 }
 
 TEST(GlobalValues, ReadAndWriteTheirKeys) {

@@ -23,13 +23,10 @@ class LevelManger : public px::Component {
     int NoOfLevels = 0;
   };
 
-  // The registered manager. It stays usable (progress, Save, the recording operations) after
-  // its object is destroyed with its scene: the progress then lives on in a copy that has no
-  // object, until the next manager is created. Null before the first manager.
+  // The registered manager, on a root object kept across scenes, so that the level play can
+  // record a completion after the selection screen is gone. The next selection screen's
+  // manager takes over from it. Null before the first manager and after its object is gone.
   static inline LevelManger* ins = nullptr;
-  // Drops a registration left over from an earlier engine in the same process (test suites
-  // that start many engines); a live manager's registration stays.
-  static void ForgetDetached();
 
   // Progress
   std::optional<LevelData> data;  // last loaded or created; none until then
@@ -51,7 +48,7 @@ class LevelManger : public px::Component {
   bool zigzag = false;                  // numbered buttons; the view scrolls to the current level
   bool icons = false;                   // a picture per level
   std::vector<px::TexturePtr> icon;     // by level number - 1
-  px::Ref<px::ScrollRect> scrollRect;   // on this object, taken on creation
+  px::Ref<px::ScrollRect> scrollRect;   // the list's scroll view; this object's own when unset
   float offset = 0.f;                   // added to the scroll position
   bool isFirst = false;                 // one button has been given the watch-ad button
 
@@ -59,7 +56,6 @@ class LevelManger : public px::Component {
 
   // Creation sequence: list size, "ModeType", MakeSingleton, buttons, progress, scroll view.
   void Awake() override;
-  void OnDestroy() override;
 
   void MakeSingleton();
   void InitializVariables();
@@ -96,5 +92,5 @@ class LevelManger : public px::Component {
   // recording is logged and skipped rather than half done.
   bool CanRecord(const char* op, int levelIndex, int starIndex) const;
 
-  bool detached_ = false;  // the copy that outlives the registered manager's object
+  long createdFrame_ = -1;  // managers made in the same frame belong to the same screen
 };
