@@ -86,6 +86,7 @@ void InstallSubsystems(engine::Engine& e, const Options& o, bool) {
   Analytics::Install(std::move(analytics));
   Ads::Install(std::make_shared<kits::LocalAds>(kits::ParseAdAvailability(o.ads).value_or(kits::AdAvailability::Normal)));
   StartAnalyticsFacade(e, o);
+  content::CreateSaveNotice();
 }
 
 namespace {

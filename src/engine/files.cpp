@@ -23,11 +23,16 @@ std::string Errno(const char* what, const std::string& path) {
 }
 }  // namespace
 
-bool WriteAtomic(const std::string& path, std::string_view bytes, std::string* error) {
+bool WriteAtomic(const std::string& path, std::string_view bytes, std::string* error, std::string* reason) {
+  // Taken at the failing call, before the clean-up can change errno.
+  auto fail = [&](const char* what, const std::string& where) {
+    if (error) *error = Errno(what, where);
+    if (reason) *reason = std::strerror(errno);
+  };
   const std::string tmp = path + ".tmp";
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    if (error) *error = Errno("cannot create", tmp);
+    fail("cannot create", tmp);
     return false;
   }
   std::size_t written = 0;
@@ -35,7 +40,7 @@ bool WriteAtomic(const std::string& path, std::string_view bytes, std::string* e
     const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (error) *error = Errno("cannot write", tmp);
+      fail("cannot write", tmp);
       ::close(fd);
       ::unlink(tmp.c_str());
       return false;
@@ -43,14 +48,14 @@ bool WriteAtomic(const std::string& path, std::string_view bytes, std::string* e
     written += std::size_t(n);
   }
   if (::fsync(fd) != 0) {
-    if (error) *error = Errno("cannot flush", tmp);
+    fail("cannot flush", tmp);
     ::close(fd);
     ::unlink(tmp.c_str());
     return false;
   }
   ::close(fd);
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    if (error) *error = Errno("cannot replace", path);
+    fail("cannot replace", path);
     ::unlink(tmp.c_str());
     return false;
   }

@@ -10,6 +10,7 @@
 
 #include "px/files.h"
 #include "px/log.h"
+#include "px/save_status.h"
 
 namespace px::engine {
 
@@ -105,11 +106,16 @@ bool Prefs::Save() {
     dirty_ = false;
     return true;
   }
-  std::string error;
-  if (!files::WriteAtomic(path_, ToJson(), &error)) {
-    Log::Error("preferences not saved: {}", error);
+  std::string error, reason;
+  if (!files::WriteAtomic(path_, ToJson(), &error, &reason)) {
+    // Still changed, so the next save point tries again; the log and the player hear of each
+    // cause once, not at every retry.
+    if (error != lastError_) Log::Error("preferences not saved: {}", error);
+    lastError_ = error;
+    SaveStatus::Failed(reason);
     return false;
   }
+  lastError_.clear();
   dirty_ = false;
   ++saveCount_;
   return true;

@@ -9,6 +9,7 @@
 #include "px/files.h"
 #include "px/log.h"
 #include "px/prefs.h"
+#include "px/save_status.h"
 #include "px/scene.h"
 #include "px/state/global_value.h"
 #include "px/state/nrbf.h"
@@ -100,9 +101,11 @@ void LevelManger::Save() {
   data->setHighScore(highScore);
   data->setLevels(Levels);
   data->setIsGameStartedFirstTime(IsGameStartedFirstTime);
-  std::string error;
-  if (!px::files::WriteAtomic(FilePath(), nrbf::WriteLevelData(*data), &error))
+  std::string error, reason;
+  if (!px::files::WriteAtomic(FilePath(), nrbf::WriteLevelData(*data), &error, &reason)) {
     px::Log::Error("progress not saved: {}", error);
+    px::SaveStatus::Failed(reason);  // the player is told; the next recording writes the whole file again
+  }
 }
 
 void LevelManger::Load() {

@@ -8,8 +8,10 @@
 namespace px::files {
 
 // Writes `bytes` to a temporary file beside `path`, flushes it to disk, renames it over `path`
-// and flushes the directory. On failure `error` says what went wrong and `path` is untouched.
-bool WriteAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// and flushes the directory. On failure `error` says what went wrong and `path` is untouched;
+// `reason` gets the system's reason alone ("No space left on device"), for the player.
+bool WriteAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                 std::string* reason = nullptr);
 // Whole file, or nothing when it cannot be read.
 std::optional<std::string> Read(const std::string& path);
 bool Exists(const std::string& path);

@@ -22,6 +22,10 @@ void BuildMainScene();
 // helicopter list for "helicopter", the simple list for anything else.
 int LevelsOfMode(std::string_view mode);
 
+// The notice that tells the player a save failed; made once, before the first scene, and kept
+// across scenes.
+void CreateSaveNotice();
+
 // A plain screen for scenes that are not dressed yet: its name in the log.
 void BuildPlaceholderScene(const char* name);
 

@@ -47,6 +47,7 @@ class Prefs {
   bool dirty_ = false;
   double lastSave_ = -1e9;
   std::uint64_t saveCount_ = 0;
+  std::string lastError_;  // of the last failed save; cleared by one that succeeds
 };
 
 }  // namespace px::engine

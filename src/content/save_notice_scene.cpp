@@ -1,0 +1,25 @@
+// The failed-save notice: a strip at the top of every screen, between the corner buttons,
+// above everything else, and never catching the pointer.
+#include "px/content/scenes.h"
+#include "px/content/ui_build.h"
+#include "px/game_object.h"
+#include "px/state/save_notice.h"
+
+namespace px::content {
+
+void CreateSaveNotice() {
+  GameObject* root = ui::CanvasRoot("SaveNotice", 1000);
+  Image* strip = ui::Panel(&root->transform(), "SaveNoticePanel", ui::kTop, {0.f, -16.f}, {760.f, 60.f},
+                           Color{0.55f, 0.1f, 0.08f, 0.92f});
+  strip->raycastTarget = false;
+  Text* line = ui::Label(&strip->transform(), "SaveNoticeText", "", ui::kCenter, {0.f, 0.f}, {740.f, 52.f}, 24,
+                         ui::palette::Cream);
+  line->raycastTarget = false;
+  strip->gameObject().SetActive(false);
+  auto* notice = root->AddComponent<SaveNotice>();
+  notice->panel = &strip->gameObject();
+  notice->message = line;
+  DontDestroyOnLoad(root);
+}
+
+}  // namespace px::content

@@ -1,0 +1,34 @@
+#include "px/save_status.h"
+
+#include <algorithm>
+
+#include "px/engine/engine.h"
+
+namespace px::SaveStatus {
+namespace {
+
+struct State {
+  const engine::Engine* owner = nullptr;  // a new engine (a new run, or a test) starts afresh
+  std::vector<std::string> told;
+  std::vector<std::string> fresh;
+};
+
+State& Current() {
+  static State state;
+  const engine::Engine* running = engine::Engine::TryCurrent();
+  if (state.owner != running) state = State{running, {}, {}};
+  return state;
+}
+
+}  // namespace
+
+void Failed(std::string_view cause) {
+  State& s = Current();
+  if (std::find(s.told.begin(), s.told.end(), cause) != s.told.end()) return;
+  s.told.emplace_back(cause);
+  s.fresh.emplace_back(cause);
+}
+
+std::vector<std::string> TakeNew() { return std::exchange(Current().fresh, {}); }
+
+}  // namespace px::SaveStatus

@@ -1,0 +1,84 @@
+// A save that fails in play: the player sees the notice once for each cause, over the screen,
+// the game goes on, and the next save point tries again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "px/content/scenes.h"
+#include "px/files.h"
+#include "px/game_object.h"
+#include "px/prefs.h"
+#include "px/save_status.h"
+#include "px/scene.h"
+#include "px/test/test_world.h"
+#include "px/ui.h"
+
+namespace px::test {
+namespace {
+
+bool NoticeShown() {
+  GameObject* panel = GameObject::Find("SaveNoticePanel");
+  return panel && panel->ActiveInHierarchy();
+}
+std::string NoticeText() {
+  GameObject* text = GameObject::Find("SaveNoticeText");
+  return text ? text->GetComponent<Text>()->GetText() : "<none>";
+}
+
+TEST(SaveNotice, AFailedSaveIsToldOnceAndTriedAgain) {
+  TempDir dir;
+  TestWorld world(dir.Path());
+  world.AddScene("Other", [] {});
+  world.Build([] { content::CreateSaveNotice(); });
+  world.Step();
+  EXPECT_FALSE(NoticeShown());
+
+  // The preference file cannot be replaced: its temporary name is taken by a directory.
+  std::filesystem::create_directory(dir.File("prefs.json.tmp"));
+  PlayerPrefs::SetInt("TotalScore", 6130);
+  world.StepSeconds(1.5f);  // a save point passes
+  EXPECT_TRUE(NoticeShown());
+  EXPECT_EQ(NoticeText(), "Progress could not be saved: Is a directory");
+  EXPECT_EQ(world.log().Count("preferences not saved"), 1) << "one line, not one per retry";
+
+  // It stays over a scene change, goes after a few seconds and does not come back for the
+  // same cause, though every save point tries again.
+  SceneManager::LoadScene("Other");
+  world.StepSeconds(6.f);
+  EXPECT_FALSE(NoticeShown());
+  PlayerPrefs::SetInt("TotalScore", 6200);
+  world.StepSeconds(2.f);
+  EXPECT_FALSE(NoticeShown());
+  world.ExpectSceneErrors(0);
+
+  // Room again: the next save point writes the value.
+  std::filesystem::remove(dir.File("prefs.json.tmp"));
+  world.StepSeconds(1.5f);
+  EXPECT_NE(files::Read(dir.File("prefs.json")).value_or("").find("6200"), std::string::npos);
+
+  // Another cause is told in its turn.
+  SaveStatus::Failed("No space left on device");
+  world.Step();
+  EXPECT_EQ(NoticeText(), "Progress could not be saved: No space left on device");
+}
+
+TEST(SaveNotice, EachCauseIsReportedOnceARun) {
+  {
+    TestWorld world;
+    SaveStatus::Failed("Read-only file system");
+    SaveStatus::Failed("Read-only file system");
+    SaveStatus::Failed("No space left on device");
+    EXPECT_EQ(SaveStatus::TakeNew(), (std::vector<std::string>{"Read-only file system", "No space left on device"}));
+    SaveStatus::Failed("Read-only file system");
+    EXPECT_TRUE(SaveStatus::TakeNew().empty());
+  }
+  TestWorld nextRun;
+  SaveStatus::Failed("Read-only file system");
+  EXPECT_EQ(SaveStatus::TakeNew().size(), 1u) << "a new run tells it again";
+}
+
+}  // namespace
+}  // namespace px::test
