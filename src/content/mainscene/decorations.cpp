@@ -1,14 +1,16 @@
 // The level's small decorations: drifting clouds, barns and flower patches in colours picked at
-// random when the level starts, and confetti bursting in front of the camera as the complete screen
-// comes up.
+// random when the level starts, a splash where the water is entered, and confetti bursting in front
+// of the camera as the complete screen comes up.
 #include <cmath>
 #include <vector>
 
 #include "parts.h"
 #include "px/content/models.h"
 #include "px/decor/decor.h"
+#include "px/physics.h"
 #include "px/render.h"
 #include "px/texture.h"
+#include "px/time.h"
 
 namespace px::content::mainscene {
 
@@ -89,6 +91,25 @@ void Cloud(Transform* level, const Vector3& at, float yaw, float scale) {
   cloud->AddComponent<SOmobileFX_MoveBy>()->moveby = {0.6f, 0.f, 0.f};
 }
 
+// A splash where something drives or runs into the water.
+class SplashOnEnter final : public Component {
+ public:
+  Ref<FXBlock> effects;
+  int splash = 0;  // entry in the effects' list
+  void OnTriggerEnter(Collider& other) override {
+    if (!effects || splash >= int(effects->particlePrefabs.size())) return;
+    // A truck enters with each of its colliders at once: one splash for them all.
+    if (Time::TimeSinceStart() - lastSplash_ < 1.0) return;
+    lastSplash_ = Time::TimeSinceStart();
+    Vector3 at = other.transform().Position();
+    at.y = transform().Position().y + 0.5f;
+    Destroy(Instantiate(effects->particlePrefabs[std::size_t(splash)], at, quat::Euler(-90.f, 0.f, 0.f)), 2.f);
+  }
+
+ private:
+  double lastSplash_ = -1e9;
+};
+
 }  // namespace
 
 void DressLevelScenery(Parts& parts) {
@@ -134,6 +155,12 @@ void DressLevelScenery(Parts& parts) {
   effects->particlePrefabs = {Particles({0.62f, 0.5f, 0.36f, 0.7f}, 0.6f, 2.f, 0.1f, 1.2f, 30),
                               Particles({0.6f, 0.8f, 1.f, 0.8f}, 0.25f, 5.f, 1.f, 1.f, 60),
                               Particles({1.f, 0.8f, 0.25f, 1.f}, 0.22f, 7.f, 0.6f, 2.2f, 120)};
+  for (BoxCollider* pool : FindObjectsOfType<BoxCollider>(true)) {
+    if (!pool->gameObject().CompareTag("water")) continue;
+    auto* splash = pool->gameObject().AddComponent<SplashOnEnter>();
+    splash->effects = effects;
+    splash->splash = 1;
+  }
   auto* burst = parts.gp->levelUpCanvas->gameObject().AddComponent<ConfettiBurst>();
   burst->effects = effects;
   burst->confetti = 2;
