@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "px/content/level_records.h"
 #include "px/content/scenes.h"
 #include "px/game_object.h"
 #include "px/menus/level_buttons.h"
@@ -18,10 +19,6 @@
 namespace px::content {
 namespace {
 
-// One level list per game mode, as many levels as the level table of "MainScene" has for it;
-// each list keeps its own progress file.
-constexpr int kSimpleLevels = 14;
-constexpr int kHelicopterLevels = 5;
 
 // A sprite drawn from a coverage test in -1..1 coordinates, 4x supersampled for smooth edges.
 TexturePtr Shape(int size, std::uint32_t rgba, const std::function<bool(float, float)>& inside) {
@@ -212,6 +209,6 @@ void BuildLevelSelectionScene() {
   GameObject::Create("BannerAd")->AddComponent<ShowAdaptiveBannerAd>()->adaptiveBottom = true;
 }
 
-int LevelsOfMode(std::string_view mode) { return mode == "helicopter" ? kHelicopterLevels : kSimpleLevels; }
+int LevelsOfMode(std::string_view mode) { return GameLevels().Count(mode == "helicopter" ? "helicopter" : "Free"); }
 
 }  // namespace px::content

@@ -164,7 +164,7 @@ void GamePlay::NextLevel() {
   RecordLevelWon(px::PlayerPrefs::GetInt("Complete") - 1);  // already done when the screen showed
 
   indexLevel += 2;  // in simple mode, the next level's number
-  if (indexLevel > 14) {
+  if (indexLevel > simpleLevelCount) {
     px::SceneManager::LoadScene(1);  // the main menu
   } else {
     px::PlayerPrefs::SetInt("CurrentLevel", indexLevel);

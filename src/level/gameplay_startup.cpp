@@ -100,7 +100,7 @@ void GamePlay::Awake() {
   if (mode == "Free") indexLevel = px::PlayerPrefs::GetInt("CurrentLevel") - 1;
   if (mode == "helicopter") {
     ReInstentiateBtn->gameObject().SetActive(false);  // no checkpoint course to be put back on
-    indexLevel = px::PlayerPrefs::GetInt("CurrentLevel") + 19;
+    indexLevel = px::PlayerPrefs::GetInt("CurrentLevel") + helicopterSlotOffset;
   }
   mapTarget = 0;
   TellAds("level", false);  // not in play until the player presses start

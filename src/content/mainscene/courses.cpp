@@ -1,7 +1,6 @@
-// The checkpoint course of every level whose truck is driven: a row of glowing gates down the road
-// ahead of the truck's start, the truck's boarding trigger behind it and the point the side camera
-// watches the boarding from. Each course sits under its slot's scenery, so only the current
-// level's course is ever created (and so becomes the current course).
+// The checkpoint course of the level being played, when its truck is driven: the record's row of
+// glowing gates, the truck's boarding trigger behind the truck and the point the side camera
+// watches the boarding from. The course sits under its slot's scenery.
 #include <fmt/format.h>
 
 #include "level_play_parts.h"
@@ -19,8 +18,6 @@ namespace {
 
 using T = GamePlay::LevelType;
 
-constexpr int kGates = 4;
-constexpr float kGateSpacing = 45.f;  // metres of road between gates
 constexpr float kGateWidth = 9.f;
 
 bool DrivesTheTruck(T type) { return type == T::Horse || type == T::Dog || type == T::Vehicle; }
@@ -71,7 +68,7 @@ Checkpoint::Mat Post(GameObject* gate, float side, const Color& glow) {
   return mat;
 }
 
-LevelHandler* BuildCourse(GamePlay::Levels& level) {
+LevelHandler* BuildCourse(GamePlay::Levels& level, const std::vector<LevelPose>& gates) {
   GameObject* root = GameObject::Create("CheckpointCourse", &level.levelObj->transform());
   auto* course = root->AddComponent<LevelHandler>();
 
@@ -79,16 +76,14 @@ LevelHandler* BuildCourse(GamePlay::Levels& level) {
   const Vector3 ahead = start.Forward();
   const Vector3 side = start.Right();
 
-  for (int i = 0; i < kGates; ++i) {
-    // A gentle zigzag, so the driver steers between gates.
-    const float sway = (i % 2 == 0 ? 1.f : -1.f) * 3.f;
-    const Vector3 at = start.Position() + ahead * (kGateSpacing * float(i + 1)) + side * sway;
-    GameObject* gate = Point(fmt::format("Gate{}", i + 1), root, at);
-    gate->transform().SetRotation(start.Rotation());
+  const int count = static_cast<int>(gates.size());
+  for (int i = 0; i < count; ++i) {
+    GameObject* gate = Point(fmt::format("Gate{}", i + 1), root, gates[std::size_t(i)].at);
+    gate->transform().SetRotation(quat::Euler(0.f, gates[std::size_t(i)].yaw, 0.f));
     gate->SetTag("checkpoint");
     AddTrigger(gate, {kGateWidth, 5.f, 2.f});
     auto* checkpoint = gate->AddComponent<Checkpoint>();
-    const Color glow = i + 1 == kGates ? Color{1.f, 0.85f, 0.1f, 1.f} : Color{0.2f, 0.9f, 1.f, 1.f};
+    const Color glow = i + 1 == count ? Color{1.f, 0.85f, 0.1f, 1.f} : Color{0.2f, 0.9f, 1.f, 1.f};
     checkpoint->mats.push_back(Post(gate, -1.f, glow));
     checkpoint->mats.push_back(Post(gate, 1.f, glow));
     GameObject* banner = GameObject::Create("Banner", &gate->transform());
@@ -97,8 +92,10 @@ LevelHandler* BuildCourse(GamePlay::Levels& level) {
     course->checkpoints.push_back(checkpoint);
   }
 
-  // The animal walks up to the truck's back to board it.
-  GameObject* boarding = Point("CarTrigger", root, start.Position() - ahead * 5.f);
+  // The animal walks up to the truck's back to board it, and is set down a few steps behind the
+  // ramp, facing into the truck.
+  GameObject* boarding = Point("CarTrigger", root, start.Position() - ahead * 9.f);
+  boarding->transform().SetRotation(start.Rotation());
   boarding->SetTag("CarTrigger");
   AddTrigger(boarding, {4.f, 3.f, 3.f});
   course->CarTrigger = boarding;
@@ -113,19 +110,20 @@ LevelHandler* BuildCourse(GamePlay::Levels& level) {
 
 void BuildCheckpointCourses(Parts& parts) {
   GamePlay& gp = *parts.gp;
-  // The hint window's start control starts the course of a truck level: its truck is driven from
-  // the start, with no animal to board. The current level's course is the only one shown.
-  Transform* found = gp.HintWindow ? gp.HintWindow->transform().Find("Panel/StartButton") : nullptr;
-  Button* start = found ? found->gameObject().GetComponent<Button>() : nullptr;
-  if (!start) throw SceneError("the hint window has no start control for the truck levels' courses");
-  for (GamePlay::Levels& level : gp.levels) {
-    if (!DrivesTheTruck(level.levelType)) continue;
-    LevelHandler* course = BuildCourse(level);
-    if (level.levelType != T::Vehicle) continue;
-    Ref<LevelHandler> ref = course;
-    start->onClick.AddListener([ref] {
-      if (ref && ref->gameObject().ActiveInHierarchy()) ref->EnableCheckpoints();
-    }, &course->gameObject());
+  GamePlay::Levels& level = gp.levels[std::size_t(parts.currentSlot)];
+  if (DrivesTheTruck(level.levelType)) {
+    LevelHandler* course = BuildCourse(level, parts.current->gates);
+    // The hint window's start control starts the course of a truck level: its truck is driven
+    // from the start, with no animal to board.
+    if (level.levelType == T::Vehicle) {
+      Transform* found = gp.HintWindow ? gp.HintWindow->transform().Find("Panel/StartButton") : nullptr;
+      Button* start = found ? found->gameObject().GetComponent<Button>() : nullptr;
+      if (!start) throw SceneError("the hint window has no start control for the truck levels' courses");
+      Ref<LevelHandler> ref = course;
+      start->onClick.AddListener([ref] {
+        if (ref && ref->gameObject().ActiveInHierarchy()) ref->EnableCheckpoints();
+      }, &course->gameObject());
+    }
   }
   // An arrow over each truck that points at the next gate.
   for (int truck = 0; truck < 2 && truck < static_cast<int>(parts.vehicles.size()); ++truck) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "px/content/level_records.h"
 #include "px/game_object.h"
 #include "px/level/gameplay.h"
 
@@ -13,6 +14,11 @@ namespace px::content::mainscene {
 struct Parts {
   GamePlay::ObjectList vehicles;  // horse truck, dog truck, helicopter
   Ref<GamePlay> gp;
+  const LevelTable* table = nullptr;
+  // The record of the slot being played, whose scenery is made; never null once the scene is
+  // being built (a level whose record is bad does not start).
+  const LevelRecord* current = nullptr;
+  int currentSlot = 0;
 };
 
 // The trucks and the helicopter, made before the controller so that their own creation is over

@@ -1,7 +1,6 @@
 // The road of a level made real: animals and trucks with their bodies, models, animation and
-// sounds; the truck's door, the boarding triggers and the place inside; the parking zone at the
-// end of the course; and the scenery of the levels that are fully built (3 with the horse, 4 with
-// the loaded truck, 7 with the dog).
+// sounds; the truck's door, the boarding triggers and the place inside; and the level's own place
+// from its record: ground, parking zone, water, roads, bridges, fences, jumps, trees, buildings.
 #include <fmt/format.h>
 
 #include "chosen_vehicle.h"
@@ -185,14 +184,25 @@ void DressTruck(GameObject* truck, bool horseTruck, const ParkingUi& parking) {
   }
 }
 
-void Scatter(Transform* root, const Vector3& center, float spread, int count, float keepClearX) {
-  // A fixed pattern, so every run shows the same farm.
-  for (int i = 0; i < count; ++i) {
+// Trees scattered over a disc in a fixed pattern, so every run shows the same place; none on a
+// road, a bridge or the parking zone.
+void Woods(Transform* root, const LevelRecord& r, const LevelRecord::Woods& woods) {
+  const auto clear = [&](const Vector3& p) {
+    for (const LevelRecord::Road& road : r.roads)
+      for (std::size_t i = 1; i < road.points.size(); ++i)
+        if (DistanceToSegment(p, road.points[i - 1], road.points[i]) < road.width * 0.5f + 4.f) return false;
+    for (const LevelRecord::Bridge& b : r.bridges)
+      if (DistanceToSegment(p, b.from, b.to) < b.width * 0.5f + 4.f) return false;
+    if (r.parking && glm::length(p - r.parking->at) < std::max(r.parking->size.x, r.parking->size.y) + 4.f) return false;
+    for (const LevelRecord::Zone& w : r.water)
+      if (glm::length(p - w.at) < std::max(w.size.x, w.size.y) * 0.5f + 2.f) return false;
+    return true;
+  };
+  for (int i = 0; i < woods.count; ++i) {
     const float a = float(i) * 2.39996f;  // golden angle
-    const float r = spread * std::sqrt((float(i) + 0.5f) / float(count));
-    Vector3 p = center + Vector3(std::cos(a) * r, 0.f, std::sin(a) * r);
-    if (std::abs(p.x - center.x) < keepClearX) p.x += (p.x < center.x ? -keepClearX : keepClearX);
-    BuildTree(root, p, 0.8f + 0.5f * float((i * 7) % 5) / 4.f);
+    const float radius = woods.spread * std::sqrt((float(i) + 0.5f) / float(woods.count));
+    const Vector3 p = woods.at + Vector3(std::cos(a) * radius, 0.f, std::sin(a) * radius);
+    if (clear(p)) BuildTree(root, p, 0.8f + 0.5f * float((i * 7) % 5) / 4.f);
   }
 }
 
@@ -202,70 +212,54 @@ void FenceWithCollider(Transform* root, const Vector3& a, const Vector3& b) {
   Box(fence, {0.f, 0.65f, length * 0.5f}, {0.3f, 1.3f, length});
 }
 
-// The farm, the paddock, the road and its hazards of one fully built level.
-void DressRoadLevel(GamePlay::Levels& level, bool paddock) {
-  GameObject* root = level.levelObj.Get();
-  Transform* at = &root->transform();
-  const Transform& truckStart = level.vehicleStartPos->transform();
-  const Vector3 start = truckStart.Position();
-  const Vector3 ahead = truckStart.Forward();
+GameObject* Zone(Transform* root, const char* name, const char* tag, const LevelRecord::Zone& z, float height) {
+  GameObject* go = GameObject::Create(name, root);
+  go->transform().SetPosition(z.at);
+  go->transform().SetRotation(quat::Euler(0.f, z.yaw, 0.f));
+  go->SetTag(tag);
+  Box(go, {0.f, height * 0.5f, 0.f}, {z.size.x, height, z.size.y}, true);
+  return go;
+}
 
-  // The animal starts up the lane behind the truck, facing its back door.
-  const Vector3 animalStart = start - ahead * 40.f;
-  for (GameObject* p : {level.horsePos.Get(), level.dogPos.Get()}) {
-    if (!p) continue;
-    p->transform().SetPosition(animalStart);
-    p->transform().SetRotation(truckStart.Rotation());
+// The scenery, hazards and parking of the level being played, as its record gives them.
+void DressLevel(GamePlay::Levels& level, const LevelRecord& r) {
+  Transform* at = &level.levelObj->transform();
+  if (r.parking) {
+    const LevelRecord::Zone& p = *r.parking;
+    GameObject* end = Zone(at, "ParkingZone", "end", p, 4.f);
+    AddPart(&end->transform(), "Pad", Mesh::Box({p.size.x, 0.06f, p.size.y}), Paint({0.98f, 0.85f, 0.2f, 1.f}), {0.f, 0.03f, 0.f});
+    AddPart(&end->transform(), "PadInner", Mesh::Box({p.size.x - 0.8f, 0.07f, p.size.y - 0.8f}), Paint({0.35f, 0.35f, 0.38f, 1.f}),
+            {0.f, 0.04f, 0.f});
   }
-  if (LevelHandler* course = root->GetComponentInChildren<LevelHandler>(true)) {
-    // Boarding starts a few steps behind the ramp, facing into the truck.
-    course->CarTrigger->transform().SetPosition(start - ahead * 9.f);
-    course->CarTrigger->transform().SetRotation(truckStart.Rotation());
-    // The parking zone past the last gate.
-    Vector3 last = start;
-    for (auto& gate : course->checkpoints)
-      if (gate) last = gate->transform().Position();
-    GameObject* end = GameObject::Create("ParkingZone", at);
-    end->transform().SetPosition(Vector3(start.x, 0.f, last.z) + ahead * 35.f);
-    end->transform().SetRotation(truckStart.Rotation());
-    end->SetTag("end");
-    Box(end, {0.f, 2.f, 0.f}, {7.f, 4.f, 11.f}, true);
-    AddPart(&end->transform(), "Pad", Mesh::Box({7.f, 0.06f, 11.f}), Paint({0.98f, 0.85f, 0.2f, 1.f}), {0.f, 0.03f, 0.f});
-    AddPart(&end->transform(), "PadInner", Mesh::Box({6.2f, 0.07f, 10.2f}), Paint({0.35f, 0.35f, 0.38f, 1.f}), {0.f, 0.04f, 0.f});
-    BuildBarn(at, end->transform().Position() + Vector3(14.f, 0.f, 0.f), 90.f);
-    // The road from the lane to the farm.
-    BuildRoad(at, animalStart - ahead * 5.f, end->transform().Position() + ahead * 10.f, 9.f);
-    // Ponds beside the road: drive into one and the truck is lost.
-    const Vector3 side = truckStart.Right();
-    for (int i = 0; i < 2; ++i) {
-      const Vector3 c = start + ahead * (70.f + 80.f * float(i)) + side * (i % 2 ? -13.f : 13.f);
-      BuildWaterPool(at, c, {10.f, 16.f});
-      GameObject* water = GameObject::Create("Water", at);
-      water->transform().SetPosition(c);
-      water->SetTag("water");
-      Box(water, {0.f, 0.5f, 0.f}, {10.f, 1.f, 16.f}, true);
+  // Drive into water and the truck is lost.
+  for (const LevelRecord::Zone& w : r.water) {
+    BuildWaterPool(at, w.at, w.size);
+    Zone(at, "Water", "water", w, 1.f);
+  }
+  for (const LevelRecord::Road& road : r.roads) {
+    for (std::size_t i = 1; i < road.points.size(); ++i) BuildRoad(at, road.points[i - 1], road.points[i], road.width);
+    // A round patch where two stretches meet fills the corner.
+    for (std::size_t i = 1; i + 1 < road.points.size(); ++i) {
+      GameObject* bend = AddPart(at, "Bend", Mesh::Cylinder(road.width * 0.5f, 0.04f, 20), Paint({0.33f, 0.33f, 0.35f, 1.f}),
+                                 road.points[i] + Vector3(0.f, 0.02f, 0.f));
+      bend->GetComponent<MeshRenderer>()->castShadows = false;
     }
   }
-  if (paddock) {
-    // A fenced paddock around the animal's start, open towards the truck.
-    const Vector3 c = animalStart;
-    FenceWithCollider(at, c + Vector3(-10.f, 0.f, -10.f), c + Vector3(-3.f, 0.f, -10.f));
-    FenceWithCollider(at, c + Vector3(3.f, 0.f, -10.f), c + Vector3(10.f, 0.f, -10.f));
-    FenceWithCollider(at, c + Vector3(-10.f, 0.f, 12.f), c + Vector3(10.f, 0.f, 12.f));
-    FenceWithCollider(at, c + Vector3(-10.f, 0.f, -10.f), c + Vector3(-10.f, 0.f, 12.f));
-    FenceWithCollider(at, c + Vector3(10.f, 0.f, -10.f), c + Vector3(10.f, 0.f, 12.f));
-    // Practice jumps inside the paddock, off the way to the truck.
-    for (float x : {-6.f, 6.f}) {
-      GameObject* bars = BuildJumpBars(at, 3.f);
-      bars->transform().SetPosition(c + Vector3(x, 0.f, 4.f));
-      bars->transform().SetRotation(quat::Euler(0.f, 90.f, 0.f));
-      GameObject* rod = AddPart(&bars->transform(), "Rod", Mesh::Cylinder(0.08f, 3.f, 8), Paint({0.9f, 0.2f, 0.15f, 1.f}),
-                                {0.f, 1.f, 0.f}, {0.f, 0.f, 90.f});
-      rod->SetTag("Obstacle");
-      Box(rod, vec::Zero, {0.2f, 3.f, 0.2f});
-    }
+  for (const LevelRecord::Bridge& b : r.bridges) BuildBridge(at, b.from, b.to, b.width);
+  for (const LevelRecord::Segment& f : r.fences) FenceWithCollider(at, f.from, f.to);
+  for (const LevelRecord::Jump& j : r.jumps) {
+    GameObject* bars = BuildJumpBars(at, j.width);
+    bars->transform().SetPosition(j.pose.at);
+    bars->transform().SetRotation(quat::Euler(0.f, j.pose.yaw, 0.f));
+    GameObject* rod = AddPart(&bars->transform(), "Rod", Mesh::Cylinder(0.08f, j.width, 8), Paint({0.9f, 0.2f, 0.15f, 1.f}),
+                              {0.f, 1.f, 0.f}, {0.f, 0.f, 90.f});
+    rod->SetTag("Obstacle");
+    Box(rod, vec::Zero, {0.2f, j.width, 0.2f});
   }
-  Scatter(at, start + ahead * 60.f, 140.f, 70, 16.f);
+  for (const LevelRecord::Woods& w : r.woods) Woods(at, r, w);
+  for (const LevelPose& t : r.trees) BuildTree(at, t.at, 1.f);
+  for (const LevelPose& b : r.barns) BuildBarn(at, b.at, b.yaw);
+  for (const LevelRecord::Prop& p : r.props) BuildProp(at, p.kind, p.pose.at, p.pose.yaw);
 }
 
 }  // namespace
@@ -286,8 +280,10 @@ void DressPlayers(Parts& parts) {
 void BuildWorld(Parts& parts) {
   // One ground under every level, and the sun.
   GameObject* ground = GameObject::Create("Ground");
-  BuildGround(&ground->transform(), 1200.f, CurrentSeasonLook().ground);  // the season map's look
-  Box(ground, {0.f, -0.5f, 0.f}, {1200.f, 1.f, 1200.f});
+  // The level's own ground colour in summer; a season map chosen in the showroom gives its own.
+  const Color soil = ChosenSeason() == Season::Summer ? parts.current->groundColor : CurrentSeasonLook().ground;
+  BuildGround(&ground->transform(), kGroundSize, soil);
+  Box(ground, {0.f, -0.5f, 0.f}, {kGroundSize, 1.f, kGroundSize});
   GameObject* sun = GameObject::Create("Sun");
   sun->transform().SetEulerAngles({50.f, -35.f, 0.f});
   auto* light = sun->AddComponent<Light>();
@@ -299,9 +295,7 @@ void BuildWorld(Parts& parts) {
   // The cameras of the level draw the world.
   for (GameObject* cam : {parts.gp->playerCam.Get(), parts.gp->vehicleCam.Get(), parts.gp->helicamera.Get(), parts.gp->SideCamera.Get()})
     if (cam && !cam->GetComponent<Camera>()) cam->AddComponent<Camera>()->farClipPlane = 600.f;
-  // Slots 2, 3 and 6: levels 3, 4 and 7.
-  for (int slot : {2, 3, 6})
-    if (slot < int(parts.gp->levels.size())) DressRoadLevel(parts.gp->levels[std::size_t(slot)], slot != 3);
+  DressLevel(parts.gp->levels[std::size_t(parts.currentSlot)], *parts.current);
 }
 
 ParkingUi BuildParkingUi() {

@@ -16,8 +16,14 @@ ParkingUi BuildParkingUi();
 // Bodies, models, animation, sounds and the boarding parts of the animals and vehicles; after
 // BuildAnimals.
 void DressPlayers(Parts& parts);
-// Ground, sun, cameras that draw, and the scenery, hazards and parking of levels 3, 4 and 7;
-// after the checkpoint courses.
+// Ground, sun, cameras that draw, and the scenery, hazards and parking of the level being
+// played; after the checkpoint courses.
 void BuildWorld(Parts& parts);
+
+// Scenery pieces of the level records (scenery.cpp).
+float DistanceToSegment(const Vector3& p, const Vector3& a, const Vector3& b);  // on the ground plane
+GameObject* BuildBridge(Transform* parent, const Vector3& from, const Vector3& to, float width);
+// kind: "bale", "rock", "crate" or "house"; each with a collider.
+GameObject* BuildProp(Transform* parent, const std::string& kind, const Vector3& at, float yaw);
 
 }  // namespace px::content::mainscene

@@ -1,0 +1,69 @@
+// Scenery pieces a level record may ask for beyond the shared models: bridges and props (hay
+// bales, rocks, crates, houses), and the distance rule that keeps trees off the roads.
+#include <algorithm>
+#include <cmath>
+
+#include "px/content/models.h"
+#include "px/physics.h"
+#include "road_parts.h"
+
+namespace px::content::mainscene {
+
+float DistanceToSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
+  const Vector2 q(p.x, p.z), u(a.x, a.z), v(b.x, b.z);
+  const Vector2 d = v - u;
+  const float len2 = glm::dot(d, d);
+  const float t = len2 > 0.f ? std::clamp(glm::dot(q - u, d) / len2, 0.f, 1.f) : 0.f;
+  return glm::length(q - (u + d * t));
+}
+
+// A plank deck with rails over water; flat on the ground, so trucks drive over it as on a road.
+GameObject* BuildBridge(Transform* parent, const Vector3& from, const Vector3& to, float width) {
+  const Vector3 d = to - from;
+  const float length = glm::length(Vector3(d.x, 0.f, d.z));
+  auto* go = GameObject::Create("Bridge", parent);
+  go->transform().SetPosition(from);
+  go->transform().SetRotation(quat::LookRotation(Vector3(d.x, 0.f, d.z)));
+  Transform* t = &go->transform();
+  const MaterialPtr planks = Paint({0.6f, 0.42f, 0.25f, 1.f});
+  const MaterialPtr rails = Paint({0.42f, 0.28f, 0.16f, 1.f});
+  AddPart(t, "Deck", Mesh::Box({width, 0.1f, length}), planks, {0.f, 0.06f, length * 0.5f});
+  for (float side : {-1.f, 1.f}) {
+    const float x = side * (width * 0.5f + 0.2f);
+    AddPart(t, "Rail", Mesh::Box({0.2f, 0.18f, length}), rails, {x, 1.1f, length * 0.5f});
+    for (float z = 0.f; z <= length + 0.01f; z += std::max(2.f, length / 8.f))
+      AddPart(t, "Post", Mesh::Box({0.25f, 1.2f, 0.25f}), rails, {x, 0.6f, z});
+  }
+  return go;
+}
+
+GameObject* BuildProp(Transform* parent, const std::string& kind, const Vector3& at, float yaw) {
+  auto* go = GameObject::Create(kind == "bale" ? "HayBale" : kind == "rock" ? "Rock" : kind == "crate" ? "Crate" : "House", parent);
+  go->transform().SetPosition(at);
+  go->transform().SetRotation(quat::Euler(0.f, yaw, 0.f));
+  Transform* t = &go->transform();
+  auto* box = go->AddComponent<BoxCollider>();
+  if (kind == "bale") {
+    AddPart(t, "Straw", Mesh::Cylinder(0.8f, 1.4f, 14), Paint({0.9f, 0.78f, 0.38f, 1.f}), {0.f, 0.8f, 0.f}, {0.f, 0.f, 90.f});
+    box->center = {0.f, 0.8f, 0.f};
+    box->size = {1.4f, 1.6f, 1.6f};
+  } else if (kind == "rock") {
+    AddPart(t, "Stone", Mesh::Sphere(1.1f, 7, 5), Paint({0.52f, 0.52f, 0.5f, 1.f}), {0.f, 0.5f, 0.f}, {0.f, 0.f, 0.f});
+    box->center = {0.f, 0.6f, 0.f};
+    box->size = {2.f, 1.2f, 2.f};
+  } else if (kind == "crate") {
+    AddPart(t, "Box", Mesh::Box({1.2f, 1.2f, 1.2f}), Paint({0.66f, 0.48f, 0.26f, 1.f}), {0.f, 0.6f, 0.f});
+    box->center = {0.f, 0.6f, 0.f};
+    box->size = {1.2f, 1.2f, 1.2f};
+  } else {
+    AddPart(t, "Walls", Mesh::Box({7.f, 4.f, 6.f}), Paint({0.95f, 0.9f, 0.8f, 1.f}), {0.f, 2.f, 0.f});
+    AddPart(t, "RoofL", Mesh::Box({4.3f, 0.3f, 6.6f}), Paint({0.55f, 0.22f, 0.16f, 1.f}), {1.7f, 5.1f, 0.f}, {0.f, 0.f, -35.f});
+    AddPart(t, "RoofR", Mesh::Box({4.3f, 0.3f, 6.6f}), Paint({0.55f, 0.22f, 0.16f, 1.f}), {-1.7f, 5.1f, 0.f}, {0.f, 0.f, 35.f});
+    AddPart(t, "Door", Mesh::Box({1.2f, 2.2f, 0.1f}), Paint({0.35f, 0.22f, 0.12f, 1.f}), {0.f, 1.1f, 3.02f});
+    box->center = {0.f, 2.f, 0.f};
+    box->size = {7.f, 4.f, 6.f};
+  }
+  return go;
+}
+
+}  // namespace px::content::mainscene

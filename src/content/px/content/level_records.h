@@ -1,0 +1,139 @@
+// Level records: every level of the game is one data file, read and checked when a scene needs
+// the level table. The format is described in assets/levels/README.md; a field is added by
+// giving LevelRecord a member and reading it in ReadLevel (level_records.cpp) with one of the
+// Fields readers, which also name the file and the field in every error.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "px/level/gameplay.h"
+#include "px/math.h"
+
+namespace px::content {
+
+// Every level stands on one square ground of this size, centred on the world's origin; nothing
+// of a level may lie off it.
+inline constexpr float kGroundSize = 1200.f;
+
+struct LevelPose {
+  Vector3 at{0.f};
+  float yaw = 0.f;  // degrees about world up; 0 faces +Z
+};
+
+struct LevelRecord {
+  struct Training {
+    std::string message;
+    LevelPose start;
+    std::vector<Vector3> rings;
+    bool levelUpAfter = false;  // the level is won by the training alone
+  };
+  struct Zone {
+    Vector3 at{0.f};
+    Vector2 size{0.f};  // across and along
+    float yaw = 0.f;
+  };
+  struct Road {
+    float width = 9.f;
+    std::vector<Vector3> points;  // a polyline, driven in order
+  };
+  struct Segment {
+    Vector3 from{0.f}, to{0.f};
+  };
+  struct Jump {
+    LevelPose pose;
+    float width = 3.f;
+  };
+  struct Woods {
+    Vector3 at{0.f};
+    float spread = 100.f;  // radius
+    int count = 40;
+  };
+  struct Prop {
+    std::string kind;  // "bale", "rock", "crate", "house"
+    LevelPose pose;
+  };
+  struct Rival {
+    LevelPose start;
+    std::vector<Vector3> path;
+    Color paint{0.6f, 0.6f, 0.62f, 1.f};
+    float cruiseKmh = 50.f;
+  };
+  struct Bridge {
+    Vector3 from{0.f}, to{0.f};
+    float width = 9.f;
+  };
+
+  std::string file;  // as named in errors: "<mode folder>/<NN>.json"
+  std::string name;
+  GamePlay::LevelType type = GamePlay::LevelType::Horse;
+  GamePlay::VehicleDropType drop = GamePlay::VehicleDropType::Horse;
+  int clock = 0;  // seconds; 0: no clock
+  std::string message;
+  LevelPose vehicleStart;
+  LevelPose animalStart;
+  std::optional<Training> training;
+  std::vector<Vector3> mapTargets;
+  std::vector<LevelPose> gates;  // the truck's checkpoint course
+  std::optional<Zone> parking;   // the "end" zone; a race's finish
+  std::vector<Zone> water;
+  std::string pickupKind = "star";  // "ring", "arch", "bone", "star"
+  std::vector<LevelPose> pickups;   // taking every one wins the level
+  std::vector<Rival> rivals;
+  std::vector<Road> roads;
+  std::vector<Bridge> bridges;
+  std::vector<Segment> fences;
+  std::vector<Jump> jumps;
+  std::vector<Woods> woods;
+  std::vector<LevelPose> trees;
+  std::vector<LevelPose> barns;
+  std::vector<Prop> props;
+  Color groundColor{0.45f, 0.7f, 0.32f, 1.f};
+};
+
+// One game mode: its preference value ("Modeselection"), its folder of records and the slot of
+// its level 1.
+struct LevelMode {
+  std::string mode;
+  std::string folder;
+  int firstSlot = 0;
+  int count = 0;
+};
+
+struct LevelSlot {
+  std::string file;                   // empty for a slot no mode reaches
+  std::optional<LevelRecord> record;  // empty when the file is missing or bad
+  std::string error;                  // why the record is empty
+};
+
+struct LevelTable {
+  std::vector<LevelMode> modes;
+  std::vector<LevelSlot> slots;
+  std::string error;  // the table itself could not be read: no level starts
+
+  const LevelMode* Mode(std::string_view mode) const;
+  int Count(std::string_view mode) const;  // 0 for an unknown mode
+  // The slot of level `level` (1-based) of `mode`, or -1.
+  int SlotOf(std::string_view mode, int level) const;
+  // The slot the level controller will play for the saved mode and level.
+  int CurrentSlot() const;
+};
+
+// Reads one record; on a bad or missing field returns nothing and sets `error` to
+// "<file>: <field>: <what is wrong>".
+std::optional<LevelRecord> ParseLevelRecord(std::string_view file, std::string_view text, std::string& error);
+// Reads modes.json and every mode's records from `dir`.
+LevelTable LoadLevelTable(const std::filesystem::path& dir);
+
+// Where the level records are: $PADDOCK_ASSETS, then beside the program (an installed game or a
+// build tree), then the source tree the program was built from. Empty when none holds them.
+std::filesystem::path LevelFolder();
+// The table read once from LevelFolder(); every later call returns the same table (until UseLevelTable).
+const LevelTable& GameLevels();
+// Replaces the table GameLevels() returns (tests read damaged folders with it).
+void UseLevelTable(LevelTable table);
+
+}  // namespace px::content
