@@ -278,6 +278,7 @@ void AutoPlayer::OnLevel() {
     }
     Input::SetAxis("Vertical", kSrc, throttle);
     Input::SetAxis("Horizontal", kSrc, steer);
+    DoWhatTheTutorialAsks();
     if (Tracing() && frames_ % 60 == 0)
       Log::Info("autoplay trace: truck at ({:.1f} {:.1f} {:.1f}) speed {:.1f} to ({:.1f} {:.1f}) throttle {:.1f} steer {:.2f}", pos.x, pos.y,
                 pos.z, speed, target.x, target.z, throttle, steer);
@@ -292,13 +293,15 @@ void AutoPlayer::OnLevel() {
     return;
   }
   const Vector3 pos = animal->transform().Position();
-  GameObject* goal = Nearest("PickUp", pos);
+  GameObject* goal = TutorialZone();
+  if (!goal) goal = Nearest("PickUp", pos);
   if (!goal && LevelHandler::ins && LevelHandler::ins->CarTrigger && LevelHandler::ins->CarTrigger->ActiveInHierarchy())
     goal = LevelHandler::ins->CarTrigger.Get();
   if (!goal) goal = Nearest("Inside", pos);
   if (!goal) goal = Nearest("checkpoint", pos);
   if (!goal) {
     Release();
+    DoWhatTheTutorialAsks();
     return;
   }
   // Camera-relative stick, as the on-screen joystick gives it.
@@ -326,7 +329,7 @@ void AutoPlayer::OnLevel() {
   lastPosition_ = pos;
   if (dt > 0.f && moved / dt < 0.4f) stuckSeconds_ += dt;
   else stuckSeconds_ = 0.f;
-  if (stuckSeconds_ > 0.6f && jumpSeconds_ <= 0.f) {
+  if ((stuckSeconds_ > 0.6f || FenceAhead(*animal)) && jumpSeconds_ <= 0.f) {
     jumpSeconds_ = 0.3f;
     stuckSeconds_ = 0.f;
   }
@@ -336,6 +339,7 @@ void AutoPlayer::OnLevel() {
   Input::SetButton("Jump", kSrc, jump);
   // Gallop on open ground, but never into the truck.
   Input::SetKey(Key::P, kSrc, distance > 30.f);
+  DoWhatTheTutorialAsks();
 }
 
 }  // namespace px::content

@@ -17,7 +17,7 @@ JumpKit BuildJumpKit(Parts& parts) {
   using namespace ui;
   GameObject* canvas = CanvasRoot("BonusCanvas", 15);
   auto* banner = canvas->AddComponent<BonusBanner>();
-  Image* panel = Panel(&canvas->transform(), "Bonus", kTop, {0.f, -150.f}, {520.f, 110.f}, {0.12f, 0.12f, 0.15f, 0.6f});
+  Image* panel = Panel(&canvas->transform(), "Bonus", kCenter, {0.f, 90.f}, {520.f, 110.f}, {0.12f, 0.12f, 0.15f, 0.6f});
   panel->raycastTarget = false;
   banner->label = Label(&panel->transform(), "Text", "", kCenter, {0.f, 0.f}, {500.f, 100.f}, 64, palette::Accent,
                         TextAnchor::MiddleCenter, true);

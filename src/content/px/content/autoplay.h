@@ -56,6 +56,11 @@ class AutoPlayer final : public Component {
   void OnLevelSelection();
   void OnLevel();
   void OnShop();  // autoplay_shop.cpp
+  // autoplay_tutorial.cpp: the zone the tutorial's current step asks the animal to reach, if
+  // any; the inputs its step waits for; whether a fence to jump lies just ahead.
+  GameObject* TutorialZone() const;
+  void DoWhatTheTutorialAsks();
+  bool FenceAhead(const GameObject& animal) const;
   void Steer(const Vector3& from, const Vector3& forward, const Vector3& target, bool animal);
   void Finish(Result r);
   // The ads (autoplay_ads.cpp): closes a full-screen card; presses a locked level's rewarded-ad
@@ -92,6 +97,7 @@ class AutoPlayer final : public Component {
   int shopFrames_ = 0;
   int adPresses_ = 0;
   int adWaitFrames_ = 0;
+  int tutorialPulse_ = 0;
 };
 
 }  // namespace px::content

@@ -1,0 +1,176 @@
+// Level 1's tutorial. Every object that waits on a step (an input relay, a zone, a marker for a
+// completion) is switched on by its step and switches itself off once it has moved the tutorial
+// on, so that each answers once and only in its own step.
+#include "tutorial.h"
+
+#include "px/actors/vehicle_controller.h"
+#include "px/content/ui_build.h"
+#include "px/input.h"
+#include "px/level/level_handler.h"
+#include "px/menus/tutorial.h"
+#include "px/physics.h"
+
+namespace px::content::mainscene {
+namespace {
+
+using Step = TutorialManager::Tutorial;
+
+// Off once its event has fired.
+void ThenOff(Event& e, GameObject* self) {
+  Ref<GameObject> ref = self;
+  e.AddListener([ref] {
+    if (ref) ref->SetActive(false);
+  }, self);
+}
+
+GameObject* Waiter(Transform* parent, const char* name) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->SetActive(false);
+  return go;
+}
+
+// A relay whose event moves the tutorial on.
+template <class Relay>
+Relay* AddRelay(Transform* parent, const char* name, TutorialManager* manager, Event Relay::*event) {
+  GameObject* go = Waiter(parent, name);
+  auto* relay = go->AddComponent<Relay>();
+  (relay->*event).AddPersistent(manager, "NextTut");
+  ThenOff(relay->*event, go);
+  return relay;
+}
+
+// A zone the horse rides into.
+GameObject* AddZone(Transform* parent, const char* name, TutorialManager* manager, const Vector3& at, float yaw,
+                    const Vector3& size) {
+  GameObject* go = Waiter(parent, name);
+  go->transform().SetPosition(at);
+  go->transform().SetEulerAngles({0.f, yaw, 0.f});
+  auto* box = go->AddComponent<BoxCollider>();
+  box->isTrigger = true;
+  box->center = {0.f, size.y * 0.5f, 0.f};
+  box->size = size;
+  auto* zone = go->AddComponent<TutorialEventsHandler>();
+  zone->tutorialEvents = TutorialEventsHandler::Events::Trigger;
+  zone->triggerTag = "Player";
+  zone->OnTrigger.AddPersistent(manager, "NextTut");
+  ThenOff(zone->OnTrigger, go);
+  return go;
+}
+
+// A step that waits for `source`: its marker, shown by the step, reports the completion.
+template <class... A>
+GameObject* AddCompletion(Transform* parent, const char* name, TutorialManager* manager, EventOf<A...>& source) {
+  GameObject* go = Waiter(parent, name);
+  auto* done = go->AddComponent<TutorialEventsHandler>();
+  done->tutorialEvents = TutorialEventsHandler::Events::Complete;
+  done->OnActionComplete.AddPersistent(manager, "NextTut");
+  ThenOff(done->OnActionComplete, go);
+  Ref<TutorialEventsHandler> ref = done;
+  source.AddListener([ref](A...) {
+    if (ref && ref->gameObject().ActiveInHierarchy()) ref->ActionComplete();
+  }, go);
+  return go;
+}
+
+Step Show(std::string text, std::vector<Ref<GameObject>> on, float delay = 0.f) {
+  Step s;
+  s.itemsOn = std::move(on);
+  s.hasIns = !text.empty();
+  s.ins = std::move(text);
+  s.delay = delay;
+  return s;
+}
+
+}  // namespace
+
+void BuildTutorial(Parts& parts, GamePlay::Levels& level, const TutorialPlaces& places) {
+  using namespace ui;
+  GamePlay& gp = *parts.gp;
+
+  // On screen: the instruction panel under the clock, and the skip control.
+  GameObject* canvas = CanvasRoot("TutorialCanvas", 14);
+  canvas->SetActive(false);
+  Image* panel = Panel(&canvas->transform(), "Instruction", kTop, {0.f, -100.f}, {820.f, 120.f}, {0.12f, 0.12f, 0.15f, 0.72f});
+  panel->raycastTarget = false;
+  Text* text = Label(&panel->transform(), "Text", "", kCenter, {0.f, 0.f}, {790.f, 110.f}, 30, palette::Cream,
+                     TextAnchor::MiddleCenter);
+  panel->gameObject().SetActive(false);
+  Button* skip = MakeButton(&canvas->transform(), "SkipTutorial", "Skip", kTopRight, {-130.f, -20.f}, {150.f, 70.f},
+                            palette::Sky, palette::Ink, 28);
+
+  // The sequencer and what its steps wait on live in level 1, so no other level sees them.
+  GameObject* root = GameObject::Create("Tutorial", &level.levelObj->transform());
+  auto* manager = root->AddComponent<TutorialManager>();
+  manager->pnlIns = &panel->gameObject();
+  manager->txtIns = text;
+  skip->onClick.AddPersistent(manager, "Skip");
+  Transform* at = &root->transform();
+
+  // The hint window's start control: first to begin the training, then the level's main goal.
+  Transform* found = gp.HintWindow->transform().Find("Panel/StartButton");
+  if (!found || !found->gameObject().GetComponent<Button>()) throw SceneError("the tutorial needs the hint window's start control");
+  GameObject* started = AddCompletion(at, "StartPressed", manager, found->gameObject().GetComponent<Button>()->onClick);
+
+  auto* look = AddRelay<AxisEvent>(at, "Look", manager, &AxisEvent::positiveEvent);
+  look->axisName = "Mouse X";
+  look->axisDeadzone = 0.2f;
+  look->negativeEvent.AddPersistent(manager, "NextTut");
+  ThenOff(look->negativeEvent, &look->gameObject());
+  auto* ride = AddRelay<AxisEvent>(at, "Ride", manager, &AxisEvent::positiveEvent);
+  ride->axisName = "Vertical";
+  ride->axisDeadzone = 0.3f;
+  auto* gallop = AddRelay<KeyPressEvent>(at, "Gallop", manager, &KeyPressEvent::keyEvent);
+  gallop->keyCode = Key::P;  // Shift on a keyboard, the sprint control elsewhere
+  auto* slow = AddRelay<KeyPressEvent>(at, "SlowDown", manager, &KeyPressEvent::keyEvent);
+  slow->keyCode = Key::E;
+  GameObject* jumped = AddZone(at, "PastTheFence", manager, places.pastTheFence, places.fenceYaw, {10.f, 4.f, 3.f});
+  GameObject* trained = AddCompletion(at, "TrainingDone", manager, gp.afterTrainingEvent);
+  GameObject* nearTruck = AddZone(at, "NearTheTruck", manager, places.towardsTheTruck, 0.f, {12.f, 4.f, 12.f});
+
+  GameObject* truckObject = &gp.Entry(gp.PlayerVehicle, 0, "PlayerVehicle");
+  auto* truck = truckObject->GetComponent<VehicleController>();
+  if (!truck) throw SceneError("the tutorial needs the horse truck's VehicleController");
+  GameObject* doorOpen = AddCompletion(at, "DoorOpen", manager, truck->doorOpenEvent);
+  GameObject* aboard = AddCompletion(at, "Aboard", manager, truck->doorEvent);
+  // The truck reports its own entries: a gate passed, the parking pad reached.
+  auto truckEntry = [&](const char* name, const char* tag) {
+    auto* seen = truckObject->AddComponent<TutorialEventsHandler>();
+    seen->tutorialEvents = TutorialEventsHandler::Events::Trigger;
+    seen->triggerTag = tag;
+    return AddCompletion(at, name, manager, seen->OnTrigger);
+  };
+  GameObject* firstGate = truckEntry("FirstGate", "checkpoint");
+  GameObject* parked = truckEntry("OnThePad", "end");
+
+  std::vector<Step>& steps = manager->tutorial;
+  steps.push_back(Show("", {canvas, started}));
+  // The level's general hint line gives way to the tutorial's own.
+  Step lookAround = Show("Look around: {look}.", {&look->gameObject()}, 0.5f);
+  lookAround.itemsOff = {gp.tutorialCanvas};
+  steps.push_back(lookAround);
+  steps.push_back(Show("Ride on: {move}. Your horse goes the way you steer it.", {&ride->gameObject()}, 0.8f));
+  steps.push_back(Show("Gallop: hold {sprint}. Galloping tires your horse; let go and it gets its breath back.",
+                       {&gallop->gameObject()}, 1.5f));
+  steps.push_back(Show("Slow down: hold {slow}.", {&slow->gameObject()}, 2.f));
+  steps.push_back(Show("A fence ahead! Jump it with {jump} just before the bars. Clear them for an Excellent!", {jumped}, 1.f));
+  steps.push_back(Show("Well jumped! Now ride through the three golden rings.", {places.rings, trained}, 1.f));
+  steps.push_back(Show("", {started}));  // the level's own hint, then its start
+  Step toTheTruck = Show("Ride to the truck: follow the arrow at the top, or the gold spot on the map.", {nearTruck}, 0.5f);
+  toTheTruck.itemsOff = {gp.tutorialCanvas};
+  steps.push_back(toTheTruck);
+  steps.push_back(Show("Open the truck's door: {door}, or ride right up to its back.", {doorOpen}));
+  // No pause before this one: the horse may walk in as soon as the door is down.
+  steps.push_back(Show("Lead your horse up the ramp and into the truck: {forward}.", {aboard}));
+  steps.push_back(Show("Drive through the glowing gates: {gas} to go, {brake} to stop, {steer} to steer. Lost? {reset} "
+                       "puts you back at the last gate.",
+                       {firstGate}, 1.5f));
+  steps.push_back(Show("Every gate shows the next one. Past the last, park on the yellow pad at the farm and hold still "
+                       "until the bar fills.",
+                       {parked}, 2.f));
+  // The last step, where Skip lands too: the rings are out, the tutorial's screen goes.
+  Step last = Show("", {places.rings}, 0.5f);
+  last.itemsOff = {canvas};
+  steps.push_back(last);
+}
+
+}  // namespace px::content::mainscene
