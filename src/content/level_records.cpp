@@ -270,7 +270,14 @@ LevelRecord ReadLevel(Fields& f) {
     out.pose.at = j.Point("at");
     out.pose.yaw = j.Num("yaw", -360.f, 360.f, 0.f);
     out.width = j.Num("width", 1.f, 10.f, out.width);
+    out.rods = j.Int("rods", 1, 2, out.rods);
     r.jumps.push_back(out);
+  });
+  f.Object("tutorial", [&](Fields& t) {
+    LevelRecord::Tutorial tutorial;
+    tutorial.pastTheFence = t.Pose("pastTheFence");
+    tutorial.towardsTheTruck = t.Point("towardsTheTruck");
+    r.tutorial = tutorial;
   });
   f.Each("woods", [&](Fields& w) {
     LevelRecord::Woods out;
@@ -297,6 +304,8 @@ LevelRecord ReadLevel(Fields& f) {
   if (r.type == T::Race && r.rivals.empty()) Fields::Fail("rivals", "a race needs at least one rival");
   if (r.type == T::Race && !r.parking) Fields::Fail("parking", "a race needs a finish");
   if (r.training && r.training->rings.empty()) Fields::Fail("training.rings", "a training part needs at least one ring");
+  // The tutorial teaches the horse's training and the road to the truck.
+  if (r.tutorial && (r.type != T::Horse || !r.training)) Fields::Fail("tutorial", "a tutorial needs a horse level with training");
   f.Done();
   return r;
 }

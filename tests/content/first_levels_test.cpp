@@ -57,6 +57,11 @@ TEST(Training, RingsTakenGoOnToTheLevelsMainGoal) {
     GamePlay& gp = StartLevel(world, level);
     ASSERT_TRUE(gp.CurrentLevel().isTraining);
     PressStart(world);
+    // Level 1's tutorial shows the rings when it comes to them; skipping it shows them at once.
+    if (GameObject* skip = GameObject::Find("SkipTutorial")) {
+      ASSERT_TRUE(ui::Click(*skip->GetComponent<Button>()));
+      world.StepSeconds(1.f);
+    }
     TakeTheRings(world, gp);
     world.StepSeconds(1.1f);
     EXPECT_FALSE(gp.mainCanvas->gameObject().ActiveSelf());  // panels down for the change
@@ -79,7 +84,7 @@ TEST(Training, RingsTakenGoOnToTheLevelsMainGoal) {
 
 TEST(Training, ThatWinsTheLevelEndsItInstead) {
   TestWorld world;
-  GamePlay& gp = StartLevel(world, 1);
+  GamePlay& gp = StartLevel(world, 2);
   gp.CurrentLevel().levelUpAfterTraining = true;
   PressStart(world);
   TakeTheRings(world, gp);

@@ -99,6 +99,12 @@ LevelHandler* BuildCourse(GamePlay::Levels& level, const std::vector<LevelPose>&
   boarding->SetTag("CarTrigger");
   AddTrigger(boarding, {4.f, 3.f, 3.f});
   course->CarTrigger = boarding;
+  // The truck comes out only after a training part: until then its boarding trigger stays away
+  // with the level's own start, which the level switches on with the truck.
+  if (level.isTraining) {
+    const GamePlay::ObjectRef& levelStart = level.levelType == T::Dog ? level.dogPos : level.horsePos;
+    if (levelStart) boarding->transform().SetParent(&levelStart->transform());
+  }
 
   GameObject* sideCam = Point("SideCamPoint", root, start.Position() + side * 12.f + vec::Up * 3.f - ahead * 3.f);
   sideCam->transform().LookAt(start.Position() - ahead * 3.f + vec::Up);

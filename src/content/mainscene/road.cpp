@@ -18,7 +18,9 @@
 #include "px/level/level_handler.h"
 #include "px/physics.h"
 #include "px/render.h"
+#include "jumps.h"
 #include "road_parts.h"
+#include "tutorial.h"
 
 namespace px::content::mainscene {
 namespace {
@@ -222,7 +224,7 @@ GameObject* Zone(Transform* root, const char* name, const char* tag, const Level
 }
 
 // The scenery, hazards and parking of the level being played, as its record gives them.
-void DressLevel(GamePlay::Levels& level, const LevelRecord& r) {
+void DressLevel(Parts& parts, GamePlay::Levels& level, const LevelRecord& r) {
   Transform* at = &level.levelObj->transform();
   if (r.parking) {
     const LevelRecord::Zone& p = *r.parking;
@@ -247,14 +249,9 @@ void DressLevel(GamePlay::Levels& level, const LevelRecord& r) {
   }
   for (const LevelRecord::Bridge& b : r.bridges) BuildBridge(at, b.from, b.to, b.width);
   for (const LevelRecord::Segment& f : r.fences) FenceWithCollider(at, f.from, f.to);
-  for (const LevelRecord::Jump& j : r.jumps) {
-    GameObject* bars = BuildJumpBars(at, j.width);
-    bars->transform().SetPosition(j.pose.at);
-    bars->transform().SetRotation(quat::Euler(0.f, j.pose.yaw, 0.f));
-    GameObject* rod = AddPart(&bars->transform(), "Rod", Mesh::Cylinder(0.08f, j.width, 8), Paint({0.9f, 0.2f, 0.15f, 1.f}),
-                              {0.f, 1.f, 0.f}, {0.f, 0.f, 90.f});
-    rod->SetTag("Obstacle");
-    Box(rod, vec::Zero, {0.2f, j.width, 0.2f});
+  if (!r.jumps.empty()) {
+    const JumpKit kit = BuildJumpKit(parts);
+    for (const LevelRecord::Jump& j : r.jumps) BuildJumpFence(at, kit, j.pose.at, j.pose.yaw, j.rods, j.width);
   }
   for (const LevelRecord::Woods& w : r.woods) Woods(at, r, w);
   for (const LevelPose& t : r.trees) BuildTree(at, t.at, 1.f);
@@ -295,7 +292,16 @@ void BuildWorld(Parts& parts) {
   // The cameras of the level draw the world.
   for (GameObject* cam : {parts.gp->playerCam.Get(), parts.gp->vehicleCam.Get(), parts.gp->helicamera.Get(), parts.gp->SideCamera.Get()})
     if (cam && !cam->GetComponent<Camera>()) cam->AddComponent<Camera>()->farClipPlane = 600.f;
-  DressLevel(parts.gp->levels[std::size_t(parts.currentSlot)], *parts.current);
+  GamePlay::Levels& level = parts.gp->levels[std::size_t(parts.currentSlot)];
+  DressLevel(parts, level, *parts.current);
+  if (const auto& t = parts.current->tutorial) {
+    // The training's rings wait for the step that asks for them.
+    GameObject* rings = GameObject::Create("Rings", &level.trainingOj->transform());
+    for (const auto& ring : level.pickUps)
+      if (ring) ring->transform().SetParent(&rings->transform());
+    rings->SetActive(false);
+    BuildTutorial(parts, level, {t->pastTheFence.at, t->pastTheFence.yaw, t->towardsTheTruck, rings});
+  }
 }
 
 ParkingUi BuildParkingUi() {

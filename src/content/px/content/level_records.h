@@ -44,8 +44,14 @@ struct LevelRecord {
     Vector3 from{0.f}, to{0.f};
   };
   struct Jump {
-    LevelPose pose;
+    LevelPose pose;  // yaw: the way the horse jumps it
     float width = 3.f;
+    int rods = 1;  // bars to clear, the top one at about 1 m
+  };
+  // Level 1's tutorial: its zones in the level.
+  struct Tutorial {
+    LevelPose pastTheFence;    // just past the training's fence, facing the way it is jumped
+    Vector3 towardsTheTruck{0.f};  // on the way from the level's start to the truck
   };
   struct Woods {
     Vector3 at{0.f};
@@ -87,6 +93,7 @@ struct LevelRecord {
   std::vector<Bridge> bridges;
   std::vector<Segment> fences;
   std::vector<Jump> jumps;
+  std::optional<Tutorial> tutorial;
   std::vector<Woods> woods;
   std::vector<LevelPose> trees;
   std::vector<LevelPose> barns;
