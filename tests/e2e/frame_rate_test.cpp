@@ -25,7 +25,7 @@ constexpr Pace kPaces[] = {
     {"Jitter144", "--frame-time 6.944 --frame-jitter"},
 };
 // Every level the automated player wins today; add a level here once it can be won.
-constexpr int kWinnable[] = {3, 4, 7};
+constexpr int kWinnable[] = {1, 2, 3, 4, 7, 10};
 
 class AnyFrameRate : public ::testing::TestWithParam<std::tuple<int, Pace>> {};
 

@@ -31,12 +31,12 @@ inline Outcome Shell(const std::string& cmd) {
   return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, out};
 }
 
-// Coins, the simple mode, and levels 1 to 7 open: what a player who got that far has.
+// Coins, the simple mode, and levels 1 to 10 open: what a player who got that far has.
 inline void PrepareLevels(const TempDir& dir) {
   std::ofstream(dir.File("prefs.json")) << R"({"int":{"TotalScore":5000},"string":{"Modeselection":"Free"}})";
   const std::string progress =
       R"({"Stars":[3,3,0,0,0,0,0,0,0,0,0,0,0,0],"highScore":0,)"
-      R"("Levels":[true,true,true,true,true,true,true,false,false,false,false,false,false,false],"IsGameStartedFirstTime":false})";
+      R"("Levels":[true,true,true,true,true,true,true,true,true,true,false,false,false,false],"IsGameStartedFirstTime":false})";
   Shell("echo '" + progress + "' | '" + PADDOCK_SAVE + "' write '" + dir.File("dayMode.dat") + "'");
 }
 

@@ -50,10 +50,10 @@ TEST_P(Road, AutomatedPlayerCompletesTheLevelFromTheSelectionScreen) {
   TempDir dir;
   constexpr int kStart = 5000;
   std::ofstream(dir.File("prefs.json")) << R"({"int":{"TotalScore":)" << kStart << R"(},"string":{"Modeselection":"Free"}})";
-  // Levels 1 to 7 open, the first two done with three stars.
+  // Levels 1 to 10 open, the first two done with three stars.
   const std::string progress =
       R"({"Stars":[3,3,0,0,0,0,0,0,0,0,0,0,0,0],"highScore":0,)"
-      R"("Levels":[true,true,true,true,true,true,true,false,false,false,false,false,false,false],"IsGameStartedFirstTime":false})";
+      R"("Levels":[true,true,true,true,true,true,true,true,true,true,false,false,false,false],"IsGameStartedFirstTime":false})";
   const Outcome written = Shell("echo '" + progress + "' | '" + PADDOCK_SAVE + "' write '" + dir.File("dayMode.dat") + "'");
   ASSERT_EQ(written.status, 0) << written.output;
 
@@ -86,7 +86,7 @@ TEST_P(Road, AutomatedPlayerCompletesTheLevelFromTheSelectionScreen) {
   EXPECT_NE(events.find(complete), std::string::npos) << events.substr(0, 400);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, Road, ::testing::Values(3, 4, 7),
+INSTANTIATE_TEST_SUITE_P(Levels, Road, ::testing::Values(1, 2, 3, 4, 7, 10),
                          [](const ::testing::TestParamInfo<int>& param) { return "Level" + std::to_string(param.param); });
 
 }  // namespace
