@@ -3,6 +3,7 @@
 // level's course shows its first gate when play starts, and its passenger rides inside.
 #include <gtest/gtest.h>
 
+#include "px/actors/obstacles.h"
 #include "px/actors/vehicle_controller.h"
 #include "px/content/scenes.h"
 #include "px/game_object.h"
@@ -118,6 +119,26 @@ TEST(TruckLevel, TheCourseShowsItsFirstGateAtTheStartAndThePassengerRidesInside)
   Transform* rider = horse.transform().Find("HorseModel/Body/Saddle/Rider");
   ASSERT_NE(rider, nullptr);
   EXPECT_FALSE(rider->gameObject().ActiveInHierarchy());
+}
+
+// Level 10's fences stand across its lane, and the put-back control sets every one up again.
+TEST(JumpCourse, ThePutBackControlSetsTheFencesUpAgain) {
+  TestWorld world;
+  GamePlay& gp = StartLevel(world, 10);
+  PressStart(world);
+  std::vector<ObstaclesCollisionManager*> fences, rods;
+  for (ObstaclesCollisionManager* part : FindObjectsOfType<ObstaclesCollisionManager>()) (part->isRod ? rods : fences).push_back(part);
+  ASSERT_EQ(fences.size(), 5u);
+  ASSERT_GE(rods.size(), 5u);
+  for (ObstaclesCollisionManager* fence : fences) {
+    EXPECT_TRUE(fence->gameObject().CompareTag("Obstacle"));
+    fence->GetComponent<BoxCollider>()->SetEnabled(false);  // as if judged
+  }
+  for (ObstaclesCollisionManager* rod : rods) rod->Hit = true;
+  ASSERT_TRUE(ui::Click(*gp.ReInstentiateBtn));
+  world.Step();
+  for (ObstaclesCollisionManager* fence : fences) EXPECT_TRUE(fence->GetComponent<BoxCollider>()->Enabled());
+  for (ObstaclesCollisionManager* rod : rods) EXPECT_FALSE(rod->Hit);
 }
 
 }  // namespace
