@@ -32,6 +32,15 @@ const InputState::Button* InputState::FindButton(std::string_view name) const {
   return it == buttons_.end() ? nullptr : &it->second;
 }
 
+bool InputState::AnySource(const Button& b) {
+  return std::any_of(b.source.begin(), b.source.end(), [](bool v) { return v; });
+}
+
+void InputState::SetMouseFeed(int button, bool held) {
+  mouseFeed[std::size_t(button)] = held;
+  NoteChange(mouse[std::size_t(button)], held);
+}
+
 void InputState::ClearSource(InputSource s) {
   const auto i = static_cast<std::size_t>(s);
   for (auto& [_, a] : axes_) a.source[i] = 0.f;
@@ -62,16 +71,17 @@ void InputState::Latch(float dt) {
     if (active && !sourceWasActive_[static_cast<std::size_t>(s)]) deviceInUse = s;
     sourceWasActive_[static_cast<std::size_t>(s)] = active;
   }
-  auto latch = [](Button& b) {
+  // A press and release that both came between two frames still shows as held for this frame
+  // (and released on the next), so a quick click or tap is never lost; a quick release and
+  // press again shows as one released frame.
+  auto latch = [](Button& b, bool now) {
     b.previous = b.held;
-    b.held = std::any_of(b.source.begin(), b.source.end(), [](bool v) { return v; });
+    b.held = (b.flipped && now == b.held) ? !now : now;
+    b.flipped = false;
   };
-  for (auto& [_, b] : buttons_) latch(b);
-  for (auto& k : keys_) latch(k);
-  for (std::size_t i = 0; i < mouse.size(); ++i) {
-    mouse[i].previous = mouse[i].held;
-    mouse[i].held = mouseFeed[i];
-  }
+  for (auto& [_, b] : buttons_) latch(b, AnySource(b));
+  for (auto& k : keys_) latch(k, AnySource(k));
+  for (std::size_t i = 0; i < mouse.size(); ++i) latch(mouse[i], mouseFeed[i]);
   mouseDelta = mouseFeedPosition - mousePosition;
   mousePosition = mouseFeedPosition;
   scroll = scrollFeed;
@@ -152,14 +162,18 @@ void Input::SetAxis(std::string_view name, InputSource source, float value) {
   In().AxisNamed(name).source[Src(source)] = value;
 }
 void Input::SetButton(std::string_view name, InputSource source, bool held) {
-  In().ButtonNamed(name).source[Src(source)] = held;
+  auto& b = In().ButtonNamed(name);
+  b.source[Src(source)] = held;
+  engine::InputState::NoteChange(b, engine::InputState::AnySource(b));
 }
 void Input::SetKey(Key key, InputSource source, bool held) {
   if (key == Key::None || key == Key::Count) return;
-  In().KeyState(key).source[Src(source)] = held;
+  auto& k = In().KeyState(key);
+  k.source[Src(source)] = held;
+  engine::InputState::NoteChange(k, engine::InputState::AnySource(k));
 }
 void Input::SetMouseButton(int button, bool held) {
-  if (button >= 0 && button < 3) In().mouseFeed[std::size_t(button)] = held;
+  if (button >= 0 && button < 3) In().SetMouseFeed(button, held);
 }
 void Input::SetMousePosition(const Vector2& p) { In().mouseFeedPosition = p; }
 void Input::AddMouseScroll(const Vector2& d) { In().scrollFeed += d; }

@@ -37,6 +37,41 @@ TEST(Input, EdgesLastOneFrameAndSourcesCombine) {
   EXPECT_FALSE(Input::GetButton("Unknown"));
 }
 
+// Keys and named buttons pressed and released between two frames are down for one frame and up
+// on the next; released and pressed again while held, up for one frame and down on the next.
+TEST(Input, ChangesUndoneBetweenFramesStillShow) {
+  TestWorld world;
+  world.Build([] {});
+  Input::SetKey(Key::E, InputSource::Keyboard, true);
+  Input::SetKey(Key::E, InputSource::Keyboard, false);
+  Input::SetButton("Jump", InputSource::Gamepad, true);
+  Input::SetButton("Jump", InputSource::Gamepad, false);
+  world.Step();
+  EXPECT_TRUE(Input::GetKeyDown(Key::E));
+  EXPECT_TRUE(Input::GetButtonDown("Jump"));
+  world.Step();
+  EXPECT_TRUE(Input::GetKeyUp(Key::E));
+  EXPECT_TRUE(Input::GetButtonUp("Jump"));
+  world.Step();
+  EXPECT_FALSE(Input::GetKey(Key::E));
+  EXPECT_FALSE(Input::GetKeyUp(Key::E));
+
+  Input::SetKey(Key::E, InputSource::Keyboard, true);
+  world.Step();
+  Input::SetKey(Key::E, InputSource::Keyboard, false);
+  Input::SetKey(Key::E, InputSource::Keyboard, true);
+  world.Step();
+  EXPECT_TRUE(Input::GetKeyUp(Key::E));
+  world.Step();
+  EXPECT_TRUE(Input::GetKeyDown(Key::E));
+  // Another source taking over a held key is no release.
+  Input::SetKey(Key::E, InputSource::Touch, true);
+  Input::SetKey(Key::E, InputSource::Keyboard, false);
+  world.Step();
+  EXPECT_TRUE(Input::GetKey(Key::E));
+  EXPECT_FALSE(Input::GetKeyUp(Key::E));
+}
+
 TEST(Input, AxesSumClampAndSmooth) {
   TestWorld world;
   world.Build([] {});

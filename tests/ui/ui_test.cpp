@@ -301,6 +301,62 @@ TEST_F(UiTest, ScrollViewDragsClampsClipsAndCancelsTheClick) {
   EXPECT_NEAR(last->ScreenMax().x, 640.f + 500.f - 10.f, 0.01f);
 }
 
+// A fast click or a touchpad tap gives its press and release between two frames; it must still
+// click the control under it, as must a quick second press while the first is still held.
+TEST_F(UiTest, PressesBetweenTwoFramesStillClick) {
+  struct Case {
+    const char* what;
+    std::function<void()> feed;  // everything that arrives before the next frame
+    int clicks;
+  } cases[] = {
+      {"mouse press and release", [] { Input::SetMouseButton(0, true), Input::SetMouseButton(0, false); }, 1},
+      {"mouse pressed twice", [] {
+         for (int i = 0; i < 2; ++i) Input::SetMouseButton(0, true), Input::SetMouseButton(0, false);
+       }, 1},
+      {"a tap seen only as it lifts", [] {
+         Touch t;
+         t.fingerId = 4;
+         t.position = {640, 360};
+         t.phase = Touch::Phase::Ended;
+         Input::SetTouches(&t, 1);
+       }, 1},
+      {"a cancelled touch is no tap", [] {
+         Touch t;
+         t.fingerId = 4;
+         t.position = {640, 360};
+         t.phase = Touch::Phase::Canceled;
+         Input::SetTouches(&t, 1);
+       }, 0},
+  };
+  for (const Case& c : cases) {
+    clicks.clear();
+    Button* play = nullptr;
+    world.Build([&] { play = MakeControl("play", MakeCanvas("Menu"), {0.5f, 0.5f}, {0, 0}, {200, 100}); });
+    Count(play);
+    Input::SetMousePosition({640, 360});
+    world.Step();
+    c.feed();
+    world.Step();
+    Input::SetTouches(nullptr, 0);
+    world.Step(2);
+    EXPECT_EQ(clicks["play"], c.clicks) << c.what;
+  }
+
+  // Held, then released and pressed again before the next frame: a second click.
+  clicks.clear();
+  Button* play = nullptr;
+  world.Build([&] { play = MakeControl("play", MakeCanvas("Menu"), {0.5f, 0.5f}, {0, 0}, {200, 100}); });
+  Count(play);
+  Press({640, 360});
+  Input::SetMouseButton(0, false);
+  Input::SetMouseButton(0, true);
+  world.Step();
+  EXPECT_EQ(clicks["play"], 1);
+  world.Step();
+  Release();
+  EXPECT_EQ(clicks["play"], 2);
+}
+
 TEST_F(UiTest, PointerAreasAreHeldByTheirOwnTouches) {
   PointerArea *gas = nullptr, *brake = nullptr;
   int downs = 0, ups = 0;

@@ -127,8 +127,10 @@ void BuildPanels(Parts& parts) {
   gp.ReInstentiateBtn = MakeButton(at, "PutBackButton", "Reset", kTopRight, {-20.f, -125.f}, {90.f, 90.f},
                                    palette::Accent, palette::Ink, 22);
   gp.ReInstentiateBtn->onClick.AddPersistent(&gp, "reinstentiate");
-  gp.btnDoor = MakeButton(at, "DoorButton", "Open door", kRight, {-40.f, 0.f}, {200.f, 90.f}, palette::Accent,
-                          palette::Ink, 28);
+  // Beside the Slow and Walk buttons rather than above them: the right edge has no room to spare
+  // in a wide window, where the screen is short in reference pixels.
+  gp.btnDoor = MakeButton(at, "DoorButton", "Open door", kBottomRight, {-350.f, 200.f}, {200.f, 90.f},
+                          palette::Accent, palette::Ink, 28);
   gp.btnDoor->onClick.AddPersistent(&gp, "DoorButtonClick");
   gp.btnDoor->gameObject().SetActive(false);
 

@@ -87,11 +87,15 @@ class DesktopBackend final : public Backend {
   struct TouchSlot {
     SDL_FingerID finger;
     Touch touch;
+    bool endsNextFrame = false;  // lifted in the frame it came down: a tap, shown down first
   };
   std::vector<TouchSlot> touches_;
   std::vector<Touch> touchFeed_;
   int nextFingerId_ = 0;
   Vector2 mouseMotion_{0.f};
+  // Keys as the events left them, fed after each key event so that a press and release between
+  // two frames still reaches the input layer.
+  std::array<std::uint8_t, SDL_NUM_SCANCODES> keys_{};
   bool closed_ = false;
   bool drewFrame_ = false;
   std::vector<std::uint8_t> lastFrame_;
@@ -238,7 +242,7 @@ bool DesktopBackend::PumpEvents() {
                                 }),
                  touches_.end());
   for (auto& t : touches_) {
-    t.touch.phase = Touch::Phase::Stationary;
+    t.touch.phase = t.endsNextFrame ? Touch::Phase::Ended : Touch::Phase::Stationary;
     t.touch.deltaPosition = Vector2(0.f);
   }
   mouseMotion_ = Vector2(0.f);
@@ -255,6 +259,7 @@ bool DesktopBackend::PumpEvents() {
           case SDL_WINDOWEVENT_MINIMIZED:
           case SDL_WINDOWEVENT_HIDDEN:
             // Keys held while focus left would otherwise stay held.
+            keys_.fill(0);
             Input::ClearSource(InputSource::Keyboard);
             Input::ClearSource(InputSource::Mouse);
             engine_.SetPaused(true);
@@ -272,8 +277,14 @@ bool DesktopBackend::PumpEvents() {
             break;
         }
         break;
+      case SDL_KEYUP:
+        if (e.key.keysym.scancode < SDL_NUM_SCANCODES) keys_[e.key.keysym.scancode] = 0;
+        render::FeedKeyboard(keys_.data(), int(keys_.size()));
+        break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
+        if (e.key.keysym.scancode < SDL_NUM_SCANCODES) keys_[e.key.keysym.scancode] = 1;
+        render::FeedKeyboard(keys_.data(), int(keys_.size()));
         if (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
             ((e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
              (e.key.keysym.mod & KMOD_ALT)))
@@ -310,8 +321,10 @@ bool DesktopBackend::PumpEvents() {
         } else if (it != touches_.end()) {
           it->touch.deltaPosition += pos - it->touch.position;
           it->touch.position = pos;
-          if (e.type == SDL_FINGERUP) it->touch.phase = Touch::Phase::Ended;
-          else if (it->touch.phase != Touch::Phase::Began) it->touch.phase = Touch::Phase::Moved;
+          if (e.type == SDL_FINGERUP) {
+            if (it->touch.phase == Touch::Phase::Began) it->endsNextFrame = true;
+            else it->touch.phase = Touch::Phase::Ended;
+          } else if (it->touch.phase != Touch::Phase::Began) it->touch.phase = Touch::Phase::Moved;
         }
         break;
       }
@@ -339,9 +352,6 @@ bool DesktopBackend::PumpEvents() {
 }
 
 void DesktopBackend::FeedKeyboard() {
-  int count = 0;
-  const Uint8* state = SDL_GetKeyboardState(&count);
-  render::FeedKeyboard(state, count);
   // Look with the mouse while dragging outside the UI, as a finger drags the view on a phone.
   const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
   render::FeedMouseLook(mouseMotion_, buttons != 0 && !Input::PointerTakenByUI());

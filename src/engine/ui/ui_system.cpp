@@ -454,7 +454,7 @@ void UiSystem::OnInput() {
     auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.id == t.fingerId && t.fingerId >= 0; });
     const bool ended = t.phase == Touch::Phase::Ended || t.phase == Touch::Phase::Canceled;
     if (it == pointers_.end()) {
-      if (ended || t.fingerId < 0) continue;
+      if (t.fingerId < 0 || t.phase == Touch::Phase::Canceled) continue;
       pointers_.push_back({});
       it = pointers_.end() - 1;
       it->id = t.fingerId;
@@ -462,6 +462,8 @@ void UiSystem::OnInput() {
     Pointer& p = *it;
     p.position = t.position;
     if (ended) {
+      // A finger that came and went between two frames is a tap on what lies under it.
+      if (!p.live && t.phase == Touch::Phase::Ended) PointerDown(p);
       if (p.live) PointerUp(p);
     } else if (!p.live) {
       PointerDown(p);

@@ -27,7 +27,15 @@ class InputState {
     std::array<bool, kSources> source{};
     bool held = false;
     bool previous = false;
+    // The sources left the latched state at some point since the last latch (a press and
+    // release, or a release and press, between two frames).
+    bool flipped = false;
   };
+  // After a source changes `b`: remembers a change that may be undone before the next latch.
+  static void NoteChange(Button& b, bool nowHeld) {
+    if (nowHeld != b.held) b.flipped = true;
+  }
+  static bool AnySource(const Button& b);
 
   // Step 1 of the frame.
   void Latch(float unscaledDt);
@@ -42,6 +50,7 @@ class InputState {
 
   std::array<Button, 3> mouse{};
   std::array<bool, 3> mouseFeed{};
+  void SetMouseFeed(int button, bool held);
   Vector2 mousePosition{0.f};
   Vector2 mouseFeedPosition{0.f};
   Vector2 mouseDelta{0.f};
