@@ -17,9 +17,12 @@ using LevelType = GamePlay::LevelType;
 
 namespace {
 
-// The level definition at "CurrentLevel" - 1, which the truck's and the pickups' rules read.
+// The level definition at "CurrentLevel" - 1, which the truck's and the pickups' rules read: the
+// level's own slot in simple mode. A helicopter level sits at another slot for the same number,
+// so there its own slot is read, or its rings would be counted against a simple-mode level.
 GamePlay::Levels& LevelOfNumber() {
   GamePlay& game = *GamePlay::ins;
+  if (PlayerPrefs::GetString("Modeselection") == "helicopter") return game.CurrentLevel();
   const int slot = GlobalValue::LevelIndex() - 1;
   if (slot < 0 || slot >= static_cast<int>(game.levels.size()))
     throw SceneError(fmt::format("level number {} has no entry in GamePlay.levels ({} entries)", slot + 1, game.levels.size()));

@@ -49,6 +49,7 @@ void Release() {
   Input::SetAxis("Jump", kSrc, 0.f);
   Input::SetButton("Jump", kSrc, false);
   Input::SetKey(Key::P, kSrc, false);
+  for (Key k : {Key::U, Key::I, Key::L}) Input::SetKey(k, kSrc, false);
 }
 
 float SignedAngleDeg(const Vector3& from, const Vector3& to) {
@@ -70,6 +71,12 @@ GameObject* Nearest(const char* tag, const Vector3& from) {
     }
   }
   return best;
+}
+
+// Where the drive ends: the farm's parking, or the pad where the helicopter takes over.
+GameObject* ParkingZone(const Vector3& from) {
+  GameObject* end = Nearest("end", from);
+  return end ? end : Nearest("insideheli", from);
 }
 
 }  // namespace
@@ -242,6 +249,8 @@ void AutoPlayer::OnLevel() {
     return;
   }
 
+  if (flight_.Step(*gp)) return;  // the helicopter is the player's (autoplay_flight.cpp)
+
   const float dt = Time::DeltaTime();
   // Driving: the truck is the player's once the vehicle camera is on.
   GameObject* truck = gp->ChosenVehicle();
@@ -252,7 +261,7 @@ void AutoPlayer::OnLevel() {
     bool parking = false;
     if (GameObject* gate = Nearest("checkpoint", pos)) {
       target = gate->transform().Position();
-    } else if (GameObject* end = Nearest("end", pos)) {
+    } else if (GameObject* end = ParkingZone(pos)) {
       target = end->transform().Position();
       parking = true;
     }

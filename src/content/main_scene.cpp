@@ -36,7 +36,9 @@ void BuildMainScene() {
   BuildAnimals(parts);
   DressPlayers(parts);
   BuildLevelTable(parts);
+  BuildFlightLevels(parts);
   BuildCameras(parts);
+  DressHelicopter(parts);
   BuildPanels(parts);
   BuildEndScreens(parts);
   BuildOutcomeControls(parts);

@@ -56,6 +56,8 @@ void BuildAnimalControls(GamePlay& gp, GameObject* panel) {
   // The helicopter's climb and descend take the jump and sprint buttons' places.
   gp.heliup = HoldButton(at, "ClimbButton", kBottomRight, {-50.f, 50.f}, "Up", "", Key::U);
   gp.helidouwn = HoldButton(at, "DescendButton", kBottomRight, {-200.f, 50.f}, "Down", "", Key::I);
+  // Boost rides on the climb button, so it shows whenever the helicopter's buttons do.
+  HoldButton(&gp.heliup->transform(), "BoostButton", kBottom, {0.f, 150.f}, "Boost", "", Key::L);
   gp.heliup->SetActive(false);
   gp.helidouwn->SetActive(false);
 

@@ -28,7 +28,11 @@ void BuildPlayerVehicles(Parts& parts);
 void BuildAnimals(Parts& parts);
 // One slot per level of both modes; see level_table.cpp for the list.
 void BuildLevelTable(Parts& parts);
+// The helicopter mode's levels made whole: land, rings, landing pad and farm; after the table.
+void BuildFlightLevels(Parts& parts);
 void BuildCameras(Parts& parts);
+// The helicopter's flight, lean, rotors and pickups; after the cameras (it flies with its own).
+void DressHelicopter(Parts& parts);
 // Canvases: the in-level panel with the clock, the animal's and the vehicle's controls, the
 // hint window and its start control, and the screens shown at the end of a level.
 void BuildPanels(Parts& parts);

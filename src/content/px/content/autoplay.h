@@ -7,6 +7,7 @@
 #include <string>
 
 #include "px/component.h"
+#include "px/content/autoplay_flight.h"
 #include "px/math.h"
 #include "px/ui.h"
 
@@ -98,6 +99,7 @@ class AutoPlayer final : public Component {
   int adPresses_ = 0;
   int adWaitFrames_ = 0;
   int tutorialPulse_ = 0;
+  AutoFlight flight_;
 };
 
 }  // namespace px::content

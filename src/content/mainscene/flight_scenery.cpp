@@ -1,0 +1,163 @@
+#include "flight_scenery.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "px/content/models.h"
+#include "px/kits/map.h"
+#include "px/physics.h"
+#include "px/render.h"
+
+namespace px::content::mainscene {
+
+namespace {
+
+constexpr float kLandHalf = 500.f;  // the land covers -500..500 on both axes
+constexpr float kCell = 10.f;
+constexpr int kSamples = int(2.f * kLandHalf / kCell) + 1;
+constexpr float kBase = 0.2f;  // just above the level's ground plane, which it hides
+
+float Rise(const Hill& h, float x, float z) {
+  const float dx = (x - h.at.x) / std::max(h.size.x, 1.f), dz = (z - h.at.y) / std::max(h.size.y, 1.f);
+  const float d = std::sqrt(dx * dx + dz * dz);
+  if (d >= 1.f) return 0.f;
+  const float flat = mathf::Clamp(h.flat, 0.f, 0.95f);
+  if (d <= flat) return h.height;
+  const float t = (1.f - d) / (1.f - flat);
+  return h.height * t * t * (3.f - 2.f * t);
+}
+
+Color Mix(const Color& a, const Color& b, float t) { return mathf::Lerp(a, b, t); }
+
+MeshRenderer* Draw(GameObject* go, MeshPtr mesh, const Color& color, bool glow = false) {
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->mesh = std::move(mesh);
+  if (glow) {
+    r->material = Material::Create(color);
+    r->material->unlit = true;
+    r->castShadows = false;
+  } else {
+    r->material = Paint(color);
+  }
+  return r;
+}
+
+// The H painted on a pad, `size` metres tall.
+void PaintH(Transform* pad, float size, float top, const Color& ink) {
+  auto* h = GameObject::Create("H", pad);
+  h->transform().SetLocalPosition({0.f, top, 0.f});
+  for (float x : {-size * 0.3f, size * 0.3f})
+    AddPart(&h->transform(), "Bar", Mesh::Box({size * 0.14f, 0.04f, size}), Paint(ink), {x, 0.f, 0.f});
+  AddPart(&h->transform(), "Cross", Mesh::Box({size * 0.6f, 0.04f, size * 0.14f}), Paint(ink));
+}
+
+}  // namespace
+
+float Land::HeightAt(float x, float z) const {
+  float y = kBase;
+  for (const Hill& h : hills) y += Rise(h, x, z);
+  return y;
+}
+
+float Land::HighestBetween(const Vector2& a, const Vector2& b) const {
+  const int steps = std::max(1, int(glm::length(b - a) / 5.f));
+  float top = 0.f;
+  for (int i = 0; i <= steps; ++i) {
+    const Vector2 p = a + (b - a) * (float(i) / float(steps));
+    top = std::max(top, HeightAt(p.x, p.y));
+  }
+  return top;
+}
+
+GameObject* BuildLand(Transform* parent, const Land& land) {
+  auto* go = GameObject::Create("Land", parent);
+  go->transform().SetLocalPosition({-kLandHalf, 0.f, -kLandHalf});
+
+  auto field = std::make_shared<HeightField>();
+  field->columns = field->rows = kSamples;
+  field->cellSize = kCell;
+  field->heights.resize(std::size_t(kSamples) * std::size_t(kSamples));
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = "Land";
+  const Color meadow{0.45f, 0.7f, 0.32f, 1.f}, woods{0.3f, 0.52f, 0.25f, 1.f}, rock{0.56f, 0.52f, 0.44f, 1.f};
+  for (int r = 0; r < kSamples; ++r)
+    for (int c = 0; c < kSamples; ++c) {
+      const float x = float(c) * kCell, z = float(r) * kCell;
+      const float y = land.HeightAt(x - kLandHalf, z - kLandHalf);
+      field->heights[std::size_t(r) * kSamples + std::size_t(c)] = y;
+      mesh->positions.emplace_back(x, y, z);
+      // Greener low down, darker up the slopes, bare rock where it is steep or high.
+      const float dx = land.HeightAt(x - kLandHalf + kCell, z - kLandHalf) - y;
+      const float dz = land.HeightAt(x - kLandHalf, z - kLandHalf + kCell) - y;
+      const float steep = mathf::Clamp01((std::sqrt(dx * dx + dz * dz) / kCell - 0.35f) * 2.f);
+      Color col = Mix(meadow, woods, mathf::Clamp01(y / 40.f));
+      col = Mix(col, rock, std::max(steep, mathf::Clamp01((y - 60.f) / 30.f)));
+      mesh->colors.push_back(col);
+    }
+  for (int r = 0; r + 1 < kSamples; ++r)
+    for (int c = 0; c + 1 < kSamples; ++c) {
+      const auto v = [](int cc, int rr) { return std::uint32_t(rr * kSamples + cc); };
+      mesh->indices.insert(mesh->indices.end(), {v(c, r), v(c, r + 1), v(c + 1, r), v(c + 1, r), v(c, r + 1), v(c + 1, r + 1)});
+    }
+  mesh->MakeFlat();  // the faceted look of the rest of the world
+  mesh->MarkChanged();
+  auto* renderer = go->AddComponent<MeshRenderer>();
+  renderer->mesh = mesh;
+  renderer->material = Paint(Color::White());
+  renderer->castShadows = false;
+  go->AddComponent<TerrainCollider>()->field = field;
+  return go;
+}
+
+GameObject* BuildLake(Transform* parent, const Vector3& center, const Vector2& size) {
+  auto* go = GameObject::Create("Lake", parent);
+  go->transform().SetLocalPosition(center + Vector3(0.f, 0.15f, 0.f));
+  go->transform().SetLocalScale({size.x, 1.f, size.y});
+  Draw(go, Mesh::Cylinder(1.f, 0.1f, 48), {0.2f, 0.5f, 0.85f, 0.9f})->castShadows = false;
+  return go;
+}
+
+GameObject* BuildFlightRing(Transform* parent, const Vector3& center, float yaw) {
+  auto* ring = GameObject::Create("Ring", parent);
+  ring->transform().SetLocalPosition(center);
+  ring->transform().SetLocalEulerAngles({0.f, yaw, 0.f});
+  ring->SetTag("PickUp");
+  auto* hoop = GameObject::Create("Hoop", &ring->transform());
+  hoop->transform().SetLocalEulerAngles({90.f, 0.f, 0.f});  // standing up, to fly through
+  Draw(hoop, Mesh::Torus(5.f, 0.45f, 32, 10), {1.f, 0.62f, 0.1f, 1.f}, true);
+  auto* box = ring->AddComponent<BoxCollider>();
+  box->isTrigger = true;
+  box->size = {8.5f, 8.5f, 3.f};
+  auto* marker = ring->AddComponent<MinimapMarker>();
+  marker->color = {1.f, 0.62f, 0.1f, 1.f};
+  marker->iconSize = 14.f;
+  return ring;
+}
+
+GameObject* BuildLandingPad(Transform* parent, const Vector3& at) {
+  auto* pad = GameObject::Create("LandingPad", parent);
+  pad->transform().SetLocalPosition(at);
+  pad->SetTag("PickUp");
+  Draw(pad, Mesh::Cylinder(7.f, 0.3f, 32), {0.98f, 0.85f, 0.2f, 1.f});
+  AddPart(&pad->transform(), "Inner", Mesh::Cylinder(6.f, 0.32f, 32), Paint({0.3f, 0.3f, 0.33f, 1.f}));
+  PaintH(&pad->transform(), 6.f, 0.18f, {0.98f, 0.85f, 0.2f, 1.f});
+  auto* box = pad->AddComponent<BoxCollider>();
+  box->isTrigger = true;
+  box->size = {12.f, 5.f, 12.f};
+  box->center = {0.f, 2.5f, 0.f};
+  auto* marker = pad->AddComponent<MinimapMarker>();
+  marker->color = {1.f, 0.85f, 0.1f, 1.f};
+  return pad;
+}
+
+GameObject* BuildHelipad(Transform* parent, const Vector3& at, float yaw) {
+  auto* pad = GameObject::Create("Helipad", parent);
+  pad->transform().SetLocalPosition(at);
+  pad->transform().SetLocalEulerAngles({0.f, yaw, 0.f});
+  Draw(pad, Mesh::Cylinder(6.f, 0.3f, 32), {0.35f, 0.35f, 0.38f, 1.f});
+  PaintH(&pad->transform(), 5.f, 0.16f, Color::White());
+  return pad;
+}
+
+}  // namespace px::content::mainscene
