@@ -23,6 +23,7 @@ float EaseAngle(float from, float to, float t) { return from + Signed(to - from)
 
 void FlyControllerC::Start() {
   if (!mainModel) mainModel = &gameObject();
+  modelRest_ = mainModel->transform().LocalPosition();
   controller = GetComponent<CharacterController>();
   if (!controller) throw SceneError("the helicopter " + gameObject().Name() + " has no character controller");
   Cam->SetTurnSpeed(TurnSpeed);
@@ -101,5 +102,10 @@ void FlyControllerC::Lean(float dt) {
   else if (horizontal < 0.f) Turn = EaseAngle(Turn, 35.f, dt);
   else Turn = EaseAngle(Turn, 0.f, 4.f * dt);
 
-  if (!leansOwnObject) model.transform().SetLocalRotation(quat::Euler(xRotation, local.y, Turn));
+  if (leansOwnObject) return;
+  // Turned about `leanAbout`, which stays where it is when level.
+  const Quaternion lean = quat::Euler(xRotation, local.y, Turn);
+  const Vector3 pivotLevel = quat::Euler(0.f, local.y, 0.f) * leanAbout;
+  model.transform().SetLocalRotation(lean);
+  model.transform().SetLocalPosition(modelRest_ + pivotLevel - lean * leanAbout);
 }

@@ -258,12 +258,13 @@ void AutoPlayer::OnLevel() {
   if (driving) {
     const Vector3 pos = truck->transform().Position();
     Vector3 target = pos + truck->transform().Forward() * 10.f;
-    bool parking = false;
+    bool parking = false, handOver = false;
     if (GameObject* gate = Nearest("checkpoint", pos)) {
       target = gate->transform().Position();
     } else if (GameObject* end = ParkingZone(pos)) {
       target = end->transform().Position();
       parking = true;
+      handOver = end->CompareTag("insideheli");
     }
     const float distance = glm::length(target - pos);
     auto* body = truck->GetComponent<Rigidbody>();
@@ -271,7 +272,15 @@ void AutoPlayer::OnLevel() {
     const bool inZone = VehicleController::ins && VehicleController::ins->IsStay;
     float throttle = 1.f;
     if (parking && distance < 25.f) throttle = speed > 6.f ? 0.f : 0.6f;
-    if (inZone) throttle = 0.f;
+    if (parking && handOver) {
+      // A hand-over zone does not hold the truck: slow down on the way in and stop in its middle.
+      const float rolling = body ? glm::dot(body->velocity(), truck->transform().Forward()) : 0.f;
+      const float wanted = mathf::Clamp(distance * 0.35f, 0.f, 8.f);
+      if (distance < 40.f) throttle = rolling > wanted + 0.5f ? -1.f : rolling < wanted - 0.5f ? 0.5f : 0.f;
+      if (inZone && distance < 3.f) throttle = rolling > 0.2f ? -1.f : 0.f;
+    } else if (inZone) {
+      throttle = 0.f;
+    }
     float steer = mathf::Clamp(SignedAngleDeg(truck->transform().Forward(), target - pos) / 25.f, -1.f, 1.f);
     // Unstick: back up with the wheel turned the other way.
     if (throttle > 0.f && speed < 0.5f) stuckSeconds_ += dt;

@@ -44,6 +44,7 @@ void BuildMainScene() {
   BuildOutcomeControls(parts);
   PlaceLevelAds(parts);
   BuildCheckpointCourses(parts);
+  BuildHandOverLevel(parts);
   BuildWorld(parts);
   DressLevelScenery(parts);
   BuildSounds(parts);

@@ -49,6 +49,7 @@ void BuildHeli(Heli& h, bool withCamera) {
   h.fly->Cam = orbit;
   h.fly->SpeedParticles = h.particles;
   h.fly->mainModel = h.model;
+  h.fly->leanAbout = {0.f, 1.5f, 0.f};
 }
 
 struct FlightTest : ::testing::Test {
@@ -196,6 +197,9 @@ TEST_F(FlightTest, TheModelLeansIntoItsMovesAndLevelsOutAfter) {
   world.StepSeconds(1.f);
   EXPECT_NEAR(pitchRoll().x, 10.f, 0.5f);   // nose down flying forward
   EXPECT_NEAR(pitchRoll().y, -35.f, 1.5f);  // banked into a right turn
+  // Leant about the cabin, which stays where it was.
+  const Vector3 cabin = h.fly->transform().TransformPoint({0.f, 1.5f, 0.f});
+  EXPECT_LT(glm::length(h.model->transform().TransformPoint({0.f, 1.5f, 0.f}) - cabin), 1e-3f);
   // The camera turns the heading: 20 degrees a second per unit of turn speed.
   EXPECT_NEAR(std::fmod(h.fly->transform().EulerAngles().y - heading + 360.f, 360.f), 60.f, 1.f);
   Stick(0.f);

@@ -76,7 +76,7 @@ TEST_P(Flying, AutomatedPlayerWinsTheLevelFromTheSelectionScreen) {
 INSTANTIATE_TEST_SUITE_P(Levels, Flying,
                          ::testing::Values(Flight{"helicopter", "hillMode.dat", 5, 1}, Flight{"helicopter", "hillMode.dat", 5, 2},
                                            Flight{"helicopter", "hillMode.dat", 5, 3}, Flight{"helicopter", "hillMode.dat", 5, 4},
-                                           Flight{"helicopter", "hillMode.dat", 5, 5}),
+                                           Flight{"helicopter", "hillMode.dat", 5, 5}, Flight{"Free", "dayMode.dat", 14, 9}),
                          [](const ::testing::TestParamInfo<Flight>& p) {
                            return std::string(p.param.mode[0] == 'h' ? "Helicopter" : "Simple") + std::to_string(p.param.level);
                          });

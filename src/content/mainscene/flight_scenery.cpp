@@ -16,7 +16,10 @@ namespace {
 constexpr float kLandHalf = 500.f;  // the land covers -500..500 on both axes
 constexpr float kCell = 10.f;
 constexpr int kSamples = int(2.f * kLandHalf / kCell) + 1;
-constexpr float kBase = 0.2f;  // just above the level's ground plane, which it hides
+// Level land lies on the ground plane itself: it is drawn only where it rises, and driven on
+// as the ground there.
+constexpr float kBase = 0.f;
+constexpr float kRisen = 0.05f;
 
 float Rise(const Hill& h, float x, float z) {
   const float dx = (x - h.at.x) / std::max(h.size.x, 1.f), dz = (z - h.at.y) / std::max(h.size.y, 1.f);
@@ -98,6 +101,8 @@ GameObject* BuildLand(Transform* parent, const Land& land) {
   for (int r = 0; r + 1 < kSamples; ++r)
     for (int c = 0; c + 1 < kSamples; ++c) {
       const auto v = [](int cc, int rr) { return std::uint32_t(rr * kSamples + cc); };
+      const auto risen = [&](int cc, int rr) { return field->heights[v(cc, rr)] > kRisen; };
+      if (!risen(c, r) && !risen(c + 1, r) && !risen(c, r + 1) && !risen(c + 1, r + 1)) continue;
       mesh->indices.insert(mesh->indices.end(), {v(c, r), v(c, r + 1), v(c + 1, r), v(c + 1, r), v(c, r + 1), v(c + 1, r + 1)});
     }
   mesh->MakeFlat();  // the faceted look of the rest of the world

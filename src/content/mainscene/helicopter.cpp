@@ -1,6 +1,6 @@
 // The helicopter made to fly: its capsule, the flight controller handed its follow camera, the
-// model set on a pivot at the cabin so it leans about its middle, the speed particles, the
-// rotors and their sound following the speed, and the triggers it flies through.
+// model leaning about its cabin, the speed particles, the rotors and their sound following the
+// speed, and the triggers it flies through.
 #include <algorithm>
 #include <vector>
 
@@ -19,7 +19,7 @@ namespace px::content::mainscene {
 
 namespace {
 
-constexpr float kCabinHeight = 1.6f;  // the pivot the model leans about
+constexpr float kCabinHeight = 1.6f;  // the point the model leans about
 
 // Spins whatever rotors the model carries (every Spinner below the helicopter) at a share of
 // their own full speed that rises with the helicopter's speed, and sets the rotor sound's
@@ -96,26 +96,18 @@ void DressHelicopter(Parts& parts) {
   body->center = {0.f, 1.55f, 0.f};
   body->stepOffset = 0.5f;
 
-  // Whatever model sits on the helicopter moves onto the pivot, keeping where it was.
-  GameObject* pivot = GameObject::Create("ModelPivot", &heli->transform());
-  pivot->transform().SetLocalPosition({0.f, kCabinHeight, 0.f});
-  std::vector<Transform*> models;
-  for (Transform* child : heli->transform().Children())
-    if (child != &pivot->transform()) models.push_back(child);
-  for (Transform* model : models) {
-    const Vector3 at = model->LocalPosition();
-    model->SetParent(&pivot->transform());
-    model->SetLocalPosition(at - Vector3(0.f, kCabinHeight, 0.f));
-  }
-
   auto* fly = heli->AddComponent<FlyControllerC>();
-  // Tuned to the levels: a few hundred metres between rings, a farm a minute or two away.
+  // Tuned for the first helicopter on sale (the shop's others scale these): a few hundred metres
+  // between rings, a farm a minute or so away.
   fly->normalSpeed = 18.f;
   fly->BoostSpeed = 34.f;
   fly->BackSpeed = 9.f;
   fly->TurnSpeed = 3.5f;  // 70 degrees a second at full stick
   fly->Stamina = 100.f;
-  fly->mainModel = pivot;
+  // The model (whichever the shop chose) leans about its cabin.
+  Transform* model = heli->transform().Find("HelicopterModel");
+  if (model) fly->mainModel = &model->gameObject();
+  fly->leanAbout = {0.f, kCabinHeight, 0.f};
   fly->SpeedParticles = SpeedLines(heli);
   if (gp.helicamera) fly->Cam = gp.helicamera->GetComponent<CharacterCamera>();
 

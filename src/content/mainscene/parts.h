@@ -30,6 +30,8 @@ void BuildAnimals(Parts& parts);
 void BuildLevelTable(Parts& parts);
 // The helicopter mode's levels made whole: land, rings, landing pad and farm; after the table.
 void BuildFlightLevels(Parts& parts);
+// Simple-mode level 9, where the truck hands over to the helicopter; after the checkpoint courses.
+void BuildHandOverLevel(Parts& parts);
 void BuildCameras(Parts& parts);
 // The helicopter's flight, lean, rotors and pickups; after the cameras (it flies with its own).
 void DressHelicopter(Parts& parts);

@@ -21,6 +21,7 @@ class FlyControllerC : public px::Component {
   float TurnSpeed = 5.f;      // handed to the follow camera at start
   px::Ref<px::CharacterCamera> Cam;
   px::Ref<px::GameObject> SpeedParticles;  // shown while boosting; may be absent
+  px::Vector3 leanAbout{0.f};  // the point of the model (its own space) it leans about: the cabin
 
   void Start() override;
   void Update() override;
@@ -54,4 +55,5 @@ class FlyControllerC : public px::Component {
   px::Ref<px::Camera> MyCam;
   float temp = 0.f;  // unused
   px::Vector3 lastMove_{0.f};
+  px::Vector3 modelRest_{0.f};  // where the model sits, level
 };
