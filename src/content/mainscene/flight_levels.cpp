@@ -183,8 +183,9 @@ void BuildFlightLevel(GamePlay::Levels& level, const FlightPlan& plan) {
 
 void BuildFlightLevels(Parts& parts) {
   GamePlay& gp = *parts.gp;
+  // Only the level being played is made: the land and its height field are large.
   for (const FlightPlan& plan : Plans())
-    if (plan.slot < int(gp.levels.size()) && gp.levels[std::size_t(plan.slot)].levelType == GamePlay::LevelType::helicopter)
+    if (plan.slot == parts.currentSlot && plan.slot < int(gp.levels.size()) && gp.levels[std::size_t(plan.slot)].levelType == GamePlay::LevelType::helicopter)
       BuildFlightLevel(gp.levels[std::size_t(plan.slot)], plan);
 }
 

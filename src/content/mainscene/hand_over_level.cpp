@@ -23,7 +23,9 @@ float YawFrom(const Vector2& from, const Vector2& to) { return std::atan2(to.x -
 
 void BuildHandOverLevel(Parts& parts) {
   GamePlay& gp = *parts.gp;
-  if (gp.levels.size() <= kHandOverSlot || parts.vehicles.size() < 3 || !parts.vehicles[2]) return;
+  if (parts.currentSlot != int(kHandOverSlot) || gp.levels.size() <= kHandOverSlot || parts.vehicles.size() < 3 ||
+      !parts.vehicles[2])
+    return;
   GamePlay::Levels& level = gp.levels[kHandOverSlot];
   if (level.levelType != GamePlay::LevelType::Vehicle) return;
   Transform* root = &level.levelObj->transform();
