@@ -1,6 +1,8 @@
 // The helicopter mode's five levels, each its own place: meadows for a first flight, rolling
 // hills, a winding valley, a lake among hills, and a farm up on a ridge. Each is won by flying
-// through its rings and setting down on the farm's landing pad before the clock runs out.
+// through its rings and setting down on the farm's landing pad before the clock runs out. The
+// records (assets/levels/helicopter) hold what a level says and where it starts and ends; the
+// land and the rings are made here.
 #include <fmt/format.h>
 
 #include <array>
@@ -20,15 +22,12 @@ struct RingAt {
   float above;  // metres above the land under it (raised where the way to it needs more)
 };
 
+// What a level's record does not say: the shape of its land and its rings. The record gives the
+// name, clock, message, the helicopter's start and the farm (its first map target).
 struct FlightPlan {
   int slot = 0;
-  const char* message = "";
-  int seconds = 0;
   Land land;
-  Vector2 start{0.f};
-  float startYaw = 0.f;
   std::vector<RingAt> rings;
-  Vector2 farm{0.f};  // the landing pad; the barn stands beside it
   std::vector<std::pair<Vector2, Vector2>> lakes;  // centre, half widths
 };
 
@@ -43,60 +42,35 @@ std::vector<FlightPlan> Plans() {
   // Level 1: meadows and a few low knolls, a short hop to the farm.
   p = {};
   p.slot = 20;
-  p.message = "Take off with Up, fly through the rings and land on the farm's pad.";
-  p.seconds = 150;
   p.land.hills = {H(-160, 40, 90, 70, 14), H(170, -60, 80, 90, 18), H(40, 320, 120, 60, 10)};
-  p.start = {0.f, -300.f};
-  p.startYaw = 0.f;
   p.rings = {R(0, -210, 12), R(35, -120, 16), R(-15, -20, 20), R(25, 80, 18)};
-  p.farm = {0.f, 190.f};
   plans.push_back(p);
   // Level 2: rolling hills, rings over the crests and down in the saddles.
   p = {};
   p.slot = 21;
-  p.message = "Over the hills: through every ring, then down onto the farm's pad.";
-  p.seconds = 180;
   p.land.hills = {H(-250, -200, 90, 90, 45), H(-120, -60, 110, 80, 60), H(60, -180, 100, 100, 40), H(40, 80, 90, 120, 70),
                   H(220, 10, 100, 90, 50),   H(-160, 200, 120, 90, 55), H(180, 240, 70, 70, 35)};
-  p.start = {-360.f, -360.f};
-  p.startYaw = 45.f;
   p.rings = {R(-260, -260, 14), R(-170, -140, 12), R(-60, -70, 10), R(40, 0, 14), R(120, 110, 10), R(200, 160, 12)};
-  p.farm = {300.f, 330.f};
   plans.push_back(p);
   // Level 3: a valley between two long ridges, winding round the spurs; the rings keep low.
   p = {};
   p.slot = 22;
-  p.message = "Follow the valley: keep low through the rings to the farm at its end.";
-  p.seconds = 170;
   p.land.hills = {H(-150, 0, 80, 480, 95), H(150, 0, 80, 480, 95), H(-95, -150, 70, 45, 55), H(95, 0, 70, 45, 55),
                   H(-95, 150, 70, 45, 55)};
-  p.start = {0.f, -380.f};
-  p.startYaw = 0.f;
   p.rings = {R(0, -280, 10), R(30, -150, 8), R(-25, -60, 10), R(-30, 0, 8), R(15, 80, 10), R(30, 150, 8), R(5, 260, 10)};
-  p.farm = {0.f, 380.f};
   plans.push_back(p);
   // Level 4: a lake in a bowl of hills; skim the water through the rings, the farm on the far shore.
   p = {};
   p.slot = 23;
-  p.message = "Skim the lake through the rings, then land at the farm on the far shore.";
-  p.seconds = 170;
   p.land.hills = {H(0, -330, 320, 90, 50), H(-330, 0, 90, 320, 60), H(330, 0, 90, 320, 55), H(-20, 20, 30, 22, 6, 0.5f)};
-  p.start = {-200.f, -200.f};
-  p.startYaw = 30.f;
   p.rings = {R(-150, -130, 6), R(-80, -70, 5), R(40, -60, 5), R(110, 10, 5), R(60, 90, 5), R(-50, 120, 6)};
-  p.farm = {-30.f, 250.f};
   p.lakes = {{{0.f, 20.f}, {190.f, 150.f}}};
   plans.push_back(p);
   // Level 5: a farm up on a ridge; climb the slope through the rings and land on top.
   p = {};
   p.slot = 24;
-  p.message = "The farm on the ridge: climb through the rings and land up on top.";
-  p.seconds = 160;
   p.land.hills = {H(60, 260, 360, 140, 95, 0.55f), H(-220, -120, 90, 90, 40), H(200, -60, 100, 80, 35)};
-  p.start = {0.f, -350.f};
-  p.startYaw = 0.f;
   p.rings = {R(0, -250, 12), R(-40, -140, 14), R(10, -40, 16), R(40, 50, 18), R(60, 130, 15), R(40, 200, 12)};
-  p.farm = {60.f, 270.f};
   plans.push_back(p);
   return plans;
 }
@@ -140,28 +114,31 @@ void Woods(Transform* root, const Land& land, int count, std::uint32_t seed) {
 
 void BuildFlightLevel(GamePlay::Levels& level, const FlightPlan& plan) {
   Transform* root = &level.levelObj->transform();
-  level.levelMessage = plan.message;
-  level.isTime = plan.seconds > 0;
-  level.levelTime = plan.seconds;
-  // The level's own goal replaces the plain farm target of the table.
+  // The farm is the record's first map target; the level's own pad replaces the plain target.
+  Vector2 farm{0.f, 0.f};
+  if (!level.lookAtObjects.empty() && level.lookAtObjects[0]) {
+    const Vector3 at = level.lookAtObjects[0]->transform().Position();
+    farm = {at.x, at.z};
+  }
   for (auto& target : level.lookAtObjects)
     if (target) target->SetActive(false);
   level.lookAtObjects.clear();
+  Transform& startPos = level.vehicleStartPos->transform();
+  const Vector2 startAt{startPos.Position().x, startPos.Position().z};
+  const float startYaw = startPos.EulerAngles().y;
 
   BuildLand(root, plan.land);
   for (const auto& [center, size] : plan.lakes) BuildLake(root, OnLand(plan.land, center), size);
   Woods(root, plan.land, 90, std::uint32_t(plan.slot) * 7919u);
 
-  const Vector3 start = OnLand(plan.land, plan.start);
-  BuildHelipad(root, start, plan.startYaw);
-  Transform& startPos = level.vehicleStartPos->transform();
+  const Vector3 start = OnLand(plan.land, startAt);
+  BuildHelipad(root, start, startYaw);
   startPos.SetPosition(start + Vector3(0.f, 0.2f, 0.f));
-  startPos.SetRotation(quat::Euler(0.f, plan.startYaw, 0.f));
 
   // Each ring high enough that the straight way to it and on from it clears the land.
-  std::vector<Vector2> way{plan.start};
+  std::vector<Vector2> way{startAt};
   for (const RingAt& r : plan.rings) way.push_back(r.at);
-  way.push_back(plan.farm);
+  way.push_back(farm);
   for (std::size_t i = 0; i < plan.rings.size(); ++i) {
     const Vector2 at = way[i + 1];
     float y = plan.land.HeightAt(at.x, at.y) + plan.rings[i].above;
@@ -169,9 +146,9 @@ void BuildFlightLevel(GamePlay::Levels& level, const FlightPlan& plan) {
     y = std::max(y, plan.land.HighestBetween(at, way[i + 2]) + kClearance);
     BuildFlightRing(root, {at.x, y, at.y}, YawFrom(way[i], at));
   }
-  const float yawIn = YawFrom(way[way.size() - 2], plan.farm);
-  GameObject* pad = BuildLandingPad(root, OnLand(plan.land, plan.farm));
-  BuildFarm(root, plan.land, plan.farm, yawIn);
+  const float yawIn = YawFrom(way[way.size() - 2], farm);
+  GameObject* pad = BuildLandingPad(root, OnLand(plan.land, farm));
+  BuildFarm(root, plan.land, farm, yawIn);
   level.lookAtObjects.push_back(pad);
   // Taking every ring and the pad wins the level.
   level.checkpointsCount.clear();

@@ -31,10 +31,6 @@ void BuildHandOverLevel(Parts& parts) {
   Transform* root = &level.levelObj->transform();
   auto* course = level.levelObj->GetComponentInChildren<LevelHandler>(true);
   if (!course) return;
-  level.levelMessage = "Drive through the gates to the helipad and stop in the yellow zone. Then fly on through the rings "
-                       "and land at the farm.";
-  level.isTime = true;
-  level.levelTime = 180;
 
   const Transform& start = level.vehicleStartPos->transform();
   const Vector3 ahead = start.Forward(), side = start.Right();
