@@ -87,7 +87,9 @@ int main(int argc, char** argv) {
       return UsageError("--window: expected WIDTHxHEIGHT (at least 320x240), got \"" + window + "\"");
     desktop.width = w;
     desktop.height = h;
+    desktop.sizeAsked = true;
   }
+  desktop.rememberPlacement = true;
   desktop.fullscreen = fullscreen;
   desktop.screenshotPath = screenshot;
   if (!screenshot.empty() && frames < 0) return UsageError("--screenshot needs --frames N");

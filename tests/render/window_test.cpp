@@ -18,6 +18,7 @@
 #include "px/engine/backend.h"
 #include "px/game_object.h"
 #include "px/engine/ui_draw.h"
+#include "px/prefs.h"
 #include "px/render.h"
 #include "px/test/test_world.h"
 #include "px/ui.h"
@@ -176,6 +177,63 @@ TEST(Window, TheScreenSaverIsHeldOffOnlyWhileTheGameAsksTheScreenNeverToSleep) {
   });
   if (skipped) GTEST_SKIP() << "no display to draw on";
   EXPECT_EQ(allowed, (std::vector<bool>{true, true, false, false, true}));
+}
+
+// The player's window comes back as it was left: its size and fullscreen are kept with the
+// preferences as they change, a size asked for on the command line wins, and a stored size that
+// makes no sense is ignored.
+TEST(Window, TheWindowComesBackAtItsSizeAndFullscreen) {
+  TestWorld world;
+  world.Build([] { GameObject::Create("Empty"); });
+  auto open = [&](bool sizeAsked) {
+    engine::DesktopOptions options;
+    options.width = 480;
+    options.height = 270;
+    options.rememberPlacement = true;
+    options.sizeAsked = sizeAsked;
+    std::string error;
+    return engine::CreateDesktopBackend(world.engine(), options, &error);
+  };
+  auto backend = open(false);
+  if (!backend) GTEST_SKIP() << "no display to draw on";
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(window, nullptr);
+  SDL_SetWindowSize(window, 640, 400);
+  backend->PumpEvents();
+  backend->Close();
+  EXPECT_EQ(PlayerPrefs::GetInt("WindowWidth"), 640);
+  EXPECT_EQ(PlayerPrefs::GetInt("WindowHeight"), 400);
+  EXPECT_EQ(PlayerPrefs::GetInt("WindowFullscreen", -1), 0);
+
+  backend = open(false);
+  ASSERT_TRUE(backend);
+  EXPECT_EQ(world.engine().app.screenWidth, 640);
+  EXPECT_EQ(world.engine().app.screenHeight, 400);
+  // F11 goes fullscreen; the windowed size is what is kept, for leaving fullscreen next time.
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_F11;
+  SDL_PushEvent(&key);
+  backend->PumpEvents();
+  backend->Close();
+  EXPECT_EQ(PlayerPrefs::GetInt("WindowFullscreen"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("WindowWidth"), 640);
+
+  backend = open(false);
+  ASSERT_TRUE(backend);
+  EXPECT_NE(SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  backend->Close();
+
+  PlayerPrefs::SetInt("WindowFullscreen", 0);
+  backend = open(true);
+  ASSERT_TRUE(backend);
+  EXPECT_EQ(world.engine().app.screenWidth, 480);
+  backend->Close();
+  PlayerPrefs::SetInt("WindowWidth", -5);
+  backend = open(false);
+  ASSERT_TRUE(backend);
+  EXPECT_EQ(world.engine().app.screenWidth, 480);
+  backend->Close();
 }
 
 TEST(Window, ATextureChangedOnASharedMaterialShowsOnEveryRenderer) {

@@ -21,6 +21,7 @@
 #include "px/engine/ui_draw.h"
 #include "px/input.h"
 #include "px/log.h"
+#include "px/prefs.h"
 #include "px/render/device_input.h"
 #include "px/render/frame.h"
 #include "px/render/gl_renderer.h"
@@ -68,6 +69,8 @@ class DesktopBackend final : public Backend {
   void Shutdown();
   void UpdateSize();
   void ToggleFullscreen();
+  void RestorePlacement(int& x, int& y, int& width, int& height, bool& fullscreen) const;
+  void KeepPlacement();
   void FeedKeyboard();
   void FeedGamepads();
   void FeedTouches();
@@ -103,7 +106,16 @@ class DesktopBackend final : public Backend {
   Uint64 lastTick_ = 0;
   Uint64 frameStart_ = 0;
   bool screenSaverHeld_ = false;
+  // The last windowed size and place: what fullscreen goes back to, and what the next run opens.
+  int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
+  bool hasPosition_ = false;
 };
+
+constexpr const char* kWindowX = "WindowX";
+constexpr const char* kWindowY = "WindowY";
+constexpr const char* kWindowWidth = "WindowWidth";
+constexpr const char* kWindowHeight = "WindowHeight";
+constexpr const char* kWindowFullscreen = "WindowFullscreen";
 
 void RenderSystem::OnRender() {
   if (backend_) backend_->Draw();
@@ -139,14 +151,18 @@ bool DesktopBackend::Open(std::string* error) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = options_.width, height = options_.height;
+  bool fullscreen = options_.fullscreen;
+  if (options_.rememberPlacement) RestorePlacement(x, y, width, height, fullscreen);
+  windowedW_ = width;
+  windowedH_ = height;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   // Smooth edges suit the low-poly look; drivers without multisampling get plain edges.
   for (const int samples : {4, 0}) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-    window_ = SDL_CreateWindow("Paddock Express", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(1, options_.width), std::max(1, options_.height), flags);
+    window_ = SDL_CreateWindow("Paddock Express", x, y, std::max(1, width), std::max(1, height), flags);
     if (!window_) continue;
     context_ = SDL_GL_CreateContext(window_);
     if (context_) break;
@@ -166,7 +182,11 @@ bool DesktopBackend::Open(std::string* error) {
   gl_ = std::make_unique<GlRenderer>();
   std::string glError;
   if (!gl_->Init(&glError)) return fail("the OpenGL renderer cannot start: " + glError);
-  Log::Info("window {}x{} ({}), OpenGL {} ({})", options_.width, options_.height, SDL_GetCurrentVideoDriver(),
+  if (!fullscreen) {
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    hasPosition_ = true;
+  }
+  Log::Info("window {}x{} ({}), OpenGL {} ({})", width, height, SDL_GetCurrentVideoDriver(),
             reinterpret_cast<const char*>(glGetString(GL_VERSION)), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
   system_ = engine_.AddSystem(std::make_unique<RenderSystem>(this));
@@ -214,9 +234,54 @@ void DesktopBackend::UpdateSize() {
 }
 
 void DesktopBackend::ToggleFullscreen() {
+  KeepPlacement();  // the windowed size and place, before fullscreen covers them
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   UpdateSize();
+  KeepPlacement();
+}
+
+// The stored window, where it still makes sense: a sane size, and a place on a display that is
+// still there (a monitor unplugged since would leave the window out of sight).
+void DesktopBackend::RestorePlacement(int& x, int& y, int& width, int& height, bool& fullscreen) const {
+  const int w = PlayerPrefs::GetInt(kWindowWidth), h = PlayerPrefs::GetInt(kWindowHeight);
+  const bool sane = w >= 320 && h >= 240 && w <= 16384 && h <= 16384;
+  if (!options_.sizeAsked && sane) {
+    width = w;
+    height = h;
+  }
+  if (PlayerPrefs::HasKey(kWindowX) && PlayerPrefs::HasKey(kWindowY)) {
+    const int sx = PlayerPrefs::GetInt(kWindowX), sy = PlayerPrefs::GetInt(kWindowY);
+    // The title bar's corner must be on some display.
+    const SDL_Point corner{sx + 40, sy + 10};
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+      SDL_Rect bounds;
+      if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) {
+        x = sx;
+        y = sy;
+        break;
+      }
+    }
+  }
+  if (!options_.fullscreen) fullscreen = PlayerPrefs::GetInt(kWindowFullscreen) == 1;
+}
+
+// Notes the window as it is now in the preferences, which save it with their own saves.
+void DesktopBackend::KeepPlacement() {
+  if (!window_ || !options_.rememberPlacement) return;
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full && !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) {
+    SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    hasPosition_ = true;
+  }
+  PlayerPrefs::SetInt(kWindowWidth, windowedW_);
+  PlayerPrefs::SetInt(kWindowHeight, windowedH_);
+  if (hasPosition_) {
+    PlayerPrefs::SetInt(kWindowX, windowedX_);
+    PlayerPrefs::SetInt(kWindowY, windowedY_);
+  }
+  PlayerPrefs::SetInt(kWindowFullscreen, full ? 1 : 0);
 }
 
 void DesktopBackend::OpenController(int deviceIndex) {
@@ -272,6 +337,10 @@ bool DesktopBackend::PumpEvents() {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED:
             UpdateSize();
+            KeepPlacement();
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+            KeepPlacement();
             break;
           default:
             break;
@@ -446,6 +515,7 @@ void DesktopBackend::EndFrame() {
 }
 
 void DesktopBackend::Close() {
+  KeepPlacement();
   if (!options_.screenshotPath.empty()) {
     if (lastFrame_.empty()) {
       Log::Error("no frame was drawn, so there is no screenshot for {}", options_.screenshotPath);

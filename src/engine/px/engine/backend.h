@@ -15,6 +15,10 @@ struct DesktopOptions {
   int height = 720;
   bool fullscreen = false;
   std::string screenshotPath;  // written from the last frame drawn, before exit
+  // The player's window: its size, place and fullscreen come back from the preferences (where
+  // they are kept as they change) unless the size or fullscreen above were asked for.
+  bool rememberPlacement = false;
+  bool sizeAsked = false;
 };
 
 struct HeadlessOptions {
