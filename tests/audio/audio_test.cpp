@@ -133,3 +133,72 @@ TEST_F(AudioTest, NoSoundDeviceMeansSilenceNotAFailure) {
 
 }  // namespace
 }  // namespace px
+
+namespace px {
+namespace {
+
+// A sound device the test unplugs and plugs back in.
+struct FakeDevice {
+  bool present = true;
+  bool open = false;
+  int opens = 0;
+};
+class FakeOutput final : public engine::SoundOutput {
+ public:
+  explicit FakeOutput(FakeDevice& d) : d_(d) {}
+  bool Open(engine::Mixer& mixer, std::string& error) override {
+    if (!d_.present) {
+      error = "no sound device";
+      return false;
+    }
+    mixer.SetFormat(44100, 2);
+    d_.open = true;
+    ++d_.opens;
+    return true;
+  }
+  void Close() override { d_.open = false; }
+  bool Lost() const override { return d_.open && !d_.present; }
+  void Pause(bool) override {}
+
+ private:
+  FakeDevice& d_;
+};
+
+TEST(AudioDevice, AGoneDeviceLeavesTheGameSilentSaidOnceAndSoundComesBackWithADevice) {
+  test::TestWorld world;
+  world.Build([] {});
+  engine::InstallAudio(world.engine());
+  auto* audio = world.engine().GetSystem<engine::AudioSystem>();
+  FakeDevice device;
+  audio->UseOutput(std::make_unique<FakeOutput>(device));
+  ASSERT_TRUE(audio->OpenDevice());
+  EXPECT_TRUE(audio->HasOutput());
+
+  device.present = false;  // unplugged
+  world.StepSeconds(3.f);
+  EXPECT_FALSE(audio->HasOutput());
+  EXPECT_TRUE(audio->DeviceLost());
+  EXPECT_FALSE(device.open);
+  EXPECT_EQ(world.log().Count("sound device went away"), 1);
+  EXPECT_EQ(world.log().Errors(), 0);
+
+  device.present = true;  // plugged back in, or another device became the default
+  world.StepSeconds(1.5f);
+  EXPECT_TRUE(audio->HasOutput());
+  EXPECT_FALSE(audio->DeviceLost());
+  EXPECT_EQ(device.opens, 2);
+  EXPECT_EQ(world.log().Count("sound is back"), 1);
+
+  // A device that was never there is no loss: the game is silent from the start, said once.
+  FakeDevice none;
+  none.present = false;
+  audio->CloseDevice();
+  audio->UseOutput(std::make_unique<FakeOutput>(none));
+  EXPECT_FALSE(audio->OpenDevice());
+  world.StepSeconds(2.f);
+  EXPECT_FALSE(audio->DeviceLost());
+  EXPECT_EQ(world.log().Count("no sound"), 1);
+}
+
+}  // namespace
+}  // namespace px

@@ -7,6 +7,7 @@
 
 #include "px/engine/audio_device.h"
 #include "px/log.h"
+#include "px/time.h"
 
 namespace px::engine {
 
@@ -64,47 +65,106 @@ void AudioSystem::OnLateUpdate() {
 }
 
 void AudioSystem::OnPause(bool paused) {
-  if (deviceOpen_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+  paused_ = paused;
+  if (deviceOpen_) output_->Pause(paused);
 }
 
 bool AudioSystem::OpenDevice() {
   if (deviceOpen_) return true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Error("no sound: the audio system could not start ({}); the game plays silent", SDL_GetError());
+  if (!output_) output_ = MakeSdlSoundOutput();
+  std::string error;
+  if (!output_->Open(mixer_, error)) {
+    Log::Error("no sound: {}; the game plays silent", error);
     return false;
   }
-  SDL_AudioSpec want{};
-  want.freq = 48000;
-  want.format = AUDIO_F32SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  want.callback = FillFromMixer;
-  want.userdata = &mixer_;
-  SDL_AudioSpec have{};
-  // The mixer follows the device's rate and channels; the sample format stays float.
-  mixer_.SetFormat(want.freq, want.channels);
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-  if (device_ == 0) {
-    Log::Error("no sound device ({}); the game plays silent", SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  SDL_LockAudioDevice(device_);
-  mixer_.SetFormat(have.freq, have.channels);
-  SDL_UnlockAudioDevice(device_);
   deviceOpen_ = true;
-  SDL_PauseAudioDevice(device_, 0);
-  Log::Info("sound: {} Hz, {} channels", have.freq, int(have.channels));
+  output_->Pause(paused_);
+  Log::Info("sound: {} Hz, {} channels", mixer_.SampleRate(), mixer_.Channels());
   return true;
 }
 
 void AudioSystem::CloseDevice() {
+  lost_ = false;
   if (!deviceOpen_) return;
-  SDL_CloseAudioDevice(device_);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  device_ = 0;
+  output_->Close();
   deviceOpen_ = false;
 }
+
+// A device that goes away leaves the game playing on silent, said once; the default device is
+// tried again every second, so sound comes back with a device plugged in or a new default.
+void AudioSystem::OnEndFrame() {
+  constexpr float kRetrySeconds = 1.f;
+  if (deviceOpen_ && output_->Lost()) {
+    output_->Close();
+    deviceOpen_ = false;
+    lost_ = true;
+    retryIn_ = kRetrySeconds;
+    Log::Notice("the sound device went away; the game plays on silent until a device is back");
+    return;
+  }
+  if (!lost_) return;
+  retryIn_ -= Time::UnscaledDeltaTime();
+  if (retryIn_ > 0.f) return;
+  retryIn_ = kRetrySeconds;
+  std::string error;
+  if (!output_->Open(mixer_, error)) return;
+  deviceOpen_ = true;
+  lost_ = false;
+  output_->Pause(paused_);
+  Log::Notice("sound is back: {} Hz, {} channels", mixer_.SampleRate(), mixer_.Channels());
+}
+
+namespace {
+class SdlSoundOutput final : public SoundOutput {
+ public:
+  ~SdlSoundOutput() override { Close(); }
+  bool Open(Mixer& mixer, std::string& error) override {
+    if (!subsystem_) {
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("the audio system could not start (") + SDL_GetError() + ")";
+        return false;
+      }
+      subsystem_ = true;
+    }
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = FillFromMixer;
+    want.userdata = &mixer;
+    SDL_AudioSpec have{};
+    // The mixer follows the device's rate and channels; the sample format stays float.
+    mixer.SetFormat(want.freq, want.channels);
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (device_ == 0) {
+      error = std::string("no sound device (") + SDL_GetError() + ")";
+      return false;
+    }
+    SDL_LockAudioDevice(device_);
+    mixer.SetFormat(have.freq, have.channels);
+    SDL_UnlockAudioDevice(device_);
+    return true;
+  }
+  void Close() override {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystem_ = false;
+  }
+  // SDL stops a device it has lost.
+  bool Lost() const override { return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED; }
+  void Pause(bool paused) override {
+    if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+  }
+
+ private:
+  SDL_AudioDeviceID device_ = 0;
+  bool subsystem_ = false;
+};
+}  // namespace
+
+std::unique_ptr<SoundOutput> MakeSdlSoundOutput() { return std::make_unique<SdlSoundOutput>(); }
 
 void InstallAudio(Engine& engine) {
   if (!engine.GetSystem<AudioSystem>()) engine.AddSystem(std::make_unique<AudioSystem>());

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "mixer.h"
@@ -11,6 +13,20 @@
 #include "px/engine/engine.h"
 
 namespace px::engine {
+
+// Where the mix goes: the SDL sound device, or a stand-in in tests.
+class SoundOutput {
+ public:
+  virtual ~SoundOutput() = default;
+  // Opens the default device pulling from `mixer` (set to the device's format); false with
+  // `error` when there is none.
+  virtual bool Open(Mixer& mixer, std::string& error) = 0;
+  virtual void Close() = 0;
+  // The open device went away (unplugged, or its server stopped).
+  virtual bool Lost() const = 0;
+  virtual void Pause(bool paused) = 0;
+};
+std::unique_ptr<SoundOutput> MakeSdlSoundOutput();
 
 class AudioSystem final : public System {
  public:
@@ -31,16 +47,24 @@ class AudioSystem final : public System {
 
   bool OpenDevice();
   void CloseDevice();
+  // The output OpenDevice uses (the SDL device unless set before).
+  void UseOutput(std::unique_ptr<SoundOutput> output) { output_ = std::move(output); }
+  // A device went away and none has come back yet.
+  bool DeviceLost() const { return lost_; }
 
   void OnLateUpdate() override;
   void OnPause(bool paused) override;
+  void OnEndFrame() override;
 
  private:
   Mixer mixer_;
   std::vector<Ref<AudioSource>> tracked_;
   std::vector<std::uint64_t> trackedOwners_;
-  std::uint32_t device_ = 0;
+  std::unique_ptr<SoundOutput> output_;
   bool deviceOpen_ = false;
+  bool lost_ = false;
+  bool paused_ = false;
+  float retryIn_ = 0.f;  // seconds until the next try for a device
   bool capturing_ = false;
 };
 
