@@ -17,6 +17,7 @@
 #include "px/prefs.h"
 #include "px/scene.h"
 #include "px/services/analytics_manager.h"
+#include "px/state/coins.h"
 #include "px/state/level_manger.h"
 #include "px/time.h"
 
@@ -80,6 +81,17 @@ std::string GamePlay::doubleDigitFormat(unsigned value) {
 // ---------------------------------------------------------------------------------------------
 // Level complete
 
+namespace {
+// The level's reward lands on the balance as stored now, so coins earned elsewhere meanwhile are
+// kept; only what the level has not given yet is added, so a repeat never adds twice and the
+// double reward ends at the start balance + 2 x the score.
+void GrantUpTo(GamePlay& gp, int total) {
+  if (total <= gp.grantedCoins) return;
+  Coins::Grant(total - gp.grantedCoins);
+  gp.grantedCoins = total;
+}
+}  // namespace
+
 void GamePlay::LevelUpFunc() {
   // A completion after the failed screen shows nothing, but is still reported.
   if (!levelFailCanvas->gameObject().ActiveSelf()) {
@@ -109,8 +121,7 @@ px::Routine GamePlay::LevelScoreSeting() {
   // The level goes into the progress file before the coins into the preferences, so a crash on
   // the complete screen keeps the level; "next level" then only moves on.
   RecordLevelWon(px::PlayerPrefs::GetInt("Complete"));
-  // From the total read at the level's start, so a repeat never adds twice.
-  px::PlayerPrefs::SetInt("TotalScore", levelScore + totalScore + 130);
+  GrantUpTo(*this, levelScore + 130);
   co_return;
 }
 
@@ -153,7 +164,7 @@ void GamePlay::WatchVideoCoins() {
 void GamePlay::DoubleReward() {
   const int doubled = 2 * levelScore;  // the fixed 130 is not doubled
   lavelUpScore->SetText(std::to_string(doubled));
-  px::PlayerPrefs::SetInt("TotalScore", totalScore + doubled);
+  GrantUpTo(*this, doubled);
 }
 
 // ---------------------------------------------------------------------------------------------

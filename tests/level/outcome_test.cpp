@@ -42,6 +42,7 @@ struct Level {
   void Scores(int level, int total) {
     s.gp->levelScore = level;
     s.gp->totalScore = total;
+    PlayerPrefs::SetInt("TotalScore", total);
   }
   int Fails() const { return services.analytics->Count("level_fail_00"); }
 };
@@ -183,6 +184,19 @@ TEST(LevelComplete, DoubleRewardOnlyWhenAnAdIsReady) {
     EXPECT_EQ(level.services.ads->Count(AdRequestKind::ShowRewardedVideo), c.videosAsked);
     EXPECT_EQ(level.services.ads->Count(AdRequestKind::ShowRewardedInterstitial), c.interstitialsAsked);
   }
+}
+
+TEST(LevelComplete, CoinsGrantedElsewhereDuringTheLevelAreKept) {
+  Level level;
+  level.Scores(1000, 5000);
+  PlayerPrefs::SetInt("TotalScore", 5400);  // e.g. a reward taken on another screen meanwhile
+  level.s.gp->LevelUpFunc();
+  level.world.StepSeconds(1.1f);
+  EXPECT_EQ(PlayerPrefs::GetInt("TotalScore"), 5400 + 1130);
+  level.services.ads->videoReady = true;
+  level.s.gp->WatchVideoCoins();
+  level.s.gp->WatchVideoCoins();  // once only
+  EXPECT_EQ(PlayerPrefs::GetInt("TotalScore"), 5400 + 2000);
 }
 
 TEST(LevelFailed, SequenceWaitsAndScreen) {

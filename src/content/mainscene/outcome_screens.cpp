@@ -115,7 +115,7 @@ void CompleteScreen(GamePlay& gp) {
   Ref<GamePlay> level = &gp;
   Ref<GameObject> offer = &twice->gameObject();
   twice->onClick.AddListener([level, offer] {
-    if (level && offer && PlayerPrefs::GetInt("TotalScore") == level->totalScore + 2 * level->levelScore)
+    if (level && offer && level->grantedCoins == 2 * level->levelScore)
       offer->SetActive(false);
   }, &gp);
   Button* rate = Big(panel, "RateButton", "Rate us", {185.f, -85.f}, palette::Sky, {340.f, 95.f});

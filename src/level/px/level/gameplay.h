@@ -20,6 +20,7 @@
 #include "px/kits/vehicle.h"
 #include "px/object.h"
 #include "px/routine.h"
+#include "px/state/web_links.h"
 #include "px/texture.h"
 #include "px/ui.h"
 
@@ -132,6 +133,7 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
   float sec = 0.f;       // whole seconds of interval
   int levelScore = 0;
   int totalScore = 0;    // the saved total when the level began
+  int grantedCoins = 0;  // what this level has added to the balance so far
   px::Ref<px::Text> instructionText;
   px::Ref<px::Text> scoreMenu;  // unused
   px::Ref<px::Text> lavelUpScore;
@@ -190,7 +192,7 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
   static inline bool isLevelUp = false;  // a complete screen is pending
   px::Ref<px::AudioSource> BGSound;  // background music
   bool CanDrive = false;  // the player may drive and steer
-  std::string storePageLink = "https://paddock-express.example/store";  // opened by Rate
+  std::string storePageLink = links::RatingPage;  // opened by Rate, as the main menu's rate-now
 
   static void Bind(px::BindTable& t);
 

@@ -5,6 +5,7 @@
 
 #include "px/binding.h"
 #include "px/game_object.h"
+#include "px/state/web_links.h"
 #include "px/ui.h"
 
 namespace px {
@@ -17,7 +18,7 @@ class loadingStart final : public Component {
   Ref<Image> fillBar;
   float fillSpeed = 0.5f;   // fill per second
   bool isComplete = false;  // the bar is filling
-  std::string PrivacyPolicy = "https://paddock-express.example/privacy";
+  std::string PrivacyPolicy = links::PrivacyPolicy;
   bool canShowOpenApp = true;
 
   void Awake() override;

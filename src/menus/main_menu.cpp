@@ -1,0 +1,238 @@
+#include "px/menus/main_menu.h"
+
+#include <string>
+
+#include "px/ads.h"
+#include "px/application.h"
+#include "px/input.h"
+#include "px/log.h"
+#include "px/prefs.h"
+#include "px/scene.h"
+#include "px/state/coins.h"
+#include "px/state/global_value.h"
+#include "px/time.h"
+
+using px::PlayerPrefs;
+
+namespace {
+constexpr int kVideoCoins = 500;
+constexpr float kFirstMusic = 0.4f;
+constexpr float kRateDelaySeconds = 3.f;
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Start-up: first-run defaults, sound, the rate flag
+
+void GameStart::Awake() {
+  px::Time::SetTimeScale(1.f);
+  if (index == 0) {
+    DailyRewardCanvas->SetActive(true);
+    index = 1;
+  }
+}
+
+void GameStart::Start() {
+  px::Time::SetTimeScale(1.f);
+  ExitWind->SetActive(false);
+  if (PlayerPrefs::GetInt(keys::FirstTime) == 0) {
+    PlayerPrefs::SetFloat(keys::Music, kFirstMusic);
+    PlayerPrefs::SetInt(keys::FirstTime, 1);
+    PlayerPrefs::SetInt(keys::volum, 1);
+  }
+  BGSlider->SetValue(PlayerPrefs::GetFloat(keys::Music));
+  if (PlayerPrefs::GetInt(keys::Firstimemenu) == 1) {
+    px::Log::Info("sound is not running");
+    const int volum = PlayerPrefs::GetInt(keys::volum);
+    if (volum == 1) px::AudioListener::SetVolume(1.f);
+    if (volum == 0) px::AudioListener::SetVolume(0.f);
+    PlayerPrefs::SetInt(keys::Sound, 1);
+  } else {
+    px::Log::Info("sound is running");
+    px::AudioListener::SetVolume(1.f);
+    PlayerPrefs::SetInt(keys::Firstimemenu, 1);
+    PlayerPrefs::SetInt(keys::volum, 1);
+  }
+  const int volum = PlayerPrefs::GetInt(keys::volum);
+  if (volum == 1) {
+    VolumeOff->SetActive(true);
+    MusicSliderPanel->SetActive(true);
+  } else if (volum == 0) {
+    VolumeOn->SetActive(true);
+    MusicSliderPanel->SetActive(false);
+  }
+  if (PlayerPrefs::GetInt(keys::FirstRun) != 0) Invoke("RateStart", kRateDelaySeconds);
+  else PlayerPrefs::SetInt(keys::FirstRun, 1);
+  ShowCoins();
+}
+
+void GameStart::Update() {
+  m_TotalCash = Coins::Balance();
+  ShowCoins();
+  if (px::Input::GetKey(px::Key::Escape)) Exit();
+  const float music = BGSlider->Value();
+  BGSound->volume = music;
+  PlayerPrefs::SetFloat(keys::Music, music);
+  const int volum = PlayerPrefs::GetInt(keys::volum);
+  if (volum == 1) MusicSliderPanel->SetActive(true);
+  else if (volum == 0) MusicSliderPanel->SetActive(false);
+}
+
+void GameStart::ShowCoins() {
+  if (coins) coins->SetText(std::to_string(m_TotalCash));
+}
+
+void GameStart::RateStart() { startRate = true; }
+
+// ---------------------------------------------------------------------------------------------
+// Mode, showroom, steering
+
+px::VehicleKitSettings* GameStart::Settings() {
+  if (!settings_) settings_ = px::VehicleKitSettings::Get();
+  return settings_;
+}
+
+void GameStart::btnsimplemode() {
+  PlayerPrefs::SetString(keys::Modeselection, "Free");
+  px::SceneManager::LoadScene("LevelSelection");
+}
+
+void GameStart::btnhelicoptermode() {
+  PlayerPrefs::SetString(keys::Modeselection, "helicopter");
+  px::SceneManager::LoadScene("LevelSelection");
+}
+
+void GameStart::PlayLevel() { px::SceneManager::LoadScene("InAppPurchase"); }
+
+void GameStart::Tilt() { Settings()->mobileController = px::MobileControllerType::Gyroscope; }
+void GameStart::Stearing() { Settings()->mobileController = px::MobileControllerType::SteeringWheel; }
+void GameStart::Buttons() { Settings()->mobileController = px::MobileControllerType::Joystick; }
+
+// ---------------------------------------------------------------------------------------------
+// Sound
+
+void GameStart::BTNSoundON() {
+  px::AudioListener::SetVolume(1.f);
+  PlayerPrefs::SetInt(keys::volum, 1);
+}
+
+void GameStart::BTNSoundOFF() {
+  px::AudioListener::SetVolume(0.f);
+  PlayerPrefs::SetInt(keys::volum, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Coins for an ad: granted when the ad is asked for, not when it has been watched.
+
+void GameStart::WatchVideoCoins() {
+  if (px::Ads::IsRewardedVideoAvailable()) {
+    AfterVideoCoins();
+    px::Ads::ShowRewardedVideo();
+  } else if (px::Ads::IsRewardedInterstitialAvailable()) {
+    AfterVideoCoins();
+    px::Ads::ShowRewardedInterstitial();
+  }
+}
+
+void GameStart::AfterVideoCoins() {
+  m_TotalCash = Coins::Grant(kVideoCoins);
+  ShowCoins();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rate and exit
+
+void GameStart::Exit() {
+  startRate = false;
+  RateWind->SetActive(true);
+}
+
+void GameStart::RateLater() {
+  RateWind->SetActive(false);
+  if (!startRate) ExitWind->SetActive(true);
+}
+
+void GameStart::RateNow() {
+  px::Application::OpenURL(RatingPage);
+  RateWind->SetActive(false);
+  if (!startRate) ExitWind->SetActive(true);
+}
+
+void GameStart::ExitNow() { px::Application::Quit(); }
+void GameStart::ExitLater() { ExitWind->SetActive(false); }
+void GameStart::Rate() { px::Application::OpenURL(StorePage); }
+void GameStart::More() { px::Application::OpenURL(MoreGames); }
+void GameStart::PrivacyPolicyLink() { px::Application::OpenURL(PrivacyPolicy); }
+
+void GameStart::Bind(px::BindTable& t) {
+  t.Op("btnsimplemode", &GameStart::btnsimplemode);
+  t.Op("btnhelicoptermode", &GameStart::btnhelicoptermode);
+  t.Op("PlayLevel", &GameStart::PlayLevel);
+  t.Op("Tilt", &GameStart::Tilt);
+  t.Op("Stearing", &GameStart::Stearing);
+  t.Op("Buttons", &GameStart::Buttons);
+  t.Op("BTNSoundON", &GameStart::BTNSoundON);
+  t.Op("BTNSoundOFF", &GameStart::BTNSoundOFF);
+  t.Op("WatchVideoCoins", &GameStart::WatchVideoCoins);
+  t.Op("AfterVideoCoins", &GameStart::AfterVideoCoins);
+  t.Op("Exit", &GameStart::Exit);
+  t.Op("RateLater", &GameStart::RateLater);
+  t.Op("RateNow", &GameStart::RateNow);
+  t.Op("ExitNow", &GameStart::ExitNow);
+  t.Op("ExitLater", &GameStart::ExitLater);
+  t.Op("Rate", &GameStart::Rate);
+  t.Op("More", &GameStart::More);
+  t.Op("PrivacyPolicyLink", &GameStart::PrivacyPolicyLink);
+  t.Op("RateStart", &GameStart::RateStart);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int SteeringStyleMarks::StyleIndex(px::MobileControllerType type) {
+  switch (type) {
+    case px::MobileControllerType::Joystick: return 0;
+    case px::MobileControllerType::SteeringWheel: return 1;
+    case px::MobileControllerType::Gyroscope: return 2;
+    default: return -1;
+  }
+}
+
+void SteeringStyleMarks::Update() {
+  const int pick = StyleIndex(px::VehicleKitSettings::Get()->mobileController);
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    if (frames[i]) frames[i]->color = int(i) == pick ? chosen : other;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void privacy::Start() {
+  priv_Policy->SetActive(PlayerPrefs::GetInt(keys::Policy, keys::PolicyDefault) == 1);
+}
+
+void privacy::Agree() { PlayerPrefs::SetInt(keys::Policy, 2); }
+void privacy::link() { px::Application::OpenURL(PrivacyPolicy); }
+void privacy::Exit() { px::Application::Quit(); }
+
+void privacy::Bind(px::BindTable& t) {
+  t.Op("Agree", &privacy::Agree);
+  t.Op("link", &privacy::link);
+  t.Op("Exit", &privacy::Exit);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void ModeSelecton::btnsimple() {
+  PlayerPrefs::SetString(keys::Mode, "Free");
+  PlayerPrefs::SetString(keys::Modeselection, "Free");
+  px::SceneManager::LoadScene("LevelSelection");
+}
+
+void ModeSelecton::btnhelicopter() {
+  PlayerPrefs::SetString(keys::Mode, "helicopter");
+  PlayerPrefs::SetString(keys::Modeselection, "helicopter");
+  px::SceneManager::LoadScene("LevelSelection");
+}
+
+void ModeSelecton::Bind(px::BindTable& t) {
+  t.Op("btnsimple", &ModeSelecton::btnsimple);
+  t.Op("btnhelicopter", &ModeSelecton::btnhelicopter);
+}
