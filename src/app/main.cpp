@@ -140,6 +140,10 @@ int main(int argc, char** argv) {
     px::engine::OpenAudioDevice(engine);
   }
 
+  if (std::string err; !px::app::BeforeSceneStart(engine, extra, err)) {
+    std::cerr << "paddock: " << err << "\n";
+    return 1;
+  }
   if (!scene.empty()) {
     if (!engine.StartScene(scene)) return UsageError("--scene: no scene named \"" + scene + "\"");
   } else {

@@ -29,6 +29,9 @@ void AddOptions(CLI::App& cli, Options& o) {
   cli.add_option("--level", o.level, "With --autoplay: the level to press on the level selection")
       ->check(CLI::Range(1, 99));
   cli.add_flag("--buy", o.buy, "With --autoplay: in the vehicle shop, buy the next vehicle when the coins allow");
+  cli.add_option("--mode", o.mode, "With --autoplay: the mode button it presses in the main menu (free or helicopter)")
+      ->check(CLI::IsMember({"free", "helicopter"}));
+  cli.add_option("--audio-out", o.audioOut, "Also write what the game sounds like to this WAV file");
 }
 
 bool CheckOptions(const Options& o, std::string& error) {
@@ -40,12 +43,17 @@ bool CheckOptions(const Options& o, std::string& error) {
     error = "--buy needs --autoplay";
     return false;
   }
+  if (!o.mode.empty() && !o.autoplay) {
+    error = "--mode needs --autoplay";
+    return false;
+  }
   return true;
 }
 
 bool CheckLevel(const Options& o, std::string& error) {
   if (o.level == 0) return true;
-  const std::string mode = PlayerPrefs::GetString("Modeselection");
+  // The mode the automated player picks in the main menu, else the one stored.
+  const std::string mode = o.mode.empty() ? PlayerPrefs::GetString("Modeselection") : o.mode == "helicopter" ? "helicopter" : "Free";
   const int levels = content::LevelsOfMode(mode);
   if (o.level <= levels) return true;
   error = "--level " + std::to_string(o.level) + ": the " + (mode == "helicopter" ? "helicopter" : "simple") +
@@ -93,14 +101,20 @@ namespace {
 content::AutoPlayReport g_autoplay;
 }
 
+bool BeforeSceneStart(engine::Engine& e, const Options& o, std::string& error) {
+  if (o.audioOut.empty()) return true;
+  return engine::StartAudioRecording(e, o.audioOut, &error);
+}
+
 void AfterSceneStart(engine::Engine&, const Options& o) {
   // The first scene readies the mediation; a run opened in a later one (--scene) does it here.
   if (SceneManager::ActiveSceneIndex() != 0) Ads::Initialize();
-  if (o.autoplay) content::AutoPlayer::Launch(o.level, &g_autoplay)->Buying(o.buy);
+  if (o.autoplay) content::AutoPlayer::Launch(o.level, &g_autoplay, o.mode.empty() ? "free" : o.mode)->Buying(o.buy);
 }
 
-int ExitStatus(engine::Engine&, const Options& o) {
+int ExitStatus(engine::Engine& e, const Options& o) {
   int status = 0;
+  if (!o.audioOut.empty()) engine::StopAudioRecording(e);
   if (o.autoplay) {
     status = g_autoplay.result == content::AutoPlayReport::Result::Completed ? 0 : 1;
     std::cout << "autoplay: " << g_autoplay.Summary() << std::endl;

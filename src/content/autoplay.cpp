@@ -91,10 +91,12 @@ std::string AutoPlayReport::Summary() const {
   return fmt::format("level {}: {}, {:.0f} s, {} frames", level, what, gameSeconds, frames);
 }
 
-AutoPlayer* AutoPlayer::Launch(int level, AutoPlayReport* report) {
+AutoPlayer* AutoPlayer::Launch(int level, AutoPlayReport* report, std::string mode) {
   GameObject* go = GameObject::Create("AutoPlayer");
   DontDestroyOnLoad(go);
-  return go->AddComponent<AutoPlayer>()->Setup(level, report);
+  AutoPlayer* player = go->AddComponent<AutoPlayer>()->Setup(level, report);
+  player->SetMode(std::move(mode));
+  return player;
 }
 
 void AutoPlayer::Finish(Result r) {
@@ -109,7 +111,10 @@ void AutoPlayer::Finish(Result r) {
   Application::Quit();
 }
 
-void AutoPlayer::Click(Button& button) {
+void AutoPlayer::Click(Button& button, bool checked) {
+  pressed_ = button.gameObject().Name();
+  pressSignature_ = checked ? ScreenSignature() : 0;
+  checkPress_ = checked;
   clickAt_ = CentreOf(button);
   clickPhase_ = 1;
 }
@@ -166,9 +171,15 @@ void AutoPlayer::LateUpdate() {
     --cooldown_;
     return;
   }
+  if (PressChangedNothing()) return;
   if (HandleAdCard()) return;
   const std::string& scene = SceneManager::ActiveSceneName();
-  if (scene == "LevelSelection") OnLevelSelection();
+  if (scene != lastScene_) {
+    lastScene_ = scene;
+    sceneFrames_ = 0;
+  }
+  if (scene == "MainMenu") OnMainMenu();
+  else if (scene == "LevelSelection") OnLevelSelection();
   else if (scene == "MainScene") OnLevel();
   else if (scene == "Shop") OnShop();
   else if (scene == "Start" || scene == "Loading") return;  // these move on by themselves

@@ -25,7 +25,7 @@ bool AutoPlayer::HandleAdCard() {
   // Pressed once it is up and laid out where a player sees it.
   if (close && close->gameObject().ActiveInHierarchy() && rect && rect->ScreenMax().x > rect->ScreenMin().x) {
     Log::Info("autoplay: closing the ad");
-    Click(*close);
+    Click(*close, /*checked=*/false);  // the next ad may come up at once, looking the same
   }
   return true;
 }
@@ -41,7 +41,7 @@ bool AutoPlayer::UnlockWithAd(Levels& entry) {
   ++adPresses_;
   adWaitFrames_ = kFramesBetweenAdPresses;
   Log::Info("autoplay: watching an ad to unlock level {}", level_);
-  Click(*watch);
+  Click(*watch, /*checked=*/false);  // with no ad ready yet it does nothing: tried again later
   return true;
 }
 

@@ -28,7 +28,10 @@ AudioSystem::AudioSystem() {
   g_master = 1.f;  // every engine starts at full volume
 }
 
-AudioSystem::~AudioSystem() { CloseDevice(); }
+AudioSystem::~AudioSystem() {
+  CloseDevice();
+  StopRecording();
+}
 
 AudioSystem* AudioSystem::Current() {
   Engine* e = Engine::TryCurrent();
@@ -61,7 +64,44 @@ void AudioSystem::OnLateUpdate() {
     }
     ++i;
   }
+  WriteRecording(true);
   mixer_.Collect();
+}
+
+bool AudioSystem::StartRecording(const std::string& path, std::string* error) {
+  if (!deviceOpen_ && !capturing_) StartCapture(48000, 2);  // no device: the frames make the mix
+  if (!wav_.Open(path, mixer_.SampleRate(), mixer_.Channels(), error)) return false;
+  pendingFrames_ = 0.0;
+  mixer_.SetTap(deviceOpen_);
+  return true;
+}
+
+void AudioSystem::WriteRecording(bool mixFrame) {
+  if (!wav_.IsOpen()) return;
+  // With a device the recording is what it pulled; without one (none, or lost) the frame's
+  // real time is mixed here.
+  mixer_.SetTap(deviceOpen_);
+  if (deviceOpen_) {
+    const std::vector<float> pulled = mixer_.TakeTap();
+    wav_.Write(pulled.data(), pulled.size() / std::size_t(std::max(1, mixer_.Channels())));
+    return;
+  }
+  if (!mixFrame) return;
+  pendingFrames_ += double(Time::UnscaledDeltaTime()) * mixer_.SampleRate();
+  const auto frames = std::size_t(pendingFrames_);
+  if (frames == 0) return;
+  pendingFrames_ -= double(frames);
+  std::vector<float> block(frames * std::size_t(mixer_.Channels()));
+  mixer_.Mix(block.data(), frames);
+  wav_.Write(block.data(), frames);
+}
+
+void AudioSystem::StopRecording() {
+  if (wav_.IsOpen()) {
+    WriteRecording(false);  // what the device pulled last; no new frame is mixed at the end
+    wav_.Close();
+  }
+  mixer_.SetTap(false);
 }
 
 void AudioSystem::OnPause(bool paused) {
@@ -173,6 +213,15 @@ void InstallAudio(Engine& engine) {
 bool OpenAudioDevice(Engine& engine) {
   InstallAudio(engine);
   return engine.GetSystem<AudioSystem>()->OpenDevice();
+}
+
+bool StartAudioRecording(Engine& engine, const std::string& path, std::string* error) {
+  InstallAudio(engine);
+  return engine.GetSystem<AudioSystem>()->StartRecording(path, error);
+}
+
+void StopAudioRecording(Engine& engine) {
+  if (AudioSystem* s = engine.GetSystem<AudioSystem>()) s->StopRecording();
 }
 
 void CloseAudioDevice(Engine& engine) {

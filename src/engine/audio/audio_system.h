@@ -5,10 +5,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "mixer.h"
+#include "px/engine/audio_device.h"
+#include "wav_writer.h"
 #include "px/audio.h"
 #include "px/engine/engine.h"
 
@@ -52,6 +55,12 @@ class AudioSystem final : public System {
   // A device went away and none has come back yet.
   bool DeviceLost() const { return lost_; }
 
+  // Records what the mixer plays into a WAV file: what the device pulls when one is open,
+  // otherwise the mix of each frame's real time, made here.
+  bool StartRecording(const std::string& path, std::string* error);
+  void StopRecording();
+  bool Recording() const { return wav_.IsOpen(); }
+
   void OnLateUpdate() override;
   void OnPause(bool paused) override;
   void OnEndFrame() override;
@@ -66,6 +75,10 @@ class AudioSystem final : public System {
   bool paused_ = false;
   float retryIn_ = 0.f;  // seconds until the next try for a device
   bool capturing_ = false;
+
+  void WriteRecording(bool mixFrame);
+  WavWriter wav_;
+  double pendingFrames_ = 0.0;      // frames of real time not yet mixed (no device)
 };
 
 // The master volume as AudioListener sets it.

@@ -2,6 +2,8 @@
 // channels (or are averaged for a mono device).
 #include "mixer.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -80,11 +82,26 @@ std::size_t Mixer::VoiceCount() const {
   return std::size_t(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.finished; }));
 }
 
+void Mixer::SetTap(bool on) {
+  std::lock_guard lock(mutex_);
+  tapping_ = on;
+  if (!on) tap_.clear();
+}
+
+std::vector<float> Mixer::TakeTap() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(tap_, {});
+}
+
 void Mixer::Mix(float* out, std::size_t frames) {
   std::lock_guard lock(mutex_);
   const int outCh = channels_;
   std::memset(out, 0, frames * std::size_t(outCh) * sizeof(float));
-  if (master_ <= 0.f) return;
+  const std::size_t count = frames * std::size_t(outCh);
+  if (master_ <= 0.f) {
+    if (tapping_) tap_.insert(tap_.end(), out, out + count);
+    return;
+  }
   for (Voice& v : voices_) {
     if (v.finished) continue;
     const float gain = v.gain * v.ownerGain * master_;
@@ -127,7 +144,8 @@ void Mixer::Mix(float* out, std::size_t frames) {
       v.position += v.step;
     }
   }
-  for (std::size_t i = 0; i < frames * std::size_t(outCh); ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+  for (std::size_t i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+  if (tapping_) tap_.insert(tap_.end(), out, out + count);
 }
 
 void Mixer::Collect() {

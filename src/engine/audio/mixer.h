@@ -35,6 +35,9 @@ class Mixer {
 
   // Overwrites `frames` frames of `out` (interleaved by Channels()), clamped to -1..1.
   void Mix(float* out, std::size_t frames);
+  // A copy of everything Mix makes from now on, for a recording; TakeTap hands it over.
+  void SetTap(bool on);
+  std::vector<float> TakeTap();
   // Lets go of finished voices and their clips; on the main thread, so clips are never freed on
   // the sound device's thread.
   void Collect();
@@ -57,6 +60,8 @@ class Mixer {
   int sampleRate_;
   int channels_;
   float master_ = 1.f;
+  bool tapping_ = false;
+  std::vector<float> tap_;
   std::uint32_t nextId_ = 1;
 };
 

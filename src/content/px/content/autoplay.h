@@ -38,13 +38,15 @@ class AutoPlayer final : public Component {
     if (report_) report_->level = level;
     return this;
   }
-  // Makes the player on its own kept object.
-  static AutoPlayer* Launch(int level, AutoPlayReport* report);
   // In the vehicle shop, first buy the next vehicle along when the balance covers it.
   AutoPlayer* Buying(bool on) {
     buy_ = on;
     return this;
   }
+  // Makes the player on its own kept object.
+  static AutoPlayer* Launch(int level, AutoPlayReport* report, std::string mode = "free");
+  // "free" (simple mode) or "helicopter": the mode button it presses in the main menu.
+  void SetMode(std::string mode) { mode_ = std::move(mode); }
 
   void LateUpdate() override;
   Result result() const { return result_; }
@@ -52,9 +54,18 @@ class AutoPlayer final : public Component {
   long Frames() const { return frames_; }
 
  private:
-  void Click(Button& button);
+  // `checked`: a press that changes nothing on screen ends the run (see PressChangedNothing).
+  void Click(Button& button, bool checked = true);
   bool PressButtonWithOperation(const char* op);
   void OnLevelSelection();
+  // Menus (autoplay_menus.cpp): agrees to the consent panel, claims the daily reward, presses
+  // the mode button.
+  void OnMainMenu();
+  bool PressNamed(std::string_view name);
+  // A press that changed nothing on screen ends the run at once (it would change nothing again):
+  // true when it did.
+  bool PressChangedNothing();
+  std::uint64_t ScreenSignature() const;
   void OnLevel();
   void OnShop();  // autoplay_shop.cpp
   // autoplay_tutorial.cpp: the zone the tutorial's current step asks the animal to reach, if
@@ -100,6 +111,11 @@ class AutoPlayer final : public Component {
   int adWaitFrames_ = 0;
   int tutorialPulse_ = 0;
   AutoFlight flight_;
+  std::string mode_ = "free";
+  std::string lastScene_;
+  std::string pressed_;  // the control of the press being checked
+  std::uint64_t pressSignature_ = 0;
+  bool checkPress_ = false;
 };
 
 }  // namespace px::content

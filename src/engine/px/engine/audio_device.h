@@ -2,6 +2,8 @@
 // desktop back end then opens the SDL sound device, which pulls from our mixer on SDL's thread.
 #pragma once
 
+#include <string>
+
 namespace px::engine {
 
 class Engine;
@@ -13,5 +15,10 @@ void InstallAudio(Engine& engine);
 bool OpenAudioDevice(Engine& engine);
 // Closes the device, if open; before SDL_Quit.
 void CloseAudioDevice(Engine& engine);
+// Writes what the mixer plays to a WAV file from now on (with a device: what it pulls; without:
+// each frame's real time mixed here). False, with the reason in `error`, when the file cannot be
+// written. Stopping finishes the file; the audio system's end stops it too.
+bool StartAudioRecording(Engine& engine, const std::string& path, std::string* error);
+void StopAudioRecording(Engine& engine);
 
 }  // namespace px::engine
