@@ -66,7 +66,11 @@ TEST(FirstStart, FromTheFirstScreenThroughTheMenuToTheLevelSelection) {
   EXPECT_EQ(prefs["string"]["Modeselection"], "Free");
   EXPECT_GT(Peak(dir.File("menu.wav")), 0.01) << "the menu's music";
 
-  // A level after it has its sound on.
+  // A level after it has its sound on: level 3, as its button leaves the choice.
+  auto chosen = prefs;
+  chosen["int"]["CurrentLevel"] = 3;
+  chosen["int"]["Complete"] = 3;
+  std::ofstream(dir.File("prefs.json")) << chosen.dump();
   const Outcome level = Paddock("--headless --scene MainScene --frames 240 --data-dir '" + dir.Path() + "' --audio-out '" +
                             dir.File("level.wav") + "'");
   ASSERT_EQ(level.status, 0) << Tail(level.output);
@@ -90,7 +94,7 @@ TEST(FirstStart, HelicopterModeAndAPressThatChangesNothing) {
   EXPECT_LT(std::count(run.output.begin(), run.output.end(), '\n'), 200);
 }
 
-TEST(FirstStart, BadRecordingFileAndModeWithoutAutoplayAreRefused) {
+TEST(FirstStart, BadRecordingFileAndModeFlagsAreRefused) {
   TempDir dir;
   const Outcome wav = Paddock("--headless --frames 2 --data-dir '" + dir.Path() + "' --audio-out '" + dir.File("no/such/dir/x.wav") + "'");
   EXPECT_EQ(wav.status, 1);
@@ -98,6 +102,10 @@ TEST(FirstStart, BadRecordingFileAndModeWithoutAutoplayAreRefused) {
   const Outcome mode = Paddock("--headless --frames 2 --mode helicopter");
   EXPECT_EQ(mode.status, 2);
   EXPECT_NE(mode.output.find("--mode needs --autoplay"), std::string::npos) << mode.output;
+  // The level is checked against the mode it will pick in the menu, not the one stored.
+  const Outcome level = Paddock("--headless --autoplay --mode helicopter --level 6 --data-dir '" + dir.Path() + "'");
+  EXPECT_EQ(level.status, 1);
+  EXPECT_NE(level.output.find("the helicopter mode has 5 levels"), std::string::npos) << level.output;
 }
 
 }  // namespace
