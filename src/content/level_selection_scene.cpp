@@ -9,6 +9,7 @@
 #include "px/content/level_records.h"
 #include "px/content/scenes.h"
 #include "px/game_object.h"
+#include "px/menus/back_key.h"
 #include "px/menus/level_buttons.h"
 #include "px/prefs.h"
 #include "px/services/ad_placements.h"
@@ -202,6 +203,7 @@ void BuildLevelSelectionScene() {
   backImage->color = {0.85f, 0.3f, 0.2f, 1.f};
   auto* backButton = With<Button>(back);
   backButton->onClick.AddPersistent(manager, "MainMenu");
+  With<BackKey>(canvas)->control = backButton;
   GameObject* backLabel = GameObject::Create("Label", &back->transform());
   Label(backLabel, "Back", 34)->color = Color::White();
 

@@ -314,7 +314,7 @@ void BuildMainMenuScene() {
 
   // Rate, then exit.
   GameObject* rate = nullptr;
-  Transform* rateCard = Dialog("Rate Canvas", 20, {760.f, 400.f}, "Enjoying the ride?", &rate);
+  Transform* rateCard = Dialog("Rate Canvas", 50, {760.f, 400.f}, "Enjoying the ride?", &rate);
   Label(rateCard, "Text", "A rating helps other players find the game.", kCenter, {0.f, 20.f}, {680.f, 80.f}, 30, palette::Ink);
   RoundButton(rateCard, "RateNow", "Rate now", kBottom, {-150.f, 40.f}, {260.f, 90.f}, palette::Go, palette::Cream, 36)
       ->onClick.AddPersistent(menu, "RateNow");
@@ -322,7 +322,7 @@ void BuildMainMenuScene() {
       ->onClick.AddPersistent(menu, "RateLater");
   menu->RateWind = rate;
   GameObject* exitWind = nullptr;
-  Transform* exitCard = Dialog("Exit Canvas", 21, {700.f, 360.f}, "Leave the game?", &exitWind);
+  Transform* exitCard = Dialog("Exit Canvas", 51, {700.f, 360.f}, "Leave the game?", &exitWind);
   Label(exitCard, "Text", "Your progress is saved.", kCenter, {0.f, 10.f}, {600.f, 60.f}, 30, palette::Ink);
   RoundButton(exitCard, "Yes", "Leave", kBottom, {-140.f, 40.f}, {240.f, 90.f}, palette::Stop, palette::Cream, 36)
       ->onClick.AddPersistent(menu, "ExitNow");

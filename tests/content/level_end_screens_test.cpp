@@ -15,6 +15,7 @@
 #include "px/level/checkpoint.h"
 #include "px/level/gameplay.h"
 #include "px/level/level_handler.h"
+#include "px/input.h"
 #include "px/prefs.h"
 #include "px/scene.h"
 #include "px/test/test_world.h"
@@ -138,6 +139,15 @@ TEST(LevelEndScreens, PauseScreenChoosesTheSteeringStyleAndResumes) {
   ASSERT_TRUE(Played::Press("ResumeButton"));
   EXPECT_FALSE(p.gp->pauseCanvas->gameObject().ActiveSelf());
   EXPECT_EQ(Time::TimeScale(), 1.f);
+}
+
+TEST(LevelEndScreens, BackKeyPausesTheLevel) {
+  Played p(3);
+  Input::SetKey(Key::Escape, InputSource::Keyboard, true);
+  p.world.Step(2);
+  Input::SetKey(Key::Escape, InputSource::Keyboard, false);
+  EXPECT_TRUE(p.gp->pauseCanvas->gameObject().ActiveSelf());
+  EXPECT_EQ(Time::TimeScale(), 0.f);
 }
 
 TEST(LevelEndScreens, TruckLevelsHaveTheirOwnCourseOthersNone) {

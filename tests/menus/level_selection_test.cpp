@@ -9,6 +9,7 @@
 #include "px/ads.h"
 #include "px/content/scenes.h"
 #include "px/engine/ui_draw.h"
+#include "px/input.h"
 #include "px/menus/level_buttons.h"
 #include "px/prefs.h"
 #include "px/scene.h"
@@ -195,6 +196,15 @@ TEST(LevelSelection, PlayStoresTheChoiceAndLoadsByMode) {
     s.world->Step();
     EXPECT_EQ(px::SceneManager::ActiveSceneName(), n <= 18 ? "Shop" : "Loading") << n;
   }
+}
+
+TEST(LevelSelection, BackKeyLeadsToTheMainMenu) {
+  Screen s;
+  s.Start();
+  px::Input::SetKey(px::Key::Escape, px::InputSource::Keyboard, true);
+  s.world->Step(2);
+  px::Input::SetKey(px::Key::Escape, px::InputSource::Keyboard, false);
+  EXPECT_EQ(px::SceneManager::ActiveSceneName(), "MainMenu");
 }
 
 TEST(LevelSelection, EachModeHasItsOwnList) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "level_play_parts.h"
+#include "px/menus/back_key.h"
 #include "px/component.h"
 #include "px/content/ui_build.h"
 #include "px/prefs.h"
@@ -155,6 +156,7 @@ void PauseScreen(GamePlay& gp) {
   // The pause control shows its own screen.
   if (Button* pause = gp.btnPause.Get()) {
     Wire(pause, gp, "Pause");
+    gp.gameObject().AddComponent<BackKey>()->control = pause;  // Esc pauses the level
     Ref<Canvas> screen = gp.pauseCanvas;
     pause->onClick.AddListener([screen] {
       if (screen) screen->gameObject().SetActive(true);

@@ -1,0 +1,8 @@
+#include "px/menus/back_key.h"
+
+#include "px/game_object.h"
+#include "px/input.h"
+
+void BackKey::Update() {
+  if (px::Input::GetKeyDown(px::Key::Escape) && control && control->IsInteractable()) control->onClick.Invoke();
+}
