@@ -8,6 +8,7 @@
 #include "px/content/scenes.h"
 #include "px/engine/ui_draw.h"
 #include "px/game_object.h"
+#include "px/kits/map.h"
 #include "px/level/gameplay.h"
 #include "px/prefs.h"
 #include "px/test/test_world.h"
@@ -80,6 +81,21 @@ TEST(ControlsLayout, NoTwoShownControlsOverlap) {
         }
       }
     }
+  }
+}
+
+// The minimap turns with the player, or keeps north up when the player chose so in the settings.
+TEST(ControlsLayout, TheMinimapKeepsNorthUpWhenChosen) {
+  for (const int northUp : {0, 1}) {
+    TestWorld world;
+    PlayerPrefs::SetString("Modeselection", "Free");
+    PlayerPrefs::SetInt("CurrentLevel", 3);
+    PlayerPrefs::SetInt("MinimapNorthUp", northUp);
+    world.AddScene("MainScene", content::BuildMainScene);
+    world.Step();
+    const auto maps = FindObjectsOfType<Minimap>(true);
+    ASSERT_EQ(maps.size(), 1u);
+    EXPECT_EQ(maps[0]->rotateWithFollowed, northUp == 0);
   }
 }
 

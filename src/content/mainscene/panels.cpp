@@ -7,6 +7,7 @@
 #include "px/kits/touch.h"
 #include "px/kits/vehicle.h"
 #include "px/kits/waypoint.h"
+#include "px/prefs.h"
 
 namespace px::content::mainscene {
 
@@ -138,7 +139,8 @@ void BuildPanels(Parts& parts) {
 
   Image* map = Panel(at, "Minimap", kTopLeft, {20.f, -20.f}, {220.f, 220.f}, {0.3f, 0.5f, 0.3f, 0.75f});
   map->gameObject().AddComponent<RectMask>();
-  map->gameObject().AddComponent<Minimap>();
+  // The player's choice, from the settings: the map turns with the player unless north stays up.
+  map->gameObject().AddComponent<Minimap>()->rotateWithFollowed = PlayerPrefs::GetInt("MinimapNorthUp") != 1;
 
   BuildAnimalControls(gp, main);
 
