@@ -16,6 +16,7 @@
 #include "px/game_object.h"
 #include "px/kits/daily_reward.h"
 #include "px/menus/main_menu.h"
+#include "px/services/ad_placements.h"
 #include "px/shop/daily_reward.h"
 
 namespace px::content {
@@ -263,7 +264,9 @@ void BuildMainMenuScene() {
   GameObject* canvas = CanvasRoot("Menu Canvas");
   Transform* root = &canvas->transform();
   FullScreen(root, "Background", kMeadow);
-  Label(root, "Title", "PADDOCK EXPRESS", kTop, {0.f, -40.f}, {700.f, 90.f}, 60, Color::White(), TextAnchor::MiddleCenter, true);
+  // The title and the modes sit below the banner kept at the top for ads.
+  Label(root, "Title", "PADDOCK EXPRESS", kTop, {0.f, -100.f}, {700.f, 90.f}, 60, Color::White(), TextAnchor::MiddleCenter, true);
+  GameObject::Create("BannerAd")->AddComponent<ShowBannerAd>()->bannerTop = true;
   auto* menu = canvas->AddComponent<GameStart>();
   auto* music = canvas->AddComponent<AudioSource>();
   music->clip = sounds::Music();
@@ -280,7 +283,7 @@ void BuildMainMenuScene() {
       ->onClick.AddPersistent(menu, "WatchVideoCoins");
 
   // The main choice: the two modes.
-  Image* shade = Round(Panel(root, "Modes", kCenter, {0.f, 0.f}, {1040.f, 350.f}, kShade), 28.f);
+  Image* shade = Round(Panel(root, "Modes", kCenter, {0.f, -20.f}, {1040.f, 350.f}, kShade), 28.f);
   shade->raycastTarget = false;
   ModeCard(&shade->transform(), "SimpleMode", -250.f, "Simple mode", "Ride, load, drive and park",
            pictures::Draw(160, palette::Wood, Horseshoe), palette::Cream)
