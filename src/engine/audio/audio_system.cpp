@@ -1,7 +1,6 @@
-// Audio system and the SDL sound device.
+// Audio system: the mixer kept in step with the sources, the recording, the device's comings and
+// goings. The SDL sound device itself is in sdl_output.cpp, so the headless engine needs no SDL.
 #include "audio_system.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 
@@ -13,12 +12,6 @@ namespace px::engine {
 
 namespace {
 float g_master = 1.f;
-
-void FillFromMixer(void* userdata, Uint8* stream, int bytes) {
-  auto* mixer = static_cast<Mixer*>(userdata);
-  const int channels = std::max(1, mixer->Channels());
-  mixer->Mix(reinterpret_cast<float*>(stream), std::size_t(bytes) / (sizeof(float) * std::size_t(channels)));
-}
 }  // namespace
 
 float MasterVolume() { return g_master; }
@@ -111,7 +104,10 @@ void AudioSystem::OnPause(bool paused) {
 
 bool AudioSystem::OpenDevice() {
   if (deviceOpen_) return true;
-  if (!output_) output_ = MakeSdlSoundOutput();
+  if (!output_) {
+    Log::Error("no sound: this program has no sound output; the game plays silent");
+    return false;
+  }
   std::string error;
   if (!output_->Open(mixer_, error)) {
     Log::Error("no sound: {}; the game plays silent", error);
@@ -154,65 +150,9 @@ void AudioSystem::OnEndFrame() {
   Log::Notice("sound is back: {} Hz, {} channels", mixer_.SampleRate(), mixer_.Channels());
 }
 
-namespace {
-class SdlSoundOutput final : public SoundOutput {
- public:
-  ~SdlSoundOutput() override { Close(); }
-  bool Open(Mixer& mixer, std::string& error) override {
-    if (!subsystem_) {
-      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("the audio system could not start (") + SDL_GetError() + ")";
-        return false;
-      }
-      subsystem_ = true;
-    }
-    SDL_AudioSpec want{};
-    want.freq = 48000;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = FillFromMixer;
-    want.userdata = &mixer;
-    SDL_AudioSpec have{};
-    // The mixer follows the device's rate and channels; the sample format stays float.
-    mixer.SetFormat(want.freq, want.channels);
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (device_ == 0) {
-      error = std::string("no sound device (") + SDL_GetError() + ")";
-      return false;
-    }
-    SDL_LockAudioDevice(device_);
-    mixer.SetFormat(have.freq, have.channels);
-    SDL_UnlockAudioDevice(device_);
-    return true;
-  }
-  void Close() override {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
-    device_ = 0;
-    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    subsystem_ = false;
-  }
-  // SDL stops a device it has lost.
-  bool Lost() const override { return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED; }
-  void Pause(bool paused) override {
-    if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
-  }
-
- private:
-  SDL_AudioDeviceID device_ = 0;
-  bool subsystem_ = false;
-};
-}  // namespace
-
-std::unique_ptr<SoundOutput> MakeSdlSoundOutput() { return std::make_unique<SdlSoundOutput>(); }
 
 void InstallAudio(Engine& engine) {
   if (!engine.GetSystem<AudioSystem>()) engine.AddSystem(std::make_unique<AudioSystem>());
-}
-
-bool OpenAudioDevice(Engine& engine) {
-  InstallAudio(engine);
-  return engine.GetSystem<AudioSystem>()->OpenDevice();
 }
 
 bool StartAudioRecording(Engine& engine, const std::string& path, std::string* error) {

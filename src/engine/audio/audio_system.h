@@ -1,6 +1,7 @@
 // The audio system: keeps the mixer's voices in step with the sources (volume, mute, master
-// volume) once a frame, lets go of finished voices, and owns the SDL sound device when the
-// desktop back end opens one. Headless there is no output and sources only keep their state.
+// volume) once a frame, lets go of finished voices, and owns the sound output (the SDL device
+// when the desktop program opens one). Headless there is no output and sources only keep their
+// state.
 #pragma once
 
 #include <cstdint>
@@ -50,8 +51,9 @@ class AudioSystem final : public System {
 
   bool OpenDevice();
   void CloseDevice();
-  // The output OpenDevice uses (the SDL device unless set before).
+  // The output OpenDevice uses: the SDL device that OpenAudioDevice gives, or a stand-in.
   void UseOutput(std::unique_ptr<SoundOutput> output) { output_ = std::move(output); }
+  bool HasOutputDevice() const { return static_cast<bool>(output_); }
   // A device went away and none has come back yet.
   bool DeviceLost() const { return lost_; }
 
