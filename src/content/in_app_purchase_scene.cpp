@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "garage.h"
+#include "px/menus/back_key.h"
 #include "px/ads.h"
 #include "px/content/scenes.h"
 #include "px/content/sounds.h"
@@ -145,8 +146,10 @@ void BuildInAppPurchaseScene() {
         TextAnchor::MiddleCenter, true);
   showroom->purchasedImg = &badge->gameObject();
 
-  RoundButton(root, "Home", "Home", kTopLeft, {30.f, -110.f}, {170.f, 76.f}, palette::Stop, palette::Cream, 32)
-      ->onClick.AddPersistent(showroom, "HomeButton");
+  Button* home = RoundButton(root, "Home", "Home", kTopLeft, {30.f, -110.f}, {170.f, 76.f}, palette::Stop, palette::Cream, 32);
+  home->onClick.AddPersistent(showroom, "HomeButton");
+  // Esc or a pad's back button goes home, as the home control does.
+  root->gameObject().AddComponent<BackKey>()->control = home;
   GameObject::Create("BannerAd")->AddComponent<ShowBannerAd>()->bannerTopLeft = true;
 
   // The panel on the right.

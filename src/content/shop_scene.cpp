@@ -4,6 +4,7 @@
 // with a rewarded video for 1000 coins). Trucks are on sale before truck levels, helicopters
 // before helicopter levels.
 #include "garage.h"
+#include "px/menus/back_key.h"
 #include "px/audio.h"
 #include "px/content/scenes.h"
 #include "px/content/sounds.h"
@@ -84,8 +85,10 @@ void BuildShopScene() {
   }
 
   // Top bar: home on the left, the balance on the right, the vehicle's name between them.
-  RoundButton(root, "Home", "Home", kTopLeft, {30.f, -26.f}, {170.f, 76.f}, palette::Stop, palette::Cream, 32)
-      ->onClick.AddPersistent(controller, "HomeButton");
+  Button* home = RoundButton(root, "Home", "Home", kTopLeft, {30.f, -26.f}, {170.f, 76.f}, palette::Stop, palette::Cream, 32);
+  home->onClick.AddPersistent(controller, "HomeButton");
+  // Esc or a pad's back button goes home, as the home control does.
+  root->gameObject().AddComponent<BackKey>()->control = home;
   Image* purse = Rounded(Panel(root, "Coins", kTopRight, {-30.f, -26.f}, {270.f, 76.f}, {0.f, 0.f, 0.f, 0.45f}), 24.f);
   Icon(&purse->transform(), "Coin", CoinSprite(), kLeft, {12.f, 0.f}, 54.f);
   controller->txtTotalCash = Label(&purse->transform(), "Balance", "0", kRight, {-18.f, 0.f}, {190.f, 70.f}, 40,

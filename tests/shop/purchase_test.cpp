@@ -13,6 +13,7 @@
 #include "px/content/season.h"
 #include "px/content/vehicles.h"
 #include "px/engine/ui_draw.h"
+#include "px/input.h"
 #include "px/prefs.h"
 #include "px/scene.h"
 #include "px/shop/player_data.h"
@@ -222,4 +223,14 @@ TEST(Showroom, PlayHandsTheVehicleOnAndGoesToTheLevels) {
   EXPECT_EQ(px::SceneManager::ActiveSceneName(), "MainMenu");
 }
 
+}  // namespace
+
+namespace {
+TEST(Showroom, BackKeyGoesHome) {
+  Showroom room;
+  px::Input::SetKey(px::Key::Escape, px::InputSource::Keyboard, true);
+  room.world.Step(2);
+  px::Input::SetKey(px::Key::Escape, px::InputSource::Keyboard, false);
+  EXPECT_EQ(px::SceneManager::ActiveSceneName(), "MainMenu");
+}
 }  // namespace

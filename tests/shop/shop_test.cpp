@@ -12,6 +12,7 @@
 #include "px/content/scenes.h"
 #include "px/content/vehicles.h"
 #include "px/engine/ui_draw.h"
+#include "px/input.h"
 #include "px/prefs.h"
 #include "px/scene.h"
 #include "px/test/test_world.h"
@@ -239,4 +240,16 @@ TEST(Shop, PlayHandsTheChoiceToTheLevel) {
   EXPECT_EQ(px::SceneManager::ActiveSceneName(), "MainMenu");
 }
 
+}  // namespace
+
+namespace {
+// Esc (or a pad's back button) goes home from the shop and from the showroom, as their home
+// controls do.
+TEST(Shop, BackKeyGoesHomeFromTheShop) {
+  Screen screen(1);
+  px::Input::SetKey(px::Key::Escape, px::InputSource::Keyboard, true);
+  screen.world.Step(2);
+  px::Input::SetKey(px::Key::Escape, px::InputSource::Keyboard, false);
+  EXPECT_EQ(px::SceneManager::ActiveSceneName(), "MainMenu");
+}
 }  // namespace
