@@ -17,6 +17,7 @@
 #include "px/scene.h"
 #include "px/time.h"
 #include "px/ui.h"
+#include "autoplay_course.h"
 
 namespace px::content {
 namespace {
@@ -292,7 +293,9 @@ void AutoPlayer::OnLevel() {
     } else if (inZone) {
       throttle = 0.f;
     }
-    float steer = mathf::Clamp(SignedAngleDeg(truck->transform().Forward(), target - pos) / 25.f, -1.f, 1.f);
+    const float bend = SignedAngleDeg(truck->transform().Forward(), target - pos);
+    if (!parking) throttle = autoplay::CourseThrottle(throttle, pos, truck->transform().Forward(), target, speed);
+    float steer = mathf::Clamp(bend / 25.f, -1.f, 1.f);
     // Unstick: back up with the wheel turned the other way.
     if (throttle > 0.f && speed < 0.5f) stuckSeconds_ += dt;
     else stuckSeconds_ = 0.f;

@@ -236,7 +236,7 @@ LevelRecord ReadLevel(Fields& f) {
   f.Object("parking", [&](Fields& p) { r.parking = zone(p); });
   f.Each("water", [&](Fields& w) { r.water.push_back(zone(w)); });
   f.Object("pickups", [&](Fields& p) {
-    static constexpr std::initializer_list<const char*> kinds = {"star", "ring", "arch", "bone"};
+    static constexpr std::initializer_list<const char*> kinds = {"star", "ring", "hoop", "arch", "bone"};
     r.pickupKind = kinds.begin()[p.Choice("kind", kinds)];
     p.Each("at", [&](Fields& one) { r.pickups.push_back(one.PoseHere()); });
     if (r.pickups.empty()) Fields::Fail(p.Path("at"), "a level's pickups need at least one place");
@@ -253,6 +253,7 @@ LevelRecord ReadLevel(Fields& f) {
   f.Each("roads", [&](Fields& road) {
     LevelRecord::Road out;
     out.width = road.Num("width", 1.f, 60.f, out.width);
+    out.surface = road.Choice("surface", {"asphalt", "dirt"}, 0) == 1 ? "dirt" : "asphalt";
     out.points = road.Points("points");
     if (out.points.size() < 2) Fields::Fail(road.Path("points"), "a road needs at least two points");
     r.roads.push_back(std::move(out));

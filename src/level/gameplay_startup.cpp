@@ -242,7 +242,12 @@ void GamePlay::TrainingHandler() {
 void GamePlay::LevelTypeHandler() {
   Levels& level = CurrentLevel();
   switch (level.levelType) {
-    case LevelType::Race: break;
+    case LevelType::Race:
+      // The player races in the vehicle of its choice, from the level's start line. The clock is
+      // not held: a race's clock runs from the start.
+      CameraHandler(true);
+      ActivePlayerVehicle();
+      break;
     case LevelType::Horse:
       LevelTypeObjectsActivation(level.horsePos);
       AssignPositionToPlayer(&Entry(horses, horseIndex, "horses"), level.horsePos);
@@ -413,6 +418,10 @@ void GamePlay::ActivatePanelsAndControlls(bool val) {
       break;
     case LevelType::Vehicle:
       px::Log::Info("contrl on ho ngay");
+      playerControls->SetActive(false);
+      SetVehicleControlsShown(true);
+      break;
+    case LevelType::Race:  // driven from the start, like a truck level
       playerControls->SetActive(false);
       SetVehicleControlsShown(true);
       break;

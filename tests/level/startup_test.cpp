@@ -144,7 +144,7 @@ TEST(LevelSetUp, EachTypeSwitchesItsObjectPlacesThePlayerAndPicksTheCamera) {
     bool held;               // the clock waits for the start
   };
   const Case cases[] = {
-      {T::Race, nullptr, nullptr, nullptr, false, false, false},
+      {T::Race, nullptr, nullptr, nullptr, true, true, false},  // placed and driven: nothing else would put the player in
       {T::Horse, "HorsePos", "horse", "HorsePos", false, true, true},
       {T::Dog, "DogPos", "dog", "DogPos", false, true, true},
       {T::Vehicle, "VehiclePos", nullptr, nullptr, true, true, true},
@@ -185,11 +185,9 @@ TEST(LevelSetUp, EachTypeSwitchesItsObjectPlacesThePlayerAndPicksTheCamera) {
     }
     EXPECT_EQ(s.btnDoor->ActiveSelf(), c.vehiclePlaced);
     // The camera.
-    if (c.type != T::Race) {
-      EXPECT_EQ(s.playerCam->ActiveSelf(), !c.vehicleView);
-      EXPECT_EQ(s.vehicleCam->ActiveSelf(), c.vehicleView && c.type != T::helicopter);
-      EXPECT_EQ(s.helicamera->ActiveSelf(), c.type == T::helicopter);
-    }
+    EXPECT_EQ(s.playerCam->ActiveSelf(), !c.vehicleView);
+    EXPECT_EQ(s.vehicleCam->ActiveSelf(), c.vehicleView && c.type != T::helicopter);
+    EXPECT_EQ(s.helicamera->ActiveSelf(), c.type == T::helicopter);
     EXPECT_EQ(gp.time_Check, c.held);
   }
 }
@@ -532,7 +530,7 @@ TEST(Panels, ShownByLevelType) {
       {true, T::helicopter, true, false, false, true, false},
       {true, T::Vehicle, false, true, false, false, true},
       {true, T::Horse, true, false, true, false, true},
-      {true, T::Race, true, false, true, false, true},
+      {true, T::Race, false, true, false, false, true},  // the vehicle's controls, as on a truck level
       {false, T::Vehicle, false, false, false, false, true},
       {false, T::Dog, false, false, false, false, true},
   };

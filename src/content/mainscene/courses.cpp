@@ -20,7 +20,7 @@ using T = GamePlay::LevelType;
 
 constexpr float kGateWidth = 9.f;
 
-bool DrivesTheTruck(T type) { return type == T::Horse || type == T::Dog || type == T::Vehicle; }
+bool DrivesTheTruck(T type) { return type == T::Horse || type == T::Dog || type == T::Vehicle || type == T::Race; }
 
 GameObject* Point(const std::string& name, GameObject* parent, const Vector3& position) {
   GameObject* point = GameObject::Create(name, &parent->transform());
@@ -119,9 +119,9 @@ void BuildCheckpointCourses(Parts& parts) {
   GamePlay::Levels& level = gp.levels[std::size_t(parts.currentSlot)];
   if (DrivesTheTruck(level.levelType)) {
     LevelHandler* course = BuildCourse(level, parts.current->gates);
-    // The hint window's start control starts the course of a truck level: its truck is driven
-    // from the start, with no animal to board.
-    if (level.levelType == T::Vehicle) {
+    // The hint window's start control starts the course of a truck level or a race: the vehicle
+    // is driven from the start, with no animal to board.
+    if (level.levelType == T::Vehicle || level.levelType == T::Race) {
       Transform* found = gp.HintWindow ? gp.HintWindow->transform().Find("Panel/StartButton") : nullptr;
       Button* start = found ? found->gameObject().GetComponent<Button>() : nullptr;
       if (!start) throw SceneError("the hint window has no start control for the truck levels' courses");

@@ -74,6 +74,11 @@ GameObject* Pickup(GameObject* parent, const std::string& kind, const LevelPose&
                                {0.f, 1.8f, 0.f}, {90.f, 0.f, 0.f});
     hoop->GetComponent<MeshRenderer>()->castShadows = false;
     Trigger(go, {0.f, 1.8f, 0.f}, {3.2f, 3.6f, 2.f});
+  } else if (kind == "hoop") {
+    GameObject* hoop = AddPart(&go->transform(), "Hoop", Mesh::Torus(1.f, 0.12f), Paint({0.2f, 0.75f, 0.95f, 1.f}),
+                               {0.f, 1.15f, 0.f}, {90.f, 0.f, 0.f});
+    hoop->GetComponent<MeshRenderer>()->castShadows = false;
+    Trigger(go, {0.f, 1.1f, 0.f}, {2.2f, 2.2f, 2.f});
   } else if (kind == "bone") {
     Bone(&go->transform());
     Trigger(go, {0.f, 1.f, 0.f}, {2.2f, 2.f, 2.2f});

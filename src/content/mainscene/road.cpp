@@ -5,6 +5,7 @@
 
 #include "chosen_vehicle.h"
 #include "door_ramp.h"
+#include "race.h"
 #include "level_play_parts.h"
 #include "px/actors/mount_controller.h"
 #include "px/actors/vehicle_controller.h"
@@ -229,9 +230,22 @@ void DressLevel(Parts& parts, GamePlay::Levels& level, const LevelRecord& r) {
   if (r.parking) {
     const LevelRecord::Zone& p = *r.parking;
     GameObject* end = Zone(at, "ParkingZone", "end", p, 4.f);
+    const bool race = r.type == GamePlay::LevelType::Race;
     AddPart(&end->transform(), "Pad", Mesh::Box({p.size.x, 0.06f, p.size.y}), Paint({0.98f, 0.85f, 0.2f, 1.f}), {0.f, 0.03f, 0.f});
-    AddPart(&end->transform(), "PadInner", Mesh::Box({p.size.x - 0.8f, 0.07f, p.size.y - 0.8f}), Paint({0.35f, 0.35f, 0.38f, 1.f}),
-            {0.f, 0.04f, 0.f});
+    AddPart(&end->transform(), "PadInner", Mesh::Box({p.size.x - 0.8f, 0.07f, p.size.y - 0.8f}),
+            Paint(race ? Color{0.95f, 0.95f, 0.95f, 1.f} : Color{0.35f, 0.35f, 0.38f, 1.f}), {0.f, 0.04f, 0.f});
+    if (race) {
+      // A chequered finish across the pad, shown with the finish once the course is driven.
+      for (int i = 0; i < 8; ++i)
+        AddPart(&end->transform(), "Check", Mesh::Box({p.size.x / 8.f, 0.08f, 1.2f}), Paint({0.08f, 0.08f, 0.1f, 1.f}),
+                {-p.size.x * 0.5f + p.size.x / 8.f * (float(i) + 0.5f), 0.05f, i % 2 ? 0.6f : -0.6f});
+      auto* judge = at->gameObject().AddComponent<RaceJudge>();
+      judge->course = at->gameObject().GetComponentInChildren<LevelHandler>(true);
+      judge->finish = end;
+      for (const Ref<GameObject>& rival : level.aiVehicles)
+        if (rival) judge->rivals.push_back(rival->GetComponent<ComputerDriver>());
+      end->SetActive(false);
+    }
   }
   // Drive into water and the truck is lost.
   for (const LevelRecord::Zone& w : r.water) {
@@ -239,11 +253,17 @@ void DressLevel(Parts& parts, GamePlay::Levels& level, const LevelRecord& r) {
     Zone(at, "Water", "water", w, 1.f);
   }
   for (const LevelRecord::Road& road : r.roads) {
-    for (std::size_t i = 1; i < road.points.size(); ++i) BuildRoad(at, road.points[i - 1], road.points[i], road.width);
+    const bool dirt = road.surface == "dirt";
+    for (std::size_t i = 1; i < road.points.size(); ++i) {
+      if (dirt)
+        BuildTrail(at, road.points[i - 1], road.points[i], road.width);
+      else
+        BuildRoad(at, road.points[i - 1], road.points[i], road.width);
+    }
     // A round patch where two stretches meet fills the corner.
     for (std::size_t i = 1; i + 1 < road.points.size(); ++i) {
-      GameObject* bend = AddPart(at, "Bend", Mesh::Cylinder(road.width * 0.5f, 0.04f, 20), Paint({0.33f, 0.33f, 0.35f, 1.f}),
-                                 road.points[i] + Vector3(0.f, 0.02f, 0.f));
+      GameObject* bend = AddPart(at, "Bend", Mesh::Cylinder(road.width * 0.5f, 0.04f, 20),
+                                 Paint(dirt ? kTrailColor : Color{0.33f, 0.33f, 0.35f, 1.f}), road.points[i] + Vector3(0.f, 0.02f, 0.f));
       bend->GetComponent<MeshRenderer>()->castShadows = false;
     }
   }

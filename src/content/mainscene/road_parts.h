@@ -22,6 +22,9 @@ void BuildWorld(Parts& parts);
 
 // Scenery pieces of the level records (scenery.cpp).
 float DistanceToSegment(const Vector3& p, const Vector3& a, const Vector3& b);  // on the ground plane
+inline constexpr Color kTrailColor{0.55f, 0.42f, 0.28f, 1.f};
+// A dirt track through fields or woods: no markings.
+GameObject* BuildTrail(Transform* parent, const Vector3& from, const Vector3& to, float width);
 GameObject* BuildBridge(Transform* parent, const Vector3& from, const Vector3& to, float width);
 // kind: "bale", "rock", "crate" or "house"; each with a collider.
 GameObject* BuildProp(Transform* parent, const std::string& kind, const Vector3& at, float yaw);

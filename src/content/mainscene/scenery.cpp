@@ -17,6 +17,16 @@ float DistanceToSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
   return glm::length(q - (u + d * t));
 }
 
+GameObject* BuildTrail(Transform* parent, const Vector3& from, const Vector3& to, float width) {
+  const Vector3 d = to - from;
+  const float length = glm::length(Vector3(d.x, 0.f, d.z));
+  GameObject* go = AddPart(parent, "Trail", Mesh::Box({width, 0.04f, length}), Paint(kTrailColor), from + Vector3(0.f, 0.02f, 0.f));
+  go->transform().SetRotation(quat::LookRotation(Vector3(d.x, 0.f, d.z)));
+  go->transform().Translate(Vector3(0.f, 0.f, length * 0.5f), Space::Self);
+  go->GetComponent<MeshRenderer>()->castShadows = false;
+  return go;
+}
+
 // A plank deck with rails over water; flat on the ground, so trucks drive over it as on a road.
 GameObject* BuildBridge(Transform* parent, const Vector3& from, const Vector3& to, float width) {
   const Vector3 d = to - from;
@@ -28,6 +38,10 @@ GameObject* BuildBridge(Transform* parent, const Vector3& from, const Vector3& t
   const MaterialPtr planks = Paint({0.6f, 0.42f, 0.25f, 1.f});
   const MaterialPtr rails = Paint({0.42f, 0.28f, 0.16f, 1.f});
   AddPart(t, "Deck", Mesh::Box({width, 0.1f, length}), planks, {0.f, 0.06f, length * 0.5f});
+  // The stream under it, joining the water on either side (no hazard: the deck carries the road).
+  GameObject* stream = AddPart(t, "Stream", Mesh::Plane(width + 2.5f, std::max(1.f, length - 4.f), 1), Paint({0.2f, 0.5f, 0.85f, 0.85f}),
+                               {0.f, 0.03f, length * 0.5f});
+  stream->GetComponent<MeshRenderer>()->castShadows = false;
   for (float side : {-1.f, 1.f}) {
     const float x = side * (width * 0.5f + 0.2f);
     AddPart(t, "Rail", Mesh::Box({0.2f, 0.18f, length}), rails, {x, 1.1f, length * 0.5f});

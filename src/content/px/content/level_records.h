@@ -38,6 +38,7 @@ struct LevelRecord {
   };
   struct Road {
     float width = 9.f;
+    std::string surface = "asphalt";  // or "dirt": a track
     std::vector<Vector3> points;  // a polyline, driven in order
   };
   struct Segment {
@@ -86,7 +87,7 @@ struct LevelRecord {
   std::vector<LevelPose> gates;  // the truck's checkpoint course
   std::optional<Zone> parking;   // the "end" zone; a race's finish
   std::vector<Zone> water;
-  std::string pickupKind = "star";  // "ring", "arch", "bone", "star"
+  std::string pickupKind = "star";  // "ring", "hoop" (a dog's ring), "arch", "bone", "star"
   std::vector<LevelPose> pickups;   // taking every one wins the level
   std::vector<Rival> rivals;
   std::vector<Road> roads;

@@ -1,0 +1,150 @@
+// The levels built from their records: each has a way to be won, each is its own place, and a
+// race is lost to a rival that reaches the finish first.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "px/content/level_records.h"
+#include "px/content/scenes.h"
+#include "px/game_object.h"
+#include "px/kits/vehicle.h"
+#include "px/level/checkpoint.h"
+#include "px/level/gameplay.h"
+#include "px/level/level_handler.h"
+#include "px/physics.h"
+#include "px/prefs.h"
+#include "px/test/test_world.h"
+#include "px/ui.h"
+
+namespace px::test {
+namespace {
+
+using T = GamePlay::LevelType;
+
+struct Level {
+  TestWorld world;
+  GamePlay* gp = nullptr;
+  explicit Level(int level) {
+    PlayerPrefs::SetString("Modeselection", "Free");
+    PlayerPrefs::SetInt("CurrentLevel", level);
+    PlayerPrefs::SetInt("Complete", level);
+    world.AddScene("MainScene", content::BuildMainScene);
+    world.AddScene("MainMenu", [] {});
+    world.Step(3);
+    gp = GamePlay::ins.Get();
+  }
+};
+
+GameObject* Part(GamePlay::Levels& level, const char* name) {
+  Transform* t = level.levelObj->transform().Find(name);
+  return t ? &t->gameObject() : nullptr;
+}
+
+bool HasTrigger(const GameObject& go) {
+  for (Collider* c : go.GetComponents<Collider>())
+    if (c->isTrigger) return true;
+  return false;
+}
+
+// The simple levels built so far; a level joins the table when its way to be won is built.
+TEST(LevelsBuilt, EachHasAWayToBeWon) {
+  enum Way { Parking, Pickups, Finish };
+  struct Case {
+    int level;
+    Way way;
+  };
+  const Case cases[] = {{3, Parking},  {4, Parking},  {5, Parking},  {6, Pickups},  {7, Parking},
+                        {8, Finish},   {11, Pickups}, {12, Pickups}, {13, Pickups}, {14, Finish}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    Level l(c.level);
+    ASSERT_NE(l.gp, nullptr);
+    GamePlay::Levels& L = l.gp->CurrentLevel();
+    GameObject* end = Part(L, "ParkingZone");
+    switch (c.way) {
+      case Parking:
+        ASSERT_NE(end, nullptr);
+        EXPECT_TRUE(end->ActiveInHierarchy());
+        EXPECT_TRUE(end->CompareTag("end"));
+        EXPECT_TRUE(HasTrigger(*end));
+        ASSERT_TRUE(LevelHandler::ins);  // the gates on the way there
+        EXPECT_FALSE(LevelHandler::ins->checkpoints.empty());
+        break;
+      case Pickups:
+        ASSERT_FALSE(L.checkpointsCount.empty());
+        for (const Ref<GameObject>& p : L.checkpointsCount) {
+          EXPECT_TRUE(p->ActiveInHierarchy()) << p->Name();
+          EXPECT_TRUE(p->CompareTag("PickUp"));
+          EXPECT_TRUE(HasTrigger(*p));
+        }
+        break;
+      case Finish:
+        ASSERT_NE(end, nullptr);
+        EXPECT_TRUE(end->CompareTag("end"));
+        EXPECT_FALSE(end->ActiveSelf());  // shown once the gates are driven
+        ASSERT_TRUE(LevelHandler::ins);
+        EXPECT_FALSE(LevelHandler::ins->checkpoints.empty());
+        EXPECT_FALSE(L.aiVehicles.empty());
+        break;
+    }
+  }
+}
+
+TEST(LevelsBuilt, EachIsItsOwnPlace) {
+  // Where the player starts and where it is headed differ from level to level.
+  std::set<std::pair<int, int>> starts;
+  const content::LevelTable& table = content::GameLevels();
+  for (int level = 1; level <= table.Count("Free"); ++level) {
+    const auto& r = table.slots[std::size_t(table.SlotOf("Free", level))].record;
+    ASSERT_TRUE(r);
+    const bool animal = r->type != T::Vehicle && r->type != T::Race;
+    const Vector3 at = animal ? r->animalStart.at : r->vehicleStart.at;
+    if (level >= 3 && level != 4 && level != 7 && level != 9 && level != 10) {
+      EXPECT_TRUE(starts.insert({int(at.x), int(at.z)}).second) << "level " << level << " starts where another does";
+    }
+  }
+}
+
+TEST(Race, ARivalAtTheFinishFirstLosesTheRaceAndAPlayerThereFirstWinsIt) {
+  struct Case {
+    int level;
+    bool playerFirst;
+    float rivalsAtLeast;  // seconds a rival needs: the automated player drives the course faster
+  };
+  for (const Case& c : {Case{8, false, 70.f}, Case{8, true, 0.f}, Case{14, false, 80.f}}) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << (c.playerFirst ? ", player first" : ", rival first"));
+    const bool playerFirst = c.playerFirst;
+    Level l(c.level);
+    ASSERT_NE(l.gp, nullptr);
+    GamePlay& gp = *l.gp;
+    gp.StartGame();
+    LevelHandler* course = LevelHandler::ins.Get();
+    ASSERT_NE(course, nullptr);
+    course->EnableCheckpoints();
+    GameObject* truck = gp.ChosenVehicle();
+    GameObject* finish = Part(gp.CurrentLevel(), "ParkingZone");
+    ASSERT_NE(finish, nullptr);
+    if (playerFirst) {
+      // Every gate passed, then onto the finish line before any rival gets round.
+      while (course->currentCheckPoint < int(course->checkpoints.size()))
+        course->checkpoints[std::size_t(course->currentCheckPoint)]->Triggered();
+      l.world.Step(2);
+      EXPECT_TRUE(finish->ActiveSelf());
+      truck->transform().SetPosition(finish->transform().Position());
+      ASSERT_TRUE(l.world.StepUntil([&] { return gp.levelUpCanvas->gameObject().ActiveSelf(); }, 60 * 10));
+      l.world.StepSeconds(60.f);  // the rivals come in after: the race stays won
+      EXPECT_FALSE(gp.levelFailCanvas->gameObject().ActiveSelf());
+    } else {
+      // The player never gets going: a rival comes round and the race is lost, after long
+      // enough that a player who drives the course is there first.
+      const float clock = gp.interval;
+      ASSERT_TRUE(l.world.StepUntil([&] { return gp.levelFailCanvas->gameObject().ActiveSelf(); }, 60 * 160));
+      EXPECT_TRUE(l.world.log().Contains("crossed the finish first"));
+      EXPECT_GT(clock - gp.interval, c.rivalsAtLeast);
+      EXPECT_FALSE(finish->ActiveSelf());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace px::test
