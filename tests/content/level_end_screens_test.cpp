@@ -155,8 +155,9 @@ TEST(LevelEndScreens, TruckLevelsHaveTheirOwnCourseOthersNone) {
     int level;
     bool course;
   };
-  // Levels 3 (horse), 4 and 5 (the truck from the start) drive the truck; 6 is a horse course, 8 a race.
-  for (const Case& c : {Case{3, true}, Case{4, true}, Case{5, true}, Case{6, false}, Case{8, false}}) {
+  // Levels 3 (horse), 4 and 5 (the truck from the start) drive the truck, and 8 is a race round its
+  // gates; 6 is a horse course of pickups.
+  for (const Case& c : {Case{3, true}, Case{4, true}, Case{5, true}, Case{6, false}, Case{8, true}}) {
     SCOPED_TRACE(c.level);
     Played p(c.level);
     LevelHandler* course = LevelHandler::ins.Get();
@@ -164,9 +165,10 @@ TEST(LevelEndScreens, TruckLevelsHaveTheirOwnCourseOthersNone) {
     if (!course) continue;
     EXPECT_TRUE(course->transform().IsChildOf(p.gp->CurrentLevel().levelObj->transform()));
     ASSERT_FALSE(course->checkpoints.empty());
-    // An animal level shows no gate before the animal boards; a truck level's course starts with
-    // play, at its first gate.
-    const bool truckLevel = p.gp->CurrentLevel().levelType == GamePlay::LevelType::Vehicle;
+    // An animal level shows no gate before the animal boards; a truck level's course and a race's
+    // start with play, at the first gate.
+    const GamePlay::LevelType type = p.gp->CurrentLevel().levelType;
+    const bool truckLevel = type == GamePlay::LevelType::Vehicle || type == GamePlay::LevelType::Race;
     for (std::size_t i = 0; i < course->checkpoints.size(); ++i) {
       const GameObject& gate = course->checkpoints[i]->gameObject();
       EXPECT_EQ(gate.ActiveSelf(), truckLevel && i == 0) << i;
