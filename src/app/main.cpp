@@ -14,6 +14,7 @@
 #include "px/engine/log_sink.h"
 #include "px/log.h"
 #include "data_dir.h"
+#include "replay.h"
 #include "subsystems.h"
 
 namespace {
@@ -21,7 +22,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: paddock [--help] [--version] [--headless] [--data-dir DIR] [--seed N] [--frames N]\n"
     "               [--scene NAME] [--log FILE] [--window WxH] [--fullscreen] [--screenshot FILE]\n"
-    "               [--frame-time MS] [--frame-jitter] [--verbose]";
+    "               [--frame-time MS] [--frame-jitter] [--verbose] [--record FILE] [--replay FILE]";
 
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/paddock-express";
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1.0, 333.0));
   cli.add_flag("--frame-jitter", frameJitter, "Headless: uneven frames around the frame time, from --seed");
   px::app::AddOptions(cli, extra);
+  px::app::ReplayOptions replayFiles;
+  px::app::AddReplayOptions(cli, replayFiles);
 
   try {
     cli.parse(argc, argv);
@@ -97,11 +100,26 @@ int main(int argc, char** argv) {
   if (!screenshot.empty() && headless) return UsageError("--screenshot needs a window: drop --headless");
   if ((frameMs > 0.0 || frameJitter) && !headless) return UsageError("--frame-time and --frame-jitter need --headless");
   if (std::string err; !px::app::CheckOptions(extra, err)) return UsageError(err);
+  if (std::string err; !px::app::CheckReplayOptions(cli, replayFiles, err)) return UsageError(err);
 
   px::engine::SetLogVerbose(verbose);
   if (!logFile.empty()) {
     std::string err;
     if (!px::engine::SetLogFile(logFile, &err)) return UsageError(err);
+  }
+
+  // A recording notes where the run starts from; a replay takes all of that from its file.
+  std::unique_ptr<px::app::Replay> replay;
+  if (!replayFiles.record.empty() || !replayFiles.replay.empty()) {
+    px::app::RunSetup run{seed,        scene,        dataDir.empty() ? DefaultDataDir() : dataDir, !dataDir.empty(), extra.ads,
+                          extra.noAnalytics, desktop.width, desktop.height, headless, extra.autoplay ? extra.level : -1};
+    std::string err;
+    if (!(replay = px::app::Replay::Open(replayFiles, run, err))) {
+      std::cerr << "paddock: " << err << "\n";
+      return 2;
+    }
+    seed = run.seed, scene = run.scene, dataDir = run.dataDir, extra.ads = run.ads, extra.noAnalytics = run.noAnalytics;
+    if (window.empty()) desktop.width = run.width, desktop.height = run.height;
   }
 
   px::engine::EngineConfig config;
@@ -140,6 +158,7 @@ int main(int argc, char** argv) {
     px::engine::OpenAudioDevice(engine);
   }
 
+  if (replay) replay->Prepare(engine);
   if (std::string err; !px::app::BeforeSceneStart(engine, extra, err)) {
     std::cerr << "paddock: " << err << "\n";
     return 1;
@@ -150,15 +169,19 @@ int main(int argc, char** argv) {
     engine.StartScene(0);
   }
   px::app::AfterSceneStart(engine, extra);
+  if (std::string err; replay && !replay->Attach(engine, err)) return UsageError(err);
 
   long ran = 0;
-  while ((frames < 0 || ran < frames) && !engine.QuitRequested() && backend->PumpEvents()) {
-    engine.Frame(backend->FrameDelta());
+  while ((frames < 0 || ran < frames) && !engine.QuitRequested() && !(replay && replay->Done()) && backend->PumpEvents()) {
+    const float dt = backend->FrameDelta();
+    engine.Frame(replay ? replay->FrameDelta(dt) : dt);
     backend->EndFrame();
     ++ran;
   }
+  const int replayStatus = replay ? replay->Finish(engine) : -1;
   backend->Close();
   if (!headless) px::engine::CloseAudioDevice(engine);
   engine.Shutdown();
-  return px::app::ExitStatus(engine, extra);
+  const int status = px::app::ExitStatus(engine, extra);
+  return replayStatus >= 0 ? replayStatus : status;
 }

@@ -130,6 +130,7 @@ static void BuildScene(Engine& e, int index) {
   for (auto& s : e.Systems()) s->OnSceneUnloaded();
   if (e.prefs().Dirty()) e.prefs().Save();
   reg.active = index;
+  ++reg.builds;
   const std::size_t mark = world.BeginDefer();
   try {
     reg.entries_[std::size_t(index)].build();

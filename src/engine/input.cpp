@@ -64,6 +64,7 @@ bool InputState::SourceActive(InputSource s) const {
 }
 
 void InputState::Latch(float dt) {
+  if (tap) tap->BeforeLatch(*this);
   // The device in use is the one the player picked up last; the automated player stands in for
   // whichever it is and changes nothing.
   for (InputSource s : {InputSource::Keyboard, InputSource::Mouse, InputSource::Gamepad, InputSource::Touch}) {

@@ -37,8 +37,25 @@ class InputState {
   }
   static bool AnySource(const Button& b);
 
+  // Sees (recording) or replaces (replaying) what the sources fed, just before each latch.
+  class Tap {
+   public:
+    virtual ~Tap() = default;
+    virtual void BeforeLatch(InputState& input) = 0;
+  };
+  Tap* tap = nullptr;
+
   // Step 1 of the frame.
   void Latch(float unscaledDt);
+
+  template <class F>
+  void ForEachAxis(F&& fn) {
+    for (auto& [name, a] : axes_) fn(name, a);
+  }
+  template <class F>
+  void ForEachButton(F&& fn) {
+    for (auto& [name, b] : buttons_) fn(name, b);
+  }
 
   Axis& AxisNamed(std::string_view name);
   Button& ButtonNamed(std::string_view name);

@@ -28,6 +28,7 @@ class SceneRegistry {
 
   std::vector<Entry> entries_;
   int active = -1;
+  int builds = 0;  // scenes built so far, a reload of the same scene included
   std::optional<Pending> pending;
 };
 

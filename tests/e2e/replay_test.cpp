@@ -1,0 +1,145 @@
+// Recorded runs play back exactly: a replay ends with the recording's state hash, every time and
+// whether the run was recorded headless or in a window; a file that is damaged, foreign or made
+// by another build is refused with a clear message.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "play_helpers.h"
+#include "px/files.h"
+
+namespace px::test::e2e {
+namespace {
+
+// "state hash 0123456789abcdef" in a record: or replay: line.
+std::string HashIn(const std::string& output, const char* prefix) {
+  const auto at = output.rfind(prefix);
+  if (at == std::string::npos) return {};
+  const auto h = output.find("state hash ", at);
+  return h == std::string::npos ? std::string() : output.substr(h + 11, 16);
+}
+
+Outcome Replay(const std::string& file, const std::string& flags = "--headless") {
+  return Shell(Game() + " " + flags + " --replay '" + file + "'");
+}
+
+TEST(Replay, ALevelRecordedHeadlessReplaysToTheSameHashEveryTime) {
+  TempDir dir, out;
+  PrepareLevels(dir);
+  const std::string file = out.File("level3.replay");
+  const Outcome rec = Shell(AutoplayLevel(3, dir) + " --frame-jitter --record '" + file + "'");
+  ASSERT_EQ(rec.status, 0) << rec.Tail();
+  ASSERT_NE(rec.Summary().find("level 3: completed"), std::string::npos) << rec.Summary();
+  const std::string recorded = HashIn(rec.output, "record: ");
+  ASSERT_EQ(recorded.size(), 16u) << rec.Tail();
+
+  for (int run = 0; run < 2; ++run) {
+    TempDir playIn;  // an empty data directory: the replay brings the saved data it started from
+    const Outcome play = Replay(file, "--headless --data-dir '" + playIn.Path() + "'");
+    EXPECT_EQ(play.status, 0) << play.Tail();
+    EXPECT_EQ(HashIn(play.output, "replay: "), recorded) << play.Tail();
+    EXPECT_NE(play.output.find("(as recorded)"), std::string::npos) << play.Tail();
+    // The level was played to its end: the progress file holds the three stars.
+    const Outcome show = Shell(std::string("'") + PADDOCK_SAVE + "' show '" + playIn.File("dayMode.dat") + "'");
+    EXPECT_EQ(nlohmann::json::parse(show.output, nullptr, false)["Stars"][2], 3) << show.output;
+  }
+}
+
+// The line check the recorder puts after each line.
+std::string Checked(const std::string& body) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : body) h = (h ^ c) * 16777619u;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, " #%08x", h);
+  return body + buf;
+}
+
+std::string ReplaceLine(const std::string& text, const std::string& startsWith, const std::string& newLine) {
+  const auto at = text.find("\n" + startsWith);
+  if (at == std::string::npos) return text;
+  const auto end = text.find('\n', at + 1);
+  return text.substr(0, at + 1) + newLine + text.substr(end);
+}
+
+TEST(Replay, DamagedForeignAndMisfittingFilesAreRefused) {
+  TempDir dir, out;
+  const std::string good = out.File("menu.replay");
+  const Outcome rec = Shell(Game() + " --headless --scene LevelSelection --frames 40 --seed 3 --data-dir '" + dir.Path() + "' --record '" +
+                            good + "'");
+  ASSERT_EQ(rec.status, 0) << rec.Tail();
+  const std::string text = files::Read(good).value();
+  ASSERT_EQ(Replay(good).status, 0);
+
+  const auto header = text.find("\nheader ") + 1;
+  const std::string headerBody = text.substr(header, text.find(" #", header) - header);
+  std::string otherVersion = headerBody;
+  otherVersion.replace(otherVersion.find("\"version\":\""), 11 + 5, "\"version\":\"9.9.9");
+  const auto scene = text.find("\ns 0 ") + 1;
+  const std::string sceneBody = text.substr(scene, text.find(" #", scene) - scene);
+  const std::string otherScene = sceneBody.substr(0, sceneBody.size() - 16) + "0123456789abcdef";
+  std::string flipped = text;
+  flipped[text.find("\nf ", text.size() / 2) + 3] ^= 1;
+
+  struct Case {
+    const char* what;
+    std::string content;  // empty: no file at all
+    int status;
+    const char* says;
+  } cases[] = {
+      {"missing", "", 2, "cannot read"},
+      {"foreign", "hello\nworld\n", 2, "not a replay of this game"},
+      {"other format", "paddock-replay 7\n", 2, "another format"},
+      {"other version", ReplaceLine(text, "header ", Checked(otherVersion)), 2, "recorded with paddock 9.9.9; this is paddock"},
+      {"damaged line", flipped, 2, "the line is damaged"},
+      {"cut mid-line", text.substr(0, text.size() / 2), 2, "the line is damaged"},
+      {"after the end", text + Checked("f 0.0166666675") + "\n", 2, "more after the end line"},
+      {"other levels", ReplaceLine(text, "s 0 ", Checked(otherScene)), 1, "is not built as it was when this replay was recorded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = out.File("case.replay");
+    std::remove(file.c_str());
+    if (!c.content.empty()) {
+      ASSERT_TRUE(files::WriteAtomic(file, c.content));
+    }
+    const Outcome play = Replay(file);
+    EXPECT_EQ(play.status, c.status) << play.Tail();
+    EXPECT_NE(play.output.find(c.says), std::string::npos) << play.Tail();
+  }
+
+  // A data directory that already holds saved data is not overwritten.
+  TempDir own;
+  std::ofstream(own.File("prefs.json")) << R"({"int":{"TotalScore":777}})";
+  const Outcome refused = Replay(good, "--headless --data-dir '" + own.Path() + "'");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.output.find("already holds saved data"), std::string::npos) << refused.output;
+  EXPECT_NE(files::Read(own.File("prefs.json")).value().find("777"), std::string::npos);
+
+  // The run comes from the file alone.
+  const Outcome mixed = Replay(good, "--headless --scene MainScene");
+  EXPECT_EQ(mixed.status, 2);
+  EXPECT_NE(mixed.output.find("leave out --scene"), std::string::npos) << mixed.output;
+}
+
+// A run met in a window plays back headless to the same end.
+TEST(RoadWindow, ARunRecordedInAWindowReplaysHeadlessToTheSameEnd) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  TempDir dir, out;
+  PrepareLevels(dir);
+  const std::string file = out.File("window.replay");
+  const Outcome rec = Shell(Game() + " --window 640x360 --autoplay --scene LevelSelection --level 3 --seed 7 --data-dir '" + dir.Path() +
+                            "' --record '" + file + "'");
+  if (rec.output.find("cannot open a window") != std::string::npos || rec.output.find("OpenGL 3.3 is not available") != std::string::npos)
+    GTEST_SKIP() << "no usable window: " << rec.output;
+  ASSERT_EQ(rec.status, 0) << rec.Tail();
+  const Outcome play = Replay(file);
+  EXPECT_EQ(play.status, 0) << play.Tail();
+  EXPECT_EQ(HashIn(play.output, "replay: "), HashIn(rec.output, "record: ")) << play.Tail();
+}
+
+}  // namespace
+}  // namespace px::test::e2e
