@@ -1,6 +1,8 @@
 // Game objects and components: the scene-facing half of the world.
 #include "px/game_object.h"
 
+#include <utility>
+
 #include "px/engine/engine.h"
 #include "px/engine/world.h"
 #include "px/event.h"
@@ -21,6 +23,12 @@ GameObject::~GameObject() {
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
   return CurrentWorld().CreateObject(std::move(name), parent);
+}
+
+void GameObject::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  std::string from = std::exchange(tag_, std::move(tag));
+  CurrentWorld().Retag(*this, from);
 }
 
 void GameObject::SetActive(bool active) { CurrentWorld().SetObjectActive(*this, active); }
@@ -46,6 +54,11 @@ GameObject* GameObject::Find(std::string_view name) {
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
+  if (const auto* list = CurrentWorld().Tagged(tag)) {
+    for (GameObject* go : *list)
+      if (go->activeInHierarchy_ && !go->destroyRequested_) return go;
+    return nullptr;
+  }
   GameObject* found = nullptr;
   CurrentWorld().ForEachObject([&](GameObject& go) {
     if (!found && go.activeInHierarchy_ && !go.destroyRequested_ && go.tag_ == tag) found = &go;
@@ -55,6 +68,11 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
   std::vector<GameObject*> out;
+  if (const auto* list = CurrentWorld().Tagged(tag)) {
+    for (GameObject* go : *list)
+      if (go->activeInHierarchy_ && !go->destroyRequested_) out.push_back(go);
+    return out;
+  }
   CurrentWorld().ForEachObject([&](GameObject& go) {
     if (go.activeInHierarchy_ && !go.destroyRequested_ && go.tag_ == tag) out.push_back(&go);
   });

@@ -42,6 +42,33 @@ World::~World() {
 
 std::size_t World::ObjectCount() const { return liveObjects_; }
 
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+bool ByCreation(const GameObject* a, const GameObject* b) { return a->CreationOrder() < b->CreationOrder(); }
+}  // namespace
+
+void World::Untag(GameObject& go, std::string_view tag) {
+  if (tag == kUntagged) return;
+  if (auto it = tagged_.find(tag); it != tagged_.end()) {
+    auto& list = it->second;
+    if (auto at = std::find(list.begin(), list.end(), &go); at != list.end()) list.erase(at);
+  }
+}
+
+void World::Retag(GameObject& go, const std::string& from) {
+  Untag(go, from);
+  if (go.Tag() == kUntagged || go.Tag().empty()) return;
+  auto& list = tagged_[go.Tag()];
+  list.insert(std::upper_bound(list.begin(), list.end(), &go, ByCreation), &go);
+}
+
+const std::vector<GameObject*>* World::Tagged(std::string_view tag) const {
+  if (tag == kUntagged) return nullptr;
+  static const std::vector<GameObject*> none;
+  auto it = tagged_.find(tag);
+  return it == tagged_.end() ? &none : &it->second;
+}
+
 std::size_t World::BeginDefer() {
   ++deferDepth_;
   return deferred_.size();
@@ -302,6 +329,7 @@ void World::DestroyNow(std::vector<GameObject*>& roots) {
       child->gameObject().OnParentChanged();
     }
     std::size_t idx = go->worldIndex_;
+    Untag(*go);
     if (idx < objects_.size() && objects_[idx].get() == go) {
       objects_[idx].reset();
       --liveObjects_;

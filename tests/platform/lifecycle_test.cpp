@@ -211,5 +211,37 @@ TEST(Lifecycle, FindersSeeActiveObjectsOnly) {
   EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 1u);
 }
 
+// Finding by tag follows the tags as they change, in creation order, and forgets what is gone.
+TEST(Lifecycle, FindingByTagFollowsRetaggingAndDestroys) {
+  TestWorld world;
+  GameObject *a = nullptr, *b = nullptr, *c = nullptr;
+  world.Build([&] {
+    a = GameObject::Create("A");
+    b = GameObject::Create("B");
+    c = GameObject::Create("C");
+    c->SetTag("Gate");
+    a->SetTag("Gate");  // tagged after C, found before it: creation order counts
+    b->SetTag("Gate");
+    b->SetTag("Wall");
+  });
+  auto names = [](const std::vector<GameObject*>& list) {
+    std::string out;
+    for (GameObject* g : list) out += g->Name();
+    return out;
+  };
+  EXPECT_EQ(names(GameObject::FindGameObjectsWithTag("Gate")), "AC");
+  EXPECT_EQ(GameObject::FindWithTag("Wall"), b);
+  EXPECT_EQ(GameObject::FindWithTag("Nothing"), nullptr);
+  a->SetActive(false);
+  EXPECT_EQ(GameObject::FindWithTag("Gate"), c);
+  a->SetActive(true);
+  Destroy(a);
+  EXPECT_EQ(GameObject::FindWithTag("Gate"), c);  // going at the end of the frame: no longer found
+  world.Step();
+  b->SetTag("Gate");
+  EXPECT_EQ(names(GameObject::FindGameObjectsWithTag("Gate")), "BC");
+  EXPECT_TRUE(GameObject::FindGameObjectsWithTag("Wall").empty());
+}
+
 }  // namespace
 }  // namespace px::test

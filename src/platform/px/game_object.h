@@ -57,7 +57,7 @@ class GameObject final : public Object {
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& Tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int Layer() const { return layer_; }
   void SetLayer(int layer) { layer_ = layer; }
@@ -122,6 +122,7 @@ class GameObject final : public Object {
 
   // Engine bookkeeping
   bool KeptAcrossScenes() const { return keep_; }
+  std::uint32_t CreationOrder() const { return creationOrder_; }
   bool DestroyRequested() const { return destroyRequested_; }
 
  private:

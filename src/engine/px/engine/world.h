@@ -6,7 +6,11 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "px/binding.h"
 
 #include "px/game_object.h"
 #include "px/routine.h"
@@ -96,6 +100,11 @@ class World {
   }
   std::size_t ObjectCount() const;
 
+  // Objects by tag, in creation order (the order ForEachObject visits them); "Untagged" is not
+  // indexed. Kept up to date as tags change and objects are destroyed.
+  void Retag(GameObject& go, const std::string& from);
+  const std::vector<GameObject*>* Tagged(std::string_view tag) const;
+
   const TimeState* time = nullptr;  // set by the engine
 
  private:
@@ -109,10 +118,13 @@ class World {
   void PropagateActivity(GameObject& root);
   void DestroyNow(std::vector<GameObject*>& roots);
   void RemoveFromLists(Component& c);
+  void Untag(GameObject& go, std::string_view tag);
+  void Untag(GameObject& go) { Untag(go, go.Tag()); }
   void CompactLists();
   void SweepRoutines();
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>> tagged_;
   std::size_t liveObjects_ = 0;
   std::vector<Component*> updates_, fixeds_, lates_;
   bool listsDirty_ = false;
