@@ -41,6 +41,13 @@ AudioClipPtr Make(const char* name, std::vector<float> s, float peak = 0.8f) {
   return AudioClip::Create(name, std::move(s), 1, kRate);
 }
 
+// Synthesised when first played: a game that never plays a sound (headless) never pays for it,
+// and a scene starts without waiting for its music.
+template <class F>
+AudioClipPtr Lazy(const char* name, float seconds, F make) {
+  return AudioClip::CreateDeferred(name, std::size_t(seconds * kRate), 1, kRate, [make] { return make()->Samples(); });
+}
+
 // A hoof or paw: a low knock with a short burst of grit.
 void Knock(std::vector<float>& s, float at, float pitch, float weight, Noise& n) {
   const std::size_t start = std::size_t(at * kRate);
@@ -56,28 +63,28 @@ void Knock(std::vector<float>& s, float at, float pitch, float weight, Noise& n)
 }  // namespace
 
 AudioClipPtr Hooves() {
-  static const AudioClipPtr c = [] {
+  static const AudioClipPtr c = Lazy("hooves", 0.6f, [] {
     auto s = Buffer(0.6f);
     Noise n;
     const float beats[] = {0.f, 0.11f, 0.3f, 0.41f};
     for (int i = 0; i < 4; ++i) Knock(s, beats[i], i % 2 ? 160.f : 190.f, i % 2 ? 0.7f : 1.f, n);
     return Make("hooves", std::move(s), 0.7f);
-  }();
+  });
   return c;
 }
 
 AudioClipPtr Paws() {
-  static const AudioClipPtr c = [] {
+  static const AudioClipPtr c = Lazy("paws", 0.4f, [] {
     auto s = Buffer(0.4f);
     Noise n;
     for (int i = 0; i < 4; ++i) Knock(s, 0.1f * float(i), 320.f, 0.5f, n);
     return Make("paws", std::move(s), 0.4f);
-  }();
+  });
   return c;
 }
 
 AudioClipPtr Engine() {
-  static const AudioClipPtr c = [] {
+  static const AudioClipPtr c = Lazy("engine", 1.f, [] {
     // Whole numbers of cycles in one second, so the loop joins without a click.
     auto s = Buffer(1.f);
     Noise n;
@@ -90,12 +97,12 @@ AudioClipPtr Engine() {
              0.15f * std::sin(kTau * 168.f * t) * firing + 0.4f * lp;
     }
     return Make("engine", std::move(s), 0.5f);
-  }();
+  });
   return c;
 }
 
 AudioClipPtr Rotor() {
-  static const AudioClipPtr c = [] {
+  static const AudioClipPtr c = Lazy("rotor", 1.f, [] {
     auto s = Buffer(1.f);
     Noise n;
     float lp = 0.f;
@@ -106,12 +113,12 @@ AudioClipPtr Rotor() {
       s[i] = chop * (lp * 1.5f + 0.4f * std::sin(kTau * 70.f * t)) + 0.1f * std::sin(kTau * 35.f * t);
     }
     return Make("rotor", std::move(s), 0.5f);
-  }();
+  });
   return c;
 }
 
 AudioClipPtr Door() {
-  static const AudioClipPtr c = [] {
+  static const AudioClipPtr c = Lazy("door", 0.9f, [] {
     auto s = Buffer(0.9f);
     Noise n;
     for (std::size_t i = 0; i < std::size_t(0.6f * kRate); ++i) {
@@ -121,12 +128,12 @@ AudioClipPtr Door() {
     }
     Knock(s, 0.62f, 90.f, 2.f, n);
     return Make("door", std::move(s), 0.7f);
-  }();
+  });
   return c;
 }
 
 AudioClipPtr Chime() {
-  static const AudioClipPtr c = [] {
+  static const AudioClipPtr c = Lazy("chime", 0.7f, [] {
     auto s = Buffer(0.7f);
     for (std::size_t i = 0; i < s.size(); ++i) {
       const float t = float(i) / kRate;
@@ -134,12 +141,12 @@ AudioClipPtr Chime() {
              std::sin(kTau * 1975.5f * t) * Env(t - 0.09f, 0.003f, 0.25f) * (t > 0.09f ? 1.f : 0.f);
     }
     return Make("chime", std::move(s), 0.6f);
-  }();
+  });
   return c;
 }
 
 AudioClipPtr Cheer() {
-  static const AudioClipPtr c = [] {
+  static const AudioClipPtr c = Lazy("cheer", 2.2f, [] {
     auto s = Buffer(2.2f);
     Noise n;
     float band = 0.f, low = 0.f;
@@ -157,12 +164,12 @@ AudioClipPtr Cheer() {
       s[i] = swell * (band * 0.8f + voices);
     }
     return Make("cheer", std::move(s), 0.6f);
-  }();
+  });
   return c;
 }
 
 AudioClipPtr Fanfare() {
-  static const AudioClipPtr c = [] {
+  static const AudioClipPtr c = Lazy("fanfare", 1.4f, [] {
     auto s = Buffer(1.4f);
     const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
     const float at[] = {0.f, 0.15f, 0.3f, 0.5f};
@@ -173,12 +180,12 @@ AudioClipPtr Fanfare() {
         s[i] += e * (std::sin(kTau * notes[k] * t) + 0.3f * std::sin(kTau * 2.f * notes[k] * t));
       }
     return Make("fanfare", std::move(s), 0.7f);
-  }();
+  });
   return c;
 }
 
 AudioClipPtr FailTone() {
-  static const AudioClipPtr c = [] {
+  static const AudioClipPtr c = Lazy("fail", 1.2f, [] {
     auto s = Buffer(1.2f);
     const float notes[] = {392.f, 349.23f, 293.66f};
     for (int k = 0; k < 3; ++k)
@@ -187,24 +194,24 @@ AudioClipPtr FailTone() {
         s[i] += Env(t, 0.01f, 0.3f) * std::sin(kTau * notes[k] * t) * (1.f + 0.2f * std::sin(kTau * 6.f * t));
       }
     return Make("fail", std::move(s), 0.6f);
-  }();
+  });
   return c;
 }
 
 AudioClipPtr Click() {
-  static const AudioClipPtr c = [] {
+  static const AudioClipPtr c = Lazy("click", 0.06f, [] {
     auto s = Buffer(0.06f);
     for (std::size_t i = 0; i < s.size(); ++i) {
       const float t = float(i) / kRate;
       s[i] = std::sin(kTau * 1800.f * t) * Env(t, 0.001f, 0.01f);
     }
     return Make("click", std::move(s), 0.5f);
-  }();
+  });
   return c;
 }
 
 AudioClipPtr Checkpoint() {
-  static const AudioClipPtr c = [] {
+  static const AudioClipPtr c = Lazy("checkpoint", 0.4f, [] {
     auto s = Buffer(0.4f);
     for (std::size_t i = 0; i < s.size(); ++i) {
       const float t = float(i) / kRate;
@@ -212,24 +219,24 @@ AudioClipPtr Checkpoint() {
       s[i] = std::sin(kTau * f * t) * Env(t < 0.1f ? t : t - 0.1f, 0.003f, 0.08f);
     }
     return Make("checkpoint", std::move(s), 0.6f);
-  }();
+  });
   return c;
 }
 
 AudioClipPtr RodKnock() {
-  static const AudioClipPtr c = [] {
+  static const AudioClipPtr c = Lazy("rodknock", 0.5f, [] {
     auto s = Buffer(0.5f);
     Noise n;
     Knock(s, 0.f, 420.f, 1.f, n);
     Knock(s, 0.16f, 300.f, 0.6f, n);  // the bar landing
     Knock(s, 0.27f, 260.f, 0.3f, n);
     return Make("rodknock", std::move(s), 0.75f);
-  }();
+  });
   return c;
 }
 
 AudioClipPtr Bonus() {
-  static const AudioClipPtr c = [] {
+  static const AudioClipPtr c = Lazy("bonus", 1.1f, [] {
     auto s = Buffer(1.1f);
     const float notes[] = {1046.5f, 1318.5f, 1568.f};  // C, E, G
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -241,12 +248,12 @@ AudioClipPtr Bonus() {
       }
     }
     return Make("bonus", std::move(s), 0.6f);
-  }();
+  });
   return c;
 }
 
 AudioClipPtr Music() {
-  static const AudioClipPtr c = [] {
+  static const AudioClipPtr c = Lazy("music", 16.f, [] {
     // Eight bars of a bright country loop at 120 beats a minute: I - V - vi - IV, twice.
     constexpr float beat = 0.5f;
     auto s = Buffer(16.f * beat * 2.f);
@@ -273,7 +280,7 @@ AudioClipPtr Music() {
       }
     }
     return Make("music", std::move(s), 0.35f);
-  }();
+  });
   return c;
 }
 

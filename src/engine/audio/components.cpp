@@ -20,6 +20,21 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels,
     : name_(std::move(name)), samples_(std::move(samples)), channels_(std::clamp(channels, 1, 2)),
       frequency_(frequency > 0 ? frequency : 44100) {
   samples_.resize(samples_.size() - samples_.size() % std::size_t(channels_));  // whole frames only
+  frames_ = samples_.size() / std::size_t(channels_);
+}
+
+AudioClip::AudioClip(std::string name, std::size_t frames, int channels, int frequency, Synth make)
+    : name_(std::move(name)), make_(std::move(make)), frames_(frames), channels_(std::clamp(channels, 1, 2)),
+      frequency_(frequency > 0 ? frequency : 44100), deferred_(true) {}
+
+const std::vector<float>& AudioClip::Samples() const {
+  if (deferred_) {
+    std::call_once(made_, [this] {
+      samples_ = make_ ? make_() : std::vector<float>();
+      samples_.resize(frames_ * std::size_t(channels_), 0.f);  // exactly the length promised
+    });
+  }
+  return samples_;
 }
 
 AudioSource::~AudioSource() {

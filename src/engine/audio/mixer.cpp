@@ -23,6 +23,7 @@ void Mixer::SetFormat(int sampleRate, int channels) {
 
 std::uint32_t Mixer::Play(const AudioClipPtr& clip, float gain, bool loop, float pitch, std::uint64_t owner) {
   if (!clip || clip->Frames() == 0 || clip->Frequency() <= 0) return 0;
+  clip->Samples();  // a clip made on first use is made here, not on the device's thread
   std::lock_guard lock(mutex_);
   std::erase_if(voices_, [](const Voice& v) { return v.finished; });
   if (voices_.size() >= kMaxVoices) voices_.erase(voices_.begin());

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,18 +25,30 @@ class AudioClip {
     return std::make_shared<AudioClip>(std::move(name), std::move(samples), channels, frequency);
   }
 
+  // A clip of `frames` frames whose samples `make` gives the first time they are asked for (on
+  // the thread that asks first); its length is known before.
+  using Synth = std::function<std::vector<float>()>;
+  AudioClip(std::string name, std::size_t frames, int channels, int frequency, Synth make);
+  static std::shared_ptr<AudioClip> CreateDeferred(std::string name, std::size_t frames, int channels, int frequency, Synth make) {
+    return std::make_shared<AudioClip>(std::move(name), frames, channels, frequency, std::move(make));
+  }
+
   const std::string& Name() const { return name_; }
   int Channels() const { return channels_; }
   int Frequency() const { return frequency_; }
-  std::size_t Frames() const { return samples_.size() / std::size_t(channels_); }
+  std::size_t Frames() const { return frames_; }
   float Length() const { return float(Frames()) / float(frequency_); }  // seconds
-  const std::vector<float>& Samples() const { return samples_; }
+  const std::vector<float>& Samples() const;
 
  private:
   std::string name_;
-  std::vector<float> samples_;
+  mutable std::vector<float> samples_;
+  Synth make_;
+  mutable std::once_flag made_;
+  std::size_t frames_;
   int channels_;
   int frequency_;
+  bool deferred_ = false;
 };
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;
