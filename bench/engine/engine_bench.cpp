@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "px/engine/engine.h"
+#include "px/engine/frame_pacer.h"
 #include "px/engine/log_sink.h"
 #include "px/game_object.h"
 #include "px/prefs.h"
@@ -70,6 +71,14 @@ void BM_PrefsWrite(benchmark::State& state) {
   for (auto _ : state) px::PlayerPrefs::SetInt("TotalScore", ++v);
 }
 BENCHMARK(BM_PrefsWrite);
+
+// The window's frame limiter at 120 frames a second: the CPU column is the processor time of a
+// paced frame, which sleeping keeps to microseconds (the wall time is the frame's 8.3 ms).
+void BM_FramePacerAt120Fps(benchmark::State& state) {
+  px::engine::FramePacer pacer;
+  for (auto _ : state) pacer.Wait(1.0 / 120.0);
+}
+BENCHMARK(BM_FramePacerAt120Fps)->Iterations(120)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "px/application.h"
 #include "px/engine/backend.h"
 #include "px/engine/engine.h"
+#include "px/engine/frame_pacer.h"
 #include "px/engine/ui_draw.h"
 #include "px/input.h"
 #include "px/log.h"
@@ -104,7 +105,7 @@ class DesktopBackend final : public Backend {
   std::vector<std::uint8_t> lastFrame_;
   int lastFrameWidth_ = 0, lastFrameHeight_ = 0;
   Uint64 lastTick_ = 0;
-  Uint64 frameStart_ = 0;
+  FramePacer pacer_;
   bool screenSaverHeld_ = false;
   // The last windowed size and place: what fullscreen goes back to, and what the next run opens.
   int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
@@ -192,7 +193,6 @@ bool DesktopBackend::Open(std::string* error) {
   system_ = engine_.AddSystem(std::make_unique<RenderSystem>(this));
   UpdateSize();
   lastTick_ = SDL_GetPerformanceCounter();
-  frameStart_ = lastTick_;
   return true;
 }
 
@@ -501,17 +501,9 @@ void DesktopBackend::EndFrame() {
   SDL_GL_SwapWindow(window_);
 
   // Frame limiter: several of the game's steps are per frame, so the pace must not run away
-  // where vsync is missing (virtual displays, some drivers).
+  // where vsync is missing (virtual displays, some drivers). It sleeps; it never spins.
   const int fps = engine_.app.targetFrameRate > 0 ? engine_.app.targetFrameRate : 60;
-  const double period = 1.0 / double(fps);
-  const double freq = double(SDL_GetPerformanceFrequency());
-  for (;;) {
-    const double elapsed = double(SDL_GetPerformanceCounter() - frameStart_) / freq;
-    const double left = period - elapsed;
-    if (left <= 0.0005) break;
-    if (left > 0.002) SDL_Delay(Uint32((left - 0.001) * 1000.0));
-  }
-  frameStart_ = SDL_GetPerformanceCounter();
+  pacer_.Wait(1.0 / double(fps));
 }
 
 void DesktopBackend::Close() {
