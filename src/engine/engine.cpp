@@ -2,9 +2,7 @@
 // Application, Screen, MainThread), all routed to the running engine.
 #include "px/engine/engine.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
@@ -22,7 +20,6 @@
 #include "px/scene.h"
 #include "px/time.h"
 
-extern char** environ;
 
 namespace px::engine {
 namespace {
@@ -245,21 +242,14 @@ bool Engine::OpenLink(std::string_view url) {
     return false;
   }
   openedLinks_.emplace_back(url);
-  if (!config_.openLinks) {
+  if (!config_.openLinks || !linkOpener_) {
     Log::Info("open link: {}", url);
     return true;
   }
-  // The address goes to the opener as one argument; no shell sees it.
-  std::string arg(url);
-  char prog[] = "xdg-open";
-  char* argv[] = {prog, arg.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) != 0) {
-    Log::Error("could not start the link opener for {}", url);
+  if (!linkOpener_(std::string(url))) {
+    Log::Error("could not open the link {}", url);
     return false;
   }
-  // Reap it without waiting: the opener returns at once on desktops.
-  ::waitpid(pid, nullptr, WNOHANG);
   return true;
 }
 

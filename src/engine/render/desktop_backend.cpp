@@ -191,12 +191,19 @@ bool DesktopBackend::Open(std::string* error) {
             reinterpret_cast<const char*>(glGetString(GL_VERSION)), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
   system_ = engine_.AddSystem(std::make_unique<RenderSystem>(this));
+  // Web links open in the desktop's browser through SDL: the address is never seen by a shell.
+  engine_.SetLinkOpener([](const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    Log::Error("the browser could not be started for {}: {}", url, SDL_GetError());
+    return false;
+  });
   UpdateSize();
   lastTick_ = SDL_GetPerformanceCounter();
   return true;
 }
 
 void DesktopBackend::Shutdown() {
+  engine_.SetLinkOpener({});
   if (screenSaverHeld_) {
     SDL_EnableScreenSaver();
     screenSaverHeld_ = false;

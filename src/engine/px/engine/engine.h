@@ -110,7 +110,11 @@ class Engine {
     int screenHeight = 720;
   };
   AppState app;
+  // Checks the address (plain http or https only) and hands it to the opener the desktop back
+  // end installed (SDL's URL opener); with none, or with links off, it is only logged.
   bool OpenLink(std::string_view url);
+  using LinkOpener = std::function<bool(const std::string& url)>;
+  void SetLinkOpener(LinkOpener opener) { linkOpener_ = std::move(opener); }
 
  private:
   EngineConfig config_;
@@ -121,6 +125,7 @@ class Engine {
   std::unique_ptr<TimeState> time_;
   std::vector<std::unique_ptr<System>> systems_;
   std::vector<std::string> openedLinks_;
+  LinkOpener linkOpener_;
   bool shutDown_ = false;
 };
 
