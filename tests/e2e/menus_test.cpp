@@ -15,24 +15,15 @@
 #include <string>
 
 #include "px/files.h"
+#include "play_helpers.h"
 #include "px/test/test_world.h"
 
 namespace px::test {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string output;
-};
+using e2e::Outcome;
 
-Outcome Paddock(const std::string& args) {
-  FILE* p = ::popen((std::string("'") + PADDOCK_BINARY + "' " + args + " 2>&1").c_str(), "r");
-  std::string out;
-  char buf[512];
-  while (p && std::fgets(buf, sizeof buf, p)) out += buf;
-  const int rc = p ? ::pclose(p) : -1;
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, out};
-}
+Outcome Paddock(const std::string& args) { return e2e::Shell(e2e::Game() + " " + args); }
 
 std::string Tail(const std::string& s) { return s.substr(s.size() > 3000 ? s.size() - 3000 : 0); }
 

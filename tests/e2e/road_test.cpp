@@ -19,24 +19,15 @@
 #include <string>
 
 #include "px/files.h"
+#include "play_helpers.h"
 #include "px/test/test_world.h"
 
 namespace px::test {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string output;
-};
+using e2e::Outcome;
+using e2e::Shell;
 
-Outcome Shell(const std::string& cmd) {
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  std::string out;
-  char buf[512];
-  while (p && std::fgets(buf, sizeof buf, p)) out += buf;
-  const int rc = p ? ::pclose(p) : -1;
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, out};
-}
 
 nlohmann::json Progress(const TempDir& dir) {
   const Outcome show = Shell(std::string("'") + PADDOCK_SAVE + "' show '" + dir.File("dayMode.dat") + "'");

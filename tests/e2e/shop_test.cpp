@@ -16,29 +16,20 @@
 #include <vector>
 
 #include "px/files.h"
+#include "play_helpers.h"
 #include "px/test/test_world.h"
 
 namespace px::test {
 namespace {
 
-struct Finished {
-  int status;
-  std::string output;
-};
+using e2e::Outcome;
+using e2e::Shell;
 
-Finished Shell(const std::string& cmd) {
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  std::string out;
-  char buf[512];
-  while (p && std::fgets(buf, sizeof buf, p)) out += buf;
-  const int rc = p ? ::pclose(p) : -1;
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, out};
-}
 
 nlohmann::json Prefs(const TempDir& dir) { return nlohmann::json::parse(files::Read(dir.File("prefs.json")).value()); }
 
 // Level 1 from a first start's progress, with `coins`; stops a few seconds into the level.
-Finished ToLevelOne(const TempDir& dir, int coins, bool buy) {
+Outcome ToLevelOne(const TempDir& dir, int coins, bool buy) {
   std::ofstream(dir.File("prefs.json")) << R"({"int":{"TotalScore":)" << coins << R"(},"string":{"Modeselection":"Free"}})";
   return Shell(std::string("'") + PADDOCK_BINARY + "' --headless --autoplay --scene LevelSelection --level 1" +
                (buy ? " --buy" : "") + " --seed 3 --frames 1200 --data-dir '" + dir.Path() + "' --log '" +
@@ -108,7 +99,7 @@ TEST(ShopWindow, EachVehicleScreenIsDrawn) {
     std::ofstream(dir.File("prefs.json")) << R"({"int":{"CurrentLevel":)" << s.level
                                           << R"(,"TotalScore":2500},"string":{"Modeselection":"Free"}})";
     const std::string shot = dir.File("shot.png");
-    const Finished run = Shell(std::string("'") + PADDOCK_BINARY + "' --scene " + s.scene + " --window 640x360 --frames 20 --screenshot '" +
+    const Outcome run = Shell(std::string("'") + PADDOCK_BINARY + "' --scene " + s.scene + " --window 640x360 --frames 20 --screenshot '" +
                           shot + "' --data-dir '" + dir.Path() + "'");
     if (run.output.find("cannot open a window") != std::string::npos || run.output.find("OpenGL 3.3 is not available") != std::string::npos)
       GTEST_SKIP() << "no usable window: " << run.output;
