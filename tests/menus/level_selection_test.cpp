@@ -15,6 +15,7 @@
 #include "px/scene.h"
 #include "px/state/level_manger.h"
 #include "px/state/nrbf.h"
+#include "px/test/rewarded_ads.h"
 #include "px/test/test_world.h"
 #include "px/ui.h"
 
@@ -22,27 +23,7 @@ namespace {
 
 constexpr int kLevels = 14;  // the simple mode's level list
 
-class FakeAds final : public px::AdMediation {
- public:
-  bool video = false;
-  bool interstitial = false;
-  int videosShown = 0;
-  int interstitialsShown = 0;
-
-  void Initialize() override {}
-  void ShowBanner(px::AdPosition, px::BannerKind) override {}
-  void HideBanner() override {}
-  void ShowMediumRectangle(px::AdPosition) override {}
-  void HideMediumRectangle() override {}
-  bool IsInterstitialAvailable() override { return false; }
-  void ShowInterstitial(px::AdClosed) override {}
-  bool IsAppOpenAvailable() override { return false; }
-  void ShowAppOpen(px::AdClosed) override {}
-  bool IsRewardedVideoAvailable() override { return video; }
-  void ShowRewardedVideo(px::AdClosed) override { ++videosShown; }
-  bool IsRewardedInterstitialAvailable() override { return interstitial; }
-  void ShowRewardedInterstitial(px::AdClosed) override { ++interstitialsShown; }
-};
+using FakeAds = px::test::RewardedAds;
 
 // What one level button shows.
 struct Look {

@@ -17,6 +17,7 @@
 #include "px/prefs.h"
 #include "px/scene.h"
 #include "px/shop/player_data.h"
+#include "px/test/rewarded_ads.h"
 #include "px/test/test_world.h"
 #include "px/ui.h"
 
@@ -24,24 +25,7 @@ namespace {
 
 using px::PlayerPrefs;
 
-class FakeAds final : public px::AdMediation {
- public:
-  bool video = true;
-  int shown = 0;
-  void Initialize() override {}
-  void ShowBanner(px::AdPosition, px::BannerKind) override {}
-  void HideBanner() override {}
-  void ShowMediumRectangle(px::AdPosition) override {}
-  void HideMediumRectangle() override {}
-  bool IsInterstitialAvailable() override { return false; }
-  void ShowInterstitial(px::AdClosed) override {}
-  bool IsAppOpenAvailable() override { return false; }
-  void ShowAppOpen(px::AdClosed) override {}
-  bool IsRewardedVideoAvailable() override { return video; }
-  void ShowRewardedVideo(px::AdClosed) override { ++shown; }
-  bool IsRewardedInterstitialAvailable() override { return false; }
-  void ShowRewardedInterstitial(px::AdClosed) override {}
-};
+using FakeAds = px::test::RewardedAds;
 
 struct Showroom {
   std::shared_ptr<FakeAds> ads = std::make_shared<FakeAds>();
@@ -49,6 +33,7 @@ struct Showroom {
   px::test::TestWorld world;
 
   explicit Showroom(int coins = 0) {
+    ads->video = true;  // a video is on hand unless a test says otherwise
     px::engine::InstallUi(world.engine());
     PlayerData::currency = coins;
     world.AddScene("InAppPurchase", px::content::BuildInAppPurchaseScene);
@@ -131,7 +116,7 @@ TEST(Showroom, CoinVideosCountOnlyAfterTheNextBrowse) {
   s.Press("WatchVideo", 1);  // the coins video on the panel
   s.Press("WatchVideo", 1);
   EXPECT_EQ(PlayerData::currency, 200);
-  EXPECT_EQ(s.ads->shown, 2);
+  EXPECT_EQ(s.ads->videosShown, 2);
   EXPECT_EQ(PlayerPrefs::GetInt("AdsWatched"), 2);
   EXPECT_EQ(s.p().adsWatched_txt->GetText(), "2");
   s.Press("ItemShow");

@@ -15,32 +15,14 @@
 #include "px/input.h"
 #include "px/prefs.h"
 #include "px/scene.h"
+#include "px/test/rewarded_ads.h"
 #include "px/test/test_world.h"
 
 namespace {
 
 using px::PlayerPrefs;
 
-class FakeAds final : public px::AdMediation {
- public:
-  bool video = false;
-  bool interstitial = false;
-  int balanceWhenShown = -1;  // the coins had already come when the video started
-
-  void Initialize() override {}
-  void ShowBanner(px::AdPosition, px::BannerKind) override {}
-  void HideBanner() override {}
-  void ShowMediumRectangle(px::AdPosition) override {}
-  void HideMediumRectangle() override {}
-  bool IsInterstitialAvailable() override { return false; }
-  void ShowInterstitial(px::AdClosed) override {}
-  bool IsAppOpenAvailable() override { return false; }
-  void ShowAppOpen(px::AdClosed) override {}
-  bool IsRewardedVideoAvailable() override { return video; }
-  void ShowRewardedVideo(px::AdClosed) override { balanceWhenShown = PlayerPrefs::GetInt("TotalScore"); }
-  bool IsRewardedInterstitialAvailable() override { return interstitial; }
-  void ShowRewardedInterstitial(px::AdClosed) override { balanceWhenShown = PlayerPrefs::GetInt("TotalScore"); }
-};
+using FakeAds = px::test::RewardedAds;
 
 // The real "Shop" scene before level `level`, with stand-ins for the scenes it leads to.
 struct Screen {
