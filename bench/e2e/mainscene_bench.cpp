@@ -32,6 +32,20 @@ std::unique_ptr<px::engine::Engine> LevelEngine(int level) {
   return e;
 }
 
+// A headless start to the first frame of the gameplay scene: the engine, its systems, the scene
+// built with every level slot, and its first frame. The first repetition is the program's first
+// start (nothing made before); the later ones show what a scene reload costs.
+void BM_HeadlessStartToFirstMainSceneFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    auto e = LevelEngine(3);
+    e->Frame(1.f / 60.f);
+    state.PauseTiming();
+    e.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_HeadlessStartToFirstMainSceneFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
 void BM_MainSceneDrivingFrame(benchmark::State& state) {
   auto e = LevelEngine(4);  // the truck level: driving from the start
   px::content::AutoPlayReport report;

@@ -68,6 +68,16 @@ std::string Hex(std::uint8_t b) {
   return std::string("0x") + digits[b >> 4] + digits[b & 15];
 }
 
+// What a field is called in an error: two parts, joined only when a failure is written, so that
+// reading a good file builds no text at all.
+struct Label {
+  Label(std::string_view whole) : head(whole) {}  // NOLINT: a plain name is a label
+  Label(const char* whole) : head(whole) {}       // NOLINT
+  Label(std::string_view h, std::string_view m, std::string_view t = {}) : head(h), mid(m), tail(t) {}
+  std::string Str() const { return std::string(head) + std::string(mid) + std::string(tail); }
+  std::string_view head, mid, tail;
+};
+
 // Reads little-endian fields, never past the end; the first failure is kept and every later
 // read fails too, so the parser can be written straight through and checked at its steps.
 class Cursor {
@@ -83,46 +93,45 @@ class Cursor {
     if (!error_) error_ = ReadError{at, std::move(what)};
     return false;
   }
-  bool Need(std::size_t n, std::string_view what) {
+  bool Need(std::size_t n, Label what) {
     if (Failed()) return false;
     if (Left() >= n) return true;
-    return Fail(pos_, std::string(what) + " truncated: needs " + std::to_string(n) + " byte" + (n == 1 ? "" : "s") +
+    return Fail(pos_, what.Str() + " truncated: needs " + std::to_string(n) + " byte" + (n == 1 ? "" : "s") +
                           ", " + std::to_string(Left()) + " left");
   }
 
-  std::optional<std::uint8_t> Byte(std::string_view what) {
+  std::optional<std::uint8_t> Byte(Label what) {
     if (!Need(1, what)) return std::nullopt;
     return static_cast<std::uint8_t>(bytes_[pos_++]);
   }
-  std::optional<std::int32_t> Int32(std::string_view what) {
+  std::optional<std::int32_t> Int32(Label what) {
     if (!Need(4, what)) return std::nullopt;
-    std::uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= std::uint32_t(static_cast<std::uint8_t>(bytes_[pos_ + i])) << (8 * i);
+    const std::int32_t v = Int32At(pos_);
     pos_ += 4;
-    return static_cast<std::int32_t>(u);
+    return v;
   }
-  std::optional<bool> Bool(std::string_view what) {
+  std::optional<bool> Bool(Label what) {
     const std::size_t at = pos_;
     auto b = Byte(what);
     if (!b) return std::nullopt;
     if (*b > 1) {
-      Fail(at, "expected " + std::string(what) + " as 0 or 1, found " + Hex(*b));
+      Fail(at, "expected " + what.Str() + " as 0 or 1, found " + Hex(*b));
       return std::nullopt;
     }
     return *b == 1;
   }
-  std::optional<std::string_view> String(std::string_view what) {
+  std::optional<std::string_view> String(Label what) {
     if (Failed()) return std::nullopt;
     const std::size_t at = pos_;
     std::uint32_t length = 0;
     for (int i = 0; i < 5; ++i) {
       if (Left() == 0) {
-        Fail(pos_, std::string(what) + " length truncated: needs 1 byte, 0 left");
+        Fail(pos_, what.Str() + " length truncated: needs 1 byte, 0 left");
         return std::nullopt;
       }
       const auto b = static_cast<std::uint8_t>(bytes_[pos_++]);
       if (i == 4 && (b & 0xf8)) {
-        Fail(at, "expected " + std::string(what) + " length below 2^31");
+        Fail(at, "expected " + what.Str() + " length below 2^31");
         return std::nullopt;
       }
       length |= std::uint32_t(b & 0x7f) << (7 * i);
@@ -130,7 +139,7 @@ class Cursor {
         // A last group of zero adds nothing: the writer never makes such a length, and taking it
         // would let two different files read as one record.
         if (i > 0 && b == 0) {
-          Fail(at, "expected " + std::string(what) + " length in its shortest form, found " + std::to_string(i + 1) +
+          Fail(at, "expected " + what.Str() + " length in its shortest form, found " + std::to_string(i + 1) +
                        " bytes for " + std::to_string(length));
           return std::nullopt;
         }
@@ -140,31 +149,40 @@ class Cursor {
         return s;
       }
     }
-    Fail(at, "expected " + std::string(what) + " length in at most 5 bytes");
+    Fail(at, "expected " + what.Str() + " length in at most 5 bytes");
     return std::nullopt;
   }
 
+  // Fields read in bulk once Need has checked their room.
+  std::int32_t Int32At(std::size_t at) const {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(bytes_.data() + at);
+    return static_cast<std::int32_t>(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+                                     std::uint32_t(b[3]) << 24);
+  }
+  std::uint8_t ByteAt(std::size_t at) const { return static_cast<std::uint8_t>(bytes_[at]); }
+  void Skip(std::size_t n) { pos_ += n; }
+
   // A field that must hold one value.
-  bool ExpectByte(std::uint8_t want, std::string_view what) {
+  bool ExpectByte(std::uint8_t want, Label what) {
     const std::size_t at = pos_;
     auto b = Byte(what);
     if (!b) return false;
     if (*b == want) return true;
-    return Fail(at, "expected " + std::string(what) + " " + Hex(want) + ", found " + Hex(*b));
+    return Fail(at, "expected " + what.Str() + " " + Hex(want) + ", found " + Hex(*b));
   }
-  bool ExpectInt32(std::int32_t want, std::string_view what) {
+  bool ExpectInt32(std::int32_t want, Label what) {
     const std::size_t at = pos_;
     auto v = Int32(what);
     if (!v) return false;
     if (*v == want) return true;
-    return Fail(at, "expected " + std::string(what) + " " + std::to_string(want) + ", found " + std::to_string(*v));
+    return Fail(at, "expected " + what.Str() + " " + std::to_string(want) + ", found " + std::to_string(*v));
   }
-  bool ExpectString(std::string_view want, std::string_view what) {
+  bool ExpectString(std::string_view want, Label what) {
     const std::size_t at = pos_;
     auto s = String(what);
     if (!s) return false;
     if (*s == want) return true;
-    return Fail(at, "expected " + std::string(what) + " \"" + std::string(want) + "\", found \"" +
+    return Fail(at, "expected " + what.Str() + " \"" + std::string(want) + "\", found \"" +
                         std::string(s->substr(0, 64)) + (s->size() > 64 ? "..." : "") + "\"");
   }
 
@@ -177,32 +195,34 @@ class Cursor {
 // One member that refers to an array record later in the stream.
 bool ArrayReference(Cursor& in, std::int32_t id, std::string_view member) {
   const std::size_t at = in.Offset();
-  auto type = in.Byte("reference to array " + std::string(member));
+  auto type = in.Byte({"reference to array ", member});
   if (!type) return false;
   if (*type == ObjectNull)
     return in.Fail(at, "expected reference to array " + std::string(member) + ", found a null array");
   if (*type != MemberReference)
     return in.Fail(at, "expected reference to array " + std::string(member) + " (record " + Hex(MemberReference) +
                            "), found record " + Hex(*type));
-  return in.ExpectInt32(id, "object id of array " + std::string(member));
+  return in.ExpectInt32(id, {"object id of array ", member});
 }
 
 // The array record header; returns its length, already bounded by the bytes left.
 std::optional<std::size_t> ArrayHeader(Cursor& in, std::int32_t id, std::string_view member, PrimitiveType type,
                                        std::size_t elementSize) {
-  const std::string name = "array " + std::string(member);
-  if (!in.ExpectByte(ArraySinglePrimitive, name + " record")) return std::nullopt;
-  if (!in.ExpectInt32(id, "object id of " + name)) return std::nullopt;
+  if (!in.ExpectByte(ArraySinglePrimitive, {"array ", member, " record"})) return std::nullopt;
+  if (!in.ExpectInt32(id, {"object id of array ", member})) return std::nullopt;
   const std::size_t at = in.Offset();
-  auto length = in.Int32("length of " + name);
+  auto length = in.Int32({"length of array ", member});
   if (!length) return std::nullopt;
   if (*length < 0) {
-    in.Fail(at, "expected length of " + name + " of 0 or more, found " + std::to_string(*length));
+    in.Fail(at, "expected length of array " + std::string(member) + " of 0 or more, found " + std::to_string(*length));
     return std::nullopt;
   }
-  if (!in.ExpectByte(type, "element type of " + name)) return std::nullopt;
-  if (!in.Need(std::size_t(*length) * elementSize, name + " (" + std::to_string(*length) + " elements)"))
+  if (!in.ExpectByte(type, {"element type of array ", member})) return std::nullopt;
+  if (in.Left() < std::size_t(*length) * elementSize) {
+    const std::string count = " (" + std::to_string(*length) + " elements)";
+    in.Need(std::size_t(*length) * elementSize, {"array ", member, count});
     return std::nullopt;
+  }
   return std::size_t(*length);
 }
 
@@ -283,9 +303,9 @@ bool ReadLevelData(std::string_view bytes, LevelData& out, ReadError* error, std
   for (auto m : kMembers)
     if (!in.ExpectString(m, "member name")) return fail();
   for (std::size_t i = 0; i < kMembers.size(); ++i)
-    if (!in.ExpectByte(kBinaryTypes[i], "binary type of " + std::string(kMembers[i]))) return fail();
+    if (!in.ExpectByte(kBinaryTypes[i], {"binary type of ", kMembers[i]})) return fail();
   for (std::size_t i = 0; i < kMembers.size(); ++i)
-    if (!in.ExpectByte(kPrimitiveTypes[i], "primitive type of " + std::string(kMembers[i]))) return fail();
+    if (!in.ExpectByte(kPrimitiveTypes[i], {"primitive type of ", kMembers[i]})) return fail();
   if (!in.ExpectInt32(kLibraryId, "library id of the class record")) return fail();
 
   // Member values
@@ -300,15 +320,20 @@ bool ReadLevelData(std::string_view bytes, LevelData& out, ReadError* error, std
   auto starCount = ArrayHeader(in, kStarsId, "Stars", Int32, 4);
   if (!starCount) return fail();
   std::vector<int> stars(*starCount);
-  for (auto& s : stars) s = *in.Int32("star");
+  for (std::size_t i = 0; i < stars.size(); ++i) stars[i] = in.Int32At(in.Offset() + 4 * i);  // room checked above
+  in.Skip(4 * stars.size());
 
   auto levelCount = ArrayHeader(in, kLevelsId, "Levels", Boolean, 1);
   if (!levelCount) return fail();
   std::vector<bool> levels(*levelCount);
   for (std::size_t i = 0; i < *levelCount; ++i) {
-    auto b = in.Bool("unlock flag");
-    if (!b) return fail();
-    levels[i] = *b;
+    const std::uint8_t b = in.ByteAt(in.Offset());
+    if (b > 1) {
+      in.Bool("unlock flag");  // says what is wrong, and where
+      return fail();
+    }
+    levels[i] = b == 1;
+    in.Skip(1);
   }
 
   if (!in.ExpectByte(MessageEnd, "message end record")) return fail();
