@@ -45,6 +45,34 @@ void BM_DecodeProgress(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeProgress)->Arg(100);
 
+// Reading again into the record already read (as the manager's `data` is on every load after
+// the first): the reader reuses its room, so nothing is allocated.
+void BM_DecodeProgressIntoKeptRecord(benchmark::State& state) {
+  const std::string bytes = nrbf::WriteLevelData(Progress(static_cast<int>(state.range(0))));
+  LevelData data;
+  for (auto _ : state) {
+    bool ok = nrbf::ReadLevelData(bytes, data);
+    benchmark::DoNotOptimize(ok);
+    benchmark::DoNotOptimize(data);
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+BENCHMARK(BM_DecodeProgressIntoKeptRecord)->Arg(100);
+
+// The reader that checks field by field, as every file not laid out byte for byte as the game
+// writes it is read (a library name of 128 bytes or more, or a damaged file up to its fault).
+void BM_DecodeProgressFieldByField(benchmark::State& state) {
+  const std::string bytes = nrbf::WriteLevelData(Progress(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    LevelData data;
+    bool ok = nrbf::ReadLevelDataFieldByField(bytes, data);
+    benchmark::DoNotOptimize(ok);
+    benchmark::DoNotOptimize(data);
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+BENCHMARK(BM_DecodeProgressFieldByField)->Arg(100);
+
 // What Save adds to the encoding: the temporary file, its flush to disk, the rename and the
 // directory flush.
 void BM_WriteProgressFile(benchmark::State& state) {

@@ -85,6 +85,11 @@ TEST(ProgressFormat, RoundTrips) {
       LevelData({-1, 2147483647, -2147483647 - 1}, -7, {false, true, false}, false),
       LevelData(many, 123456, manyFlags, false),
       LevelData({1, 2, 3}, 0, {}, false),                                 // lengths need not agree
+      // Runs of unlocked levels that start, end and cross the reader's eight-flag steps.
+      LevelData({}, 0, std::vector<bool>(17, true), false),
+      LevelData({}, 0, {false, false, false, false, false, false, false, false, true}, false),
+      LevelData({}, 0, {false, false, false, false, false, false, false, true, true, false}, false),
+      LevelData({}, 0, {true, false, true, false, true, false, true, false, true, false, true}, false),
   };
   for (const auto& data : cases) {
     LevelData back;
@@ -205,6 +210,68 @@ TEST(ProgressFormat, RefusesDamagedFiles) {
     EXPECT_EQ(error.offset, c.offset) << c.name << ": " << error.Message();
     EXPECT_NE(error.what.find(c.says), std::string::npos) << c.name << ": " << error.Message();
   }
+}
+
+LevelData Played(int levels) {
+  std::vector<int> stars(static_cast<std::size_t>(levels), 0);
+  std::vector<bool> unlocked(static_cast<std::size_t>(levels), false);
+  for (int i = 0; i < levels / 2; ++i) {
+    stars[std::size_t(i)] = 1 + i % 3;
+    unlocked[std::size_t(i)] = true;
+  }
+  return LevelData(stars, 42, unlocked, false);
+}
+
+// The reader's shortcut for a file exactly as the game writes it answers as the field-by-field
+// reader does for every damaged copy of such files: the same record and library name, or the
+// same refusal at the same offset, with the caller's record left as it was.
+TEST(ProgressFormat, ShortcutAnswersAsTheFieldByFieldReader) {
+  const std::string files[] = {FreshFiveLevels(), nrbf::WriteLevelData(Played(100)),
+                               nrbf::WriteLevelData(Played(12), std::string(127, 'n')),  // longest one-byte length
+                               nrbf::WriteLevelData(Played(12), std::string(128, 'n'))};
+  const unsigned char replacements[] = {0x00, 0x01, 0x02, 0x04, 0x0b, 0x7f, 0x80, 0xfe, 0xff};
+  std::vector<std::string> inputs;
+  for (const auto& file : files) {
+    inputs.push_back(file);
+    for (std::size_t n = 0; n < file.size(); n += 7) inputs.push_back(file.substr(0, n));
+    inputs.push_back(file + '\x0b');
+    for (std::size_t at = 0; at < file.size(); ++at)
+      for (unsigned char r : replacements) {
+        if (static_cast<unsigned char>(file[at]) == r) continue;
+        std::string damaged = file;
+        damaged[at] = static_cast<char>(r);
+        inputs.push_back(std::move(damaged));
+      }
+  }
+  const LevelData kept = Played(9);
+  int accepted = 0;
+  for (const auto& bytes : inputs) {
+    LevelData fast = kept, checked = kept;
+    nrbf::ReadError fastError, checkedError;
+    std::string_view fastLibrary, checkedLibrary;
+    const bool ok = nrbf::ReadLevelData(bytes, fast, &fastError, &fastLibrary);
+    ASSERT_EQ(ok, nrbf::ReadLevelDataFieldByField(bytes, checked, &checkedError, &checkedLibrary))
+        << fastError.Message() << " / " << checkedError.Message();
+    ASSERT_EQ(fast, checked);
+    ASSERT_EQ(fastLibrary, checkedLibrary);
+    ASSERT_EQ(fastError.Message(), checkedError.Message());
+    if (ok) ++accepted;
+    else ASSERT_EQ(fast, kept);
+  }
+  EXPECT_GT(accepted, 4);  // the files themselves, and damage to values the format lets vary
+}
+
+// A record already read is read into again: nothing of what it held before may remain.
+TEST(ProgressFormat, ReadingIntoAKeptRecordReplacesAllOfIt) {
+  const LevelData kept[] = {LevelData(), Played(100),
+                            LevelData(std::vector<int>(300, 3), 9, std::vector<bool>(300, true), true)};
+  const LevelData files[] = {Fresh(5), Played(100), LevelData()};
+  for (const auto& before : kept)
+    for (const auto& file : files) {
+      LevelData record = before;
+      ASSERT_TRUE(nrbf::ReadLevelData(nrbf::WriteLevelData(file), record));
+      EXPECT_EQ(record, file);
+    }
 }
 
 // The fuzzer's seeds, kept in the repository: each is refused, or is byte for byte what the

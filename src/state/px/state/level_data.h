@@ -5,6 +5,10 @@
 #include <utility>
 #include <vector>
 
+namespace nrbf {
+struct LevelDataFields;
+}
+
 class LevelData {
  public:
   LevelData() = default;
@@ -23,6 +27,8 @@ class LevelData {
   friend bool operator==(const LevelData&, const LevelData&) = default;
 
  private:
+  friend struct nrbf::LevelDataFields;  // the progress reader fills a kept record in place
+
   // Stored in this order; the names are the member names written into the file.
   std::vector<int> Stars;       // by level number - 1; 0 = none, the game awards 3
   int highScore = 0;            // nothing sets it

@@ -33,4 +33,10 @@ struct ReadError {
 bool ReadLevelData(std::string_view bytes, LevelData& out, ReadError* error = nullptr,
                    std::string_view* libraryName = nullptr);
 
+// The same reader without its shortcut for the record byte for byte as the writer makes it:
+// every field read and checked in turn. ReadLevelData gives the same answer for every input;
+// this one stays callable so that tests, the fuzzer and the benchmark can hold the two side by side.
+bool ReadLevelDataFieldByField(std::string_view bytes, LevelData& out, ReadError* error = nullptr,
+                               std::string_view* libraryName = nullptr);
+
 }  // namespace nrbf
