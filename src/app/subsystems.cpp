@@ -8,6 +8,7 @@
 #include "px/ads.h"
 #include "px/analytics.h"
 #include "px/content/autoplay.h"
+#include "px/content/comfort_settings.h"
 #include "px/content/scenes.h"
 #include "px/game_object.h"
 #include "px/prefs.h"
@@ -95,6 +96,7 @@ void InstallSubsystems(engine::Engine& e, const Options& o, bool) {
   Ads::Install(std::make_shared<kits::LocalAds>(kits::ParseAdAvailability(o.ads).value_or(kits::AdAvailability::Normal)));
   StartAnalyticsFacade(e, o);
   content::CreateSaveNotice();
+  content::ApplyComfortSettings();  // the player's text size and effects volume from the first screen on
 }
 
 namespace {

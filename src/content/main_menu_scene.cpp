@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "px/content/comfort_settings.h"
 #include "px/content/pictures.h"
 #include "px/content/scenes.h"
 #include "px/content/settings_panel.h"
@@ -255,7 +256,10 @@ std::vector<SettingsSection>& SettingsSections() {
   static std::vector<SettingsSection> sections = {
       {"SoundSection", "Sound", 116.f, SoundSection},
       {"MusicSection", "Music", 100.f, MusicSection},
+      {"EffectsSection", "Sound effects", 100.f, EffectsVolumeSection},
+      {"TextSizeSection", "Text size", 120.f, TextSizeSection},
       {"SteeringSection", "Steering", 210.f, SteeringSection},
+      {"MapSection", "Map", 120.f, MapSection},
   };
   return sections;
 }
@@ -272,6 +276,7 @@ void BuildMainMenuScene() {
   music->clip = sounds::Music();
   music->loop = true;
   music->volume = 0.4f;
+  music->group = AudioGroup::Music;
   menu->BGSound = music;
 
   // Coins, top left: the balance and the coin ad.

@@ -36,7 +36,7 @@ void BuildSettingsSections(Transform* card, const Vector2& size, const std::vect
     px::ui::MakeRounded(*face, 20.f);
     face->color = {0.f, 0.f, 0.f, 0.06f};
     face->raycastTarget = false;
-    Label(&section->transform(), "Title", s.title, kTopLeft, {24.f, -6.f}, {300.f, 40.f}, 28, palette::Wood,
+    Label(&section->transform(), "Title", s.title, kTopLeft, {24.f, -6.f}, {size.x - 68.f, 40.f}, 28, palette::Wood,
           TextAnchor::MiddleLeft, true);
     GameObject* body = GameObject::Create("Body", &section->transform());
     auto* bodyRect = body->AddComponent<RectTransform>();

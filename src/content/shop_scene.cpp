@@ -57,6 +57,7 @@ void BuildShopScene() {
   auto* music = canvas->AddComponent<AudioSource>();
   music->clip = sounds::Music();
   music->loop = true;
+  music->group = AudioGroup::Music;
   controller->BGSound = music;
   controller->Sound_Touch = sounds::Click();
   controller->MainCamera = garage.camera;

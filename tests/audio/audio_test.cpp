@@ -103,6 +103,32 @@ TEST_F(AudioTest, VolumesOneShotsAndMasterInTheMix) {
   EXPECT_NEAR(Level(), 0.125f, 1e-5f);
 }
 
+TEST_F(AudioTest, TheEffectsVolumeScalesEverySoundButTheMusic) {
+  audio->StartCapture(kRate, 2);
+  AudioSource* music = nullptr;
+  AudioSource* engine = nullptr;
+  world.Build([&] {
+    music = GameObject::Create("music")->AddComponent<AudioSource>();
+    music->clip = Tone(0.4f, 2.f);
+    music->group = AudioGroup::Music;
+    music->loop = true;
+    engine = GameObject::Create("engine")->AddComponent<AudioSource>();
+    engine->clip = Tone(0.2f, 2.f);
+  });
+  EXPECT_NEAR(Level(), 0.6f, 1e-5f);
+  AudioListener::SetGroupVolume(AudioGroup::Effects, 0.5f);
+  EXPECT_NEAR(Level(), 0.5f, 1e-5f);  // a sound already playing follows at once
+  engine->PlayOneShot(Tone(0.2f, 1.f));
+  AudioSource::PlayClipAtPoint(Tone(0.4f, 1.f), Vector3(0.f));
+  EXPECT_NEAR(Level(), 0.8f, 1e-5f);  // one-shots and sounds of no source are effects too
+  AudioListener::SetGroupVolume(AudioGroup::Effects, 0.f);
+  EXPECT_NEAR(Level(), 0.4f, 1e-5f);  // only the music is left
+  AudioListener::SetGroupVolume(AudioGroup::Music, 0.5f);
+  EXPECT_NEAR(Level(), 0.2f, 1e-5f);
+  AudioListener::SetGroupVolume(AudioGroup::Effects, 3.f);
+  EXPECT_EQ(AudioListener::GroupVolume(AudioGroup::Effects), 1.f);
+}
+
 TEST(MasterVolume, IsClampedAndFullInEveryNewEngine) {
   {
     test::TestWorld first;
@@ -111,10 +137,12 @@ TEST(MasterVolume, IsClampedAndFullInEveryNewEngine) {
     EXPECT_EQ(AudioListener::Volume(), 1.f);
     AudioListener::SetVolume(0.f);
     EXPECT_EQ(AudioListener::Volume(), 0.f);
+    AudioListener::SetGroupVolume(AudioGroup::Effects, 0.f);
   }
   test::TestWorld next;
   engine::InstallAudio(next.engine());
   EXPECT_EQ(AudioListener::Volume(), 1.f);
+  EXPECT_EQ(AudioListener::GroupVolume(AudioGroup::Effects), 1.f);
 }
 
 TEST_F(AudioTest, NoSoundDeviceMeansSilenceNotAFailure) {

@@ -8,6 +8,7 @@
 #include "px/ads.h"
 #include "px/application.h"
 #include "px/audio.h"
+#include "px/content/comfort_settings.h"
 #include "px/content/scenes.h"
 #include "px/engine/ui_draw.h"
 #include "px/input.h"
@@ -149,6 +150,43 @@ TEST(MainMenu, SteeringStyleGoesToTheKitAndIsMarked) {
     EXPECT_EQ(kit.mobileController, c.type) << c.button;
     for (int i = 0; i < 3; ++i)
       EXPECT_EQ(marks->frames[std::size_t(i)]->color == marks->chosen, i == c.marked) << c.button << " frame " << i;
+  }
+}
+
+TEST(MainMenu, ComfortSettingsApplyAtOnceAndOnTheNextStart) {
+  Menu m;
+  m.Start();
+  m.Press("Settings");
+  EXPECT_FLOAT_EQ(px::ui::TextScale(), 1.f);
+  m.Press("TextSize150");
+  EXPECT_EQ(PlayerPrefs::GetInt("TextSize"), 150);
+  EXPECT_FLOAT_EQ(px::ui::TextScale(), 1.5f);
+  auto caption = [&](const char* button) {
+    return m.ButtonNamed(button).transform().Find("Caption")->gameObject().GetComponent<px::Text>()->GetText();
+  };
+  EXPECT_EQ(caption("TextSize150"), "\u2713 Larger");  // the choice is said, not only coloured
+  EXPECT_EQ(caption("TextSize100"), "Normal");
+
+  auto* effects = px::GameObject::Find("EffectsSlider")->GetComponent<px::Slider>();
+  EXPECT_FLOAT_EQ(effects->Value(), 1.f);
+  effects->SetValue(0.3f);
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("EffectsVolume"), 0.3f);
+  EXPECT_FLOAT_EQ(px::AudioListener::GroupVolume(px::AudioGroup::Effects), 0.3f);
+  EXPECT_FLOAT_EQ(px::AudioListener::GroupVolume(px::AudioGroup::Music), 1.f);
+
+  m.Press("MapNorthUp");
+  EXPECT_EQ(PlayerPrefs::GetInt("MinimapNorthUp"), 1);
+  EXPECT_EQ(caption("MapNorthUp"), "Map: north stays up");
+  m.Press("MapNorthUp");
+  EXPECT_EQ(PlayerPrefs::GetInt("MinimapNorthUp"), 0);
+
+  // A new run starts from what was stored; a size between the steps reads as the one below.
+  for (auto [stored, scale] : {std::pair{150, 1.5f}, {160, 1.5f}, {90, 1.f}, {400, 1.75f}}) {
+    m.Restart([stored] { PlayerPrefs::SetInt("TextSize", stored); });
+    EXPECT_FLOAT_EQ(px::ui::TextScale(), 1.f);
+    px::content::ApplyComfortSettings();
+    EXPECT_FLOAT_EQ(px::ui::TextScale(), scale) << stored;
+    EXPECT_FLOAT_EQ(px::AudioListener::GroupVolume(px::AudioGroup::Effects), 0.3f);
   }
 }
 

@@ -58,9 +58,44 @@ TEST_F(TextLayoutTest, WrapsAtSpacesAndBreaksLongWords) {
   for (const Case& c : cases) {
     TextLayout t = Lay(c.text, c.width, 400.f, TextAnchor::UpperLeft, c.wrap);
     EXPECT_EQ(t.lines, c.lines) << c.text << " in " << c.width;
+    // Measuring without glyphs (for the player's text size) breaks the lines the same way.
+    const TextMeasure m = MeasureText(atlas, c.text, t.params);
+    EXPECT_EQ(m.lines, t.lines) << c.text;
+    EXPECT_NEAR(m.width, t.width, 0.01f) << c.text;
+    EXPECT_NEAR(m.height, t.height, 0.01f) << c.text;
+    EXPECT_EQ(m.brokeWord, t.brokeWord) << c.text;
+    EXPECT_EQ(t.brokeWord, std::string_view(c.text) == "Supercalifragilistic" && c.wrap) << c.text;
     if (c.wrap && c.lines > 1) {
       for (const auto& q : t.quads) EXPECT_LE(q.x1, c.width + 2.f) << c.text;
     }
+  }
+}
+
+TEST_F(TextLayoutTest, AGrownTextShrinksToItsBoxButNotBelowItsOwnSize) {
+  struct Case {
+    const char* what;
+    float width, height;
+    int asked, smallest, expected;  // expected 0: below asked, above smallest
+  } cases[] = {
+      {"room for the asked size", 600.f, 80.f, 48, 32, 48},
+      {"shrinks to one line that fits", 170.f, 40.f, 48, 20, 0},
+      {"never below its own size", 40.f, 20.f, 48, 32, 32},
+      {"a word never broken to fit", 120.f, 400.f, 60, 16, 0},
+  };
+  for (const Case& c : cases) {
+    const TextParams p{c.asked, c.width, c.height, TextAnchor::UpperLeft, FontStyle::Normal, true, 1.f};
+    const int size = FitPixelSize(atlas, "Open door", p, c.smallest);
+    if (c.expected) {
+      EXPECT_EQ(size, c.expected) << c.what;
+      continue;
+    }
+    EXPECT_LT(size, c.asked) << c.what;
+    EXPECT_GT(size, c.smallest) << c.what;
+    TextParams at = p;
+    at.pixelSize = size;
+    EXPECT_TRUE(MeasureText(atlas, "Open door", at).Fits(at)) << c.what;
+    at.pixelSize = size + 1;
+    EXPECT_FALSE(MeasureText(atlas, "Open door", at).Fits(at)) << c.what << ": one size larger would still fit";
   }
 }
 

@@ -12,6 +12,7 @@ void BuildSounds(Parts& parts) {
   auto* music = GameObject::Create("Music", &audio->transform())->AddComponent<AudioSource>();
   music->clip = sounds::Music();
   music->loop = true;
+  music->group = AudioGroup::Music;
   gp.BGSound = music;
 
   auto* pickup = GameObject::Create("PickupSound", &audio->transform())->AddComponent<AudioSource>();

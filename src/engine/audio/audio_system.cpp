@@ -12,13 +12,18 @@ namespace px::engine {
 
 namespace {
 float g_master = 1.f;
+float g_groups[kAudioGroups] = {1.f, 1.f};
 }  // namespace
 
 float MasterVolume() { return g_master; }
 void SetMasterVolume(float volume) { g_master = volume; }
+float GroupVolume(AudioGroup group) { return g_groups[int(group)]; }
+void SetGroupVolume(AudioGroup group, float volume) { g_groups[int(group)] = volume; }
 
 AudioSystem::AudioSystem() {
-  g_master = 1.f;  // every engine starts at full volume
+  // Every engine starts at full volume.
+  g_master = 1.f;
+  for (float& g : g_groups) g = 1.f;
 }
 
 AudioSystem::~AudioSystem() {
@@ -45,6 +50,7 @@ void AudioSystem::Track(AudioSource& source) {
 
 void AudioSystem::OnLateUpdate() {
   mixer_.SetMasterVolume(g_master);
+  for (int g = 0; g < kAudioGroups; ++g) mixer_.SetGroupVolume(AudioGroup(g), g_groups[g]);
   for (std::size_t i = 0; i < tracked_.size();) {
     AudioSource* s = tracked_[i].Get();
     const std::uint64_t owner = trackedOwners_[i];

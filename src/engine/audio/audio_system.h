@@ -83,8 +83,10 @@ class AudioSystem final : public System {
   double pendingFrames_ = 0.0;      // frames of real time not yet mixed (no device)
 };
 
-// The master volume as AudioListener sets it.
+// The master and group volumes as AudioListener sets them.
 float MasterVolume();
 void SetMasterVolume(float volume);
+float GroupVolume(AudioGroup group);
+void SetGroupVolume(AudioGroup group, float volume);
 
 }  // namespace px::engine

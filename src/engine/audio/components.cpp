@@ -55,7 +55,7 @@ void AudioSource::Play() {
   startTime_ = Time::UnscaledTime();
   length_ = clip->Length() / speed;
   if (out) {
-    voice_ = out->GetMixer().Play(clip, 1.f, loop, speed, InstanceId());
+    voice_ = out->GetMixer().Play(clip, 1.f, loop, speed, InstanceId(), group);
     out->GetMixer().SetOwnerGain(InstanceId(), mute ? 0.f : std::clamp(volume, 0.f, 1.f));
     out->Track(*this);
   }
@@ -71,7 +71,7 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
   if (!oneShot || !IsActiveAndEnabled()) return;
   engine::AudioSystem* out = Output();
   if (!out) return;
-  out->GetMixer().Play(oneShot, std::max(volumeScale, 0.f), false, 1.f, InstanceId());
+  out->GetMixer().Play(oneShot, std::max(volumeScale, 0.f), false, 1.f, InstanceId(), group);
   out->GetMixer().SetOwnerGain(InstanceId(), mute ? 0.f : std::clamp(volume, 0.f, 1.f));
   out->Track(*this);
 }
@@ -106,5 +106,16 @@ void AudioListener::SetVolume(float volume) {
 }
 
 float AudioListener::Volume() { return engine::MasterVolume(); }
+
+void AudioListener::SetGroupVolume(AudioGroup group, float volume) {
+  if (unsigned(group) >= unsigned(kAudioGroups)) return;
+  volume = std::clamp(volume, 0.f, 1.f);
+  engine::SetGroupVolume(group, volume);
+  if (engine::AudioSystem* s = engine::AudioSystem::Current()) s->GetMixer().SetGroupVolume(group, volume);
+}
+
+float AudioListener::GroupVolume(AudioGroup group) {
+  return unsigned(group) < unsigned(kAudioGroups) ? engine::GroupVolume(group) : 0.f;
+}
 
 }  // namespace px

@@ -21,7 +21,8 @@ void Mixer::SetFormat(int sampleRate, int channels) {
   channels_ = channels;
 }
 
-std::uint32_t Mixer::Play(const AudioClipPtr& clip, float gain, bool loop, float pitch, std::uint64_t owner) {
+std::uint32_t Mixer::Play(const AudioClipPtr& clip, float gain, bool loop, float pitch, std::uint64_t owner,
+                          AudioGroup group) {
   if (!clip || clip->Frames() == 0 || clip->Frequency() <= 0) return 0;
   clip->Samples();  // a clip made on first use is made here, not on the device's thread
   std::lock_guard lock(mutex_);
@@ -34,6 +35,7 @@ std::uint32_t Mixer::Play(const AudioClipPtr& clip, float gain, bool loop, float
   v.clip = clip;
   v.step = double(clip->Frequency()) / double(sampleRate_) * double(std::max(pitch, 0.01f));
   v.gain = gain;
+  v.group = group;
   v.loop = loop;
   // A new voice of an owner starts at that owner's gain.
   for (const Voice& o : voices_)
@@ -66,6 +68,13 @@ void Mixer::SetOwnerGain(std::uint64_t owner, float gain) {
 void Mixer::SetMasterVolume(float volume) {
   std::lock_guard lock(mutex_);
   master_ = std::clamp(volume, 0.f, 1.f);
+}
+
+void Mixer::SetGroupVolume(AudioGroup group, float volume) {
+  const int g = int(group);
+  if (g < 0 || g >= kAudioGroups) return;
+  std::lock_guard lock(mutex_);
+  groups_[g] = std::clamp(volume, 0.f, 1.f);
 }
 
 bool Mixer::Playing(std::uint32_t voice) const {
@@ -105,7 +114,7 @@ void Mixer::Mix(float* out, std::size_t frames) {
   }
   for (Voice& v : voices_) {
     if (v.finished) continue;
-    const float gain = v.gain * v.ownerGain * master_;
+    const float gain = v.gain * v.ownerGain * groups_[int(v.group)] * master_;
     const AudioClip& clip = *v.clip;
     const float* src = clip.Samples().data();
     const int inCh = clip.Channels();

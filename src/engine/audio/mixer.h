@@ -1,5 +1,6 @@
 // Our mixer: voices of clips summed into an interleaved float buffer, with per-voice gain, a
-// gain per owner (the source's volume, which also scales its one-shots) and a master volume.
+// gain per owner (the source's volume, which also scales its one-shots), a gain per group (the
+// player's music and effects volumes) and a master volume.
 // The sound device's thread calls Mix; the main thread sends commands. Testable on a buffer
 // with no device.
 #pragma once
@@ -24,11 +25,13 @@ class Mixer {
   int Channels() const { return channels_; }
 
   // Starts a voice; the oldest voice makes room when kMaxVoices play. Returns its id (never 0).
-  std::uint32_t Play(const AudioClipPtr& clip, float gain, bool loop, float pitch, std::uint64_t owner);
+  std::uint32_t Play(const AudioClipPtr& clip, float gain, bool loop, float pitch, std::uint64_t owner,
+                     AudioGroup group = AudioGroup::Effects);
   void Stop(std::uint32_t voice);
   void StopOwner(std::uint64_t owner);
   void SetOwnerGain(std::uint64_t owner, float gain);
   void SetMasterVolume(float volume);
+  void SetGroupVolume(AudioGroup group, float volume);
   bool Playing(std::uint32_t voice) const;
   bool OwnerPlaying(std::uint64_t owner) const;
   std::size_t VoiceCount() const;
@@ -51,6 +54,7 @@ class Mixer {
     double step = 1.0;      // clip frames per output frame
     float gain = 1.f;
     float ownerGain = 1.f;
+    AudioGroup group = AudioGroup::Effects;
     bool loop = false;
     bool finished = false;
   };
@@ -60,6 +64,7 @@ class Mixer {
   int sampleRate_;
   int channels_;
   float master_ = 1.f;
+  float groups_[kAudioGroups] = {1.f, 1.f};
   bool tapping_ = false;
   std::vector<float> tap_;
   std::uint32_t nextId_ = 1;

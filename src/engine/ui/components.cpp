@@ -106,6 +106,15 @@ bool Click(Button& button) {
   return true;
 }
 
+void SetTextScale(float scale) {
+  if (engine::UiSystem* system = engine::UiSystem::Current()) system->SetTextScale(scale);
+}
+
+float TextScale() {
+  const engine::UiSystem* system = engine::UiSystem::Current();
+  return system ? system->TextScale() : 1.f;
+}
+
 void MakeRounded(Image& image, float radius) {
   // One shared sprite: a corner of kRadius texture pixels, antialiased, around a 2-pixel
   // middle that stretches.

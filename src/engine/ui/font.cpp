@@ -132,6 +132,21 @@ float FontAtlas::Kerning(FontStyle style, int pixelSize, int glyphA, int glyphB)
          stbtt_ScaleForMappingEmToPixels(&face->info, float(pixelSize));
 }
 
+bool FontAtlas::Advance(FontStyle style, int pixelSize, char32_t cp, float& advance, int& index) const {
+  const Face* face = faces_[int(style)].get();
+  if (!face || pixelSize <= 0) return false;
+  if (auto it = glyphs_.find(GlyphKey(style, pixelSize, cp)); it != glyphs_.end()) {
+    advance = it->second.advance;
+    index = it->second.index;
+    return true;
+  }
+  index = stbtt_FindGlyphIndex(&face->info, int(cp));
+  int units = 0, bearing = 0;
+  stbtt_GetGlyphHMetrics(&face->info, index, &units, &bearing);
+  advance = float(units) * stbtt_ScaleForMappingEmToPixels(&face->info, float(pixelSize));
+  return true;
+}
+
 bool FontAtlas::Place(int w, int h, int& x, int& y) {
   if (w + 2 * kPad > kMaxSize || h + 2 * kPad > kMaxSize) return false;
   for (;;) {

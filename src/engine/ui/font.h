@@ -50,6 +50,9 @@ class FontAtlas {
   // Null when the style is not loaded. The pointer is valid until the next GetGlyph.
   const Glyph* GetGlyph(FontStyle style, int pixelSize, char32_t codepoint);
   float Kerning(FontStyle style, int pixelSize, int glyphA, int glyphB) const;
+  // A glyph's advance and index without rasterising it (for measuring texts); false when the
+  // style is not loaded.
+  bool Advance(FontStyle style, int pixelSize, char32_t codepoint, float& advance, int& index) const;
 
   const TexturePtr& Texture() const { return texture_; }
   int Size() const { return size_; }

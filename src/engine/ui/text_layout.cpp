@@ -25,72 +25,95 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
 }
 
 namespace {
+// Greedy line breaking; `glyphAt(cp, advance, index)` gives a glyph's advance and index, or
+// false for a glyph the font cannot give. Says whether a word had to be broken.
+template <class GlyphAt>
+bool BreakLines(FontAtlas& atlas, std::string_view s, const TextParams& p, GlyphAt glyphAt,
+                std::vector<TextLayout::Line>& lines) {
+  const bool wrap = p.wrap && p.boxWidth > 0.f;
+  bool brokeWord = false;
+  std::uint32_t lineBegin = 0;
+  float x = 0.f;
+  int prevGlyph = 0;
+  // Last space on the line: where to break, and the line's width before it.
+  std::uint32_t breakAt = 0;
+  float breakWidth = 0.f;
+  bool haveBreak = false;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const std::uint32_t at = std::uint32_t(i);
+    const char32_t cp = DecodeUtf8(s, i);
+    if (cp == U'\n') {
+      lines.push_back({lineBegin, at, x});
+      lineBegin = std::uint32_t(i);
+      x = 0.f;
+      prevGlyph = 0;
+      haveBreak = false;
+      continue;
+    }
+    if (cp == U'\r') continue;
+    float glyphAdvance = 0.f;
+    int index = 0;
+    if (!glyphAt(cp, glyphAdvance, index)) continue;
+    const float advance = atlas.Kerning(p.style, p.pixelSize, prevGlyph, index) + glyphAdvance;
+    if (cp == U' ') {
+      breakAt = std::uint32_t(i);
+      breakWidth = x;
+      haveBreak = true;
+    } else if (wrap && x + advance > p.boxWidth && at > lineBegin) {
+      if (haveBreak) {
+        lines.push_back({lineBegin, breakAt - 1, breakWidth});
+        lineBegin = breakAt;
+        i = breakAt;  // lay the word out again on the next line
+      } else {
+        lines.push_back({lineBegin, at, x});
+        lineBegin = at;
+        i = at;
+        brokeWord = true;
+      }
+      x = 0.f;
+      prevGlyph = 0;
+      haveBreak = false;
+      continue;
+    }
+    x += advance;
+    prevGlyph = index;
+  }
+  lines.push_back({lineBegin, std::uint32_t(s.size()), x});
+  return brokeWord;
+}
+
+float TextHeight(FontAtlas& atlas, const TextParams& p, int lines) {
+  if (lines <= 0) return 0.f;
+  const FontMetrics m = atlas.Metrics(p.style, p.pixelSize);
+  return m.ascent + m.descent + m.LineHeight() * p.lineSpacing * float(lines - 1);
+}
+
 void LayoutOnce(FontAtlas& atlas, std::string_view s, const TextParams& p, TextLayout& out) {
   out.quads.clear();
   out.lineScratch.clear();
   out.lines = 0;
   out.width = 0.f;
+  out.height = 0.f;
+  out.brokeWord = false;
   out.params = p;
   out.atlasGeneration = atlas.Generation();
   if (!atlas.Loaded(p.style) || p.pixelSize <= 0 || s.empty()) return;
 
-  const bool wrap = p.wrap && p.boxWidth > 0.f;
   // 1. Lines.
-  {
-    std::uint32_t lineBegin = 0;
-    float x = 0.f;
-    int prevGlyph = 0;
-    // Last space on the line: where to break, and the line's width before it.
-    std::uint32_t breakAt = 0;
-    float breakWidth = 0.f;
-    bool haveBreak = false;
-    std::size_t i = 0;
-    while (i < s.size()) {
-      const std::uint32_t at = std::uint32_t(i);
-      const char32_t cp = DecodeUtf8(s, i);
-      if (cp == U'\n') {
-        out.lineScratch.push_back({lineBegin, at, x});
-        lineBegin = std::uint32_t(i);
-        x = 0.f;
-        prevGlyph = 0;
-        haveBreak = false;
-        continue;
-      }
-      if (cp == U'\r') continue;
-      const Glyph* g = atlas.GetGlyph(p.style, p.pixelSize, cp);
-      if (!g) continue;
-      const float kern = atlas.Kerning(p.style, p.pixelSize, prevGlyph, g->index);
-      const float advance = kern + g->advance;
-      if (cp == U' ') {
-        breakAt = std::uint32_t(i);
-        breakWidth = x;
-        haveBreak = true;
-      } else if (wrap && x + advance > p.boxWidth && at > lineBegin) {
-        if (haveBreak) {
-          out.lineScratch.push_back({lineBegin, breakAt - 1, breakWidth});
-          lineBegin = breakAt;
-          i = breakAt;  // lay the word out again on the next line
-        } else {
-          out.lineScratch.push_back({lineBegin, at, x});
-          lineBegin = at;
-          i = at;
-        }
-        x = 0.f;
-        prevGlyph = 0;
-        haveBreak = false;
-        continue;
-      }
-      x += advance;
-      prevGlyph = g->index;
-    }
-    out.lineScratch.push_back({lineBegin, std::uint32_t(s.size()), x});
-  }
+  out.brokeWord = BreakLines(atlas, s, p, [&](char32_t cp, float& advance, int& index) {
+    const Glyph* g = atlas.GetGlyph(p.style, p.pixelSize, cp);
+    if (!g) return false;
+    advance = g->advance;
+    index = g->index;
+    return true;
+  }, out.lineScratch);
 
   // 2. Glyphs.
   const FontMetrics m = atlas.Metrics(p.style, p.pixelSize);
   const float lineHeight = m.LineHeight() * p.lineSpacing;
   const int lines = int(out.lineScratch.size());
-  const float textHeight = m.ascent + m.descent + lineHeight * float(lines - 1);
+  const float textHeight = TextHeight(atlas, p, lines);
   const int column = int(p.alignment) % 3;  // 0 left, 1 centre, 2 right
   const int row = int(p.alignment) / 3;     // 0 upper, 1 middle, 2 lower
   float top = 0.f;
@@ -120,9 +143,49 @@ void LayoutOnce(FontAtlas& atlas, std::string_view s, const TextParams& p, TextL
     out.width = std::max(out.width, line.width);
   }
   out.lines = lines;
+  out.height = textHeight;
   if (atlas.Generation() != generation) out.atlasGeneration = 0;  // placed across a restart
 }
 }  // namespace
+
+TextMeasure MeasureText(FontAtlas& atlas, std::string_view s, const TextParams& p) {
+  TextMeasure m;
+  if (!atlas.Loaded(p.style) || p.pixelSize <= 0 || s.empty()) return m;
+  std::vector<TextLayout::Line> lines;
+  m.brokeWord = BreakLines(atlas, s, p, [&](char32_t cp, float& advance, int& index) {
+    return atlas.Advance(p.style, p.pixelSize, cp, advance, index);
+  }, lines);
+  m.lines = int(lines.size());
+  for (const TextLayout::Line& line : lines) m.width = std::max(m.width, line.width);
+  m.height = TextHeight(atlas, p, m.lines);
+  return m;
+}
+
+bool TextMeasure::Fits(const TextParams& p) const {
+  constexpr float kSlack = 0.5f;  // pixels: rounding, not overflow
+  return !brokeWord && width <= p.boxWidth + kSlack && height <= p.boxHeight + kSlack;
+}
+
+int FitPixelSize(FontAtlas& atlas, std::string_view s, const TextParams& p, int smallest) {
+  if (p.pixelSize <= smallest || p.boxWidth <= 0.f || p.boxHeight <= 0.f) return std::min(p.pixelSize, smallest);
+  TextParams at = p;
+  if (MeasureText(atlas, s, at).Fits(at)) return p.pixelSize;
+  // The largest size in smallest..asked that fits (wrapping can make a size in between fit
+  // where a larger one does not, so this is a good size, not always the best).
+  int lo = smallest, hi = p.pixelSize - 1;
+  int best = smallest;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    at.pixelSize = mid;
+    if (MeasureText(atlas, s, at).Fits(at)) {
+      best = mid;
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return best;
+}
 
 void LayoutText(FontAtlas& atlas, std::string_view s, const TextParams& p, TextLayout& out) {
   LayoutOnce(atlas, s, p, out);

@@ -29,9 +29,13 @@ struct TextLayout {
   };
   std::vector<Quad> quads;
   int lines = 0;
-  float width = 0.f;  // widest line, pixels
+  float width = 0.f;   // widest line, pixels
+  float height = 0.f;  // from the first line's top to the last line's bottom, pixels
+  bool brokeWord = false;  // a word longer than the box was broken
 
   // What it was made from
+  TextParams asked;  // before the text size fitted it to its box
+
   std::uint64_t revision = 0;
   std::uint64_t atlasGeneration = 0;
   TextParams params;
@@ -42,6 +46,20 @@ struct TextLayout {
   };
   std::vector<Line> lineScratch;
 };
+
+// The size of `utf8` laid out with `params`, without rasterising a glyph.
+struct TextMeasure {
+  int lines = 0;
+  float width = 0.f, height = 0.f;  // pixels
+  bool brokeWord = false;
+  // Inside the box, with every word whole.
+  bool Fits(const TextParams& params) const;
+};
+TextMeasure MeasureText(FontAtlas& atlas, std::string_view utf8, const TextParams& params);
+
+// The pixel size to lay `utf8` out at: params.pixelSize if it fits the box there, else the
+// largest size down to `smallest` that does, else `smallest`.
+int FitPixelSize(FontAtlas& atlas, std::string_view utf8, const TextParams& params, int smallest);
 
 // Lays out `utf8` (re-using the buffers of `out`). Invalid UTF-8 bytes are skipped.
 void LayoutText(FontAtlas& atlas, std::string_view utf8, const TextParams& params, TextLayout& out);

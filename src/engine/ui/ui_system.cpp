@@ -95,6 +95,10 @@ UiSystem* UiSystem::Current() {
   return e ? e->GetSystem<UiSystem>() : nullptr;
 }
 
+void UiSystem::SetTextScale(float scale) {
+  textScale_ = std::isfinite(scale) ? std::clamp(scale, 1.f, ui::kMaxTextScale) : 1.f;
+}
+
 void UiSystem::SetScreenSize(int width, int height) {
   width_ = std::max(1, width);
   height_ = std::max(1, height);
@@ -621,11 +625,22 @@ const UiDrawList& UiSystem::BuildDrawList() {
       if (!n.text || !n.text->Enabled()) continue;
       Text& t = *n.text;
       const TextFrame f = FrameOf(n.toScreen, t.fontSize);
-      TextParams params{f.pixelSize, (n.max.x - n.min.x) * f.sx, (n.max.y - n.min.y) * f.sy, t.alignment,
+      // Asked for at the player's text size; laid out at the size its box holds.
+      const int asked = textScale_ > 1.f ? int(std::lround(float(t.fontSize) * f.sy * textScale_)) : f.pixelSize;
+      TextParams params{asked, (n.max.x - n.min.x) * f.sx, (n.max.y - n.min.y) * f.sy, t.alignment,
                         t.fontStyle, t.wrap, t.lineSpacing};
       TextLayout& layout = t.EngineLayout();
-      if (layout.revision != t.Revision() || !(layout.params == params) || layout.atlasGeneration != font_.Generation()) {
-        LayoutText(font_, t.GetText(), params, layout);
+      if (layout.revision != t.Revision() || !(layout.asked == params) || layout.atlasGeneration != font_.Generation()) {
+        TextParams fitted = params;
+        if (asked > f.pixelSize) {
+          // Grown text keeps a little air at the sides of its box, so a caption never touches
+          // its button's edges.
+          TextParams room = params;
+          room.boxWidth = std::max(0.f, room.boxWidth - 0.6f * float(f.pixelSize));
+          fitted.pixelSize = FitPixelSize(font_, t.GetText(), room, f.pixelSize);
+        }
+        LayoutText(font_, t.GetText(), fitted, layout);
+        layout.asked = params;
         layout.revision = t.Revision();
         ++textLayouts_;
       }

@@ -46,6 +46,11 @@ class UiSystem final : public System, public UiDrawSource {
 
   std::uint64_t TextLayoutsDone() const { return textLayouts_; }
 
+  // The player's text size (ui::SetTextScale), clamped to 1..ui::kMaxTextScale. Every text is laid
+  // out again at a new size.
+  void SetTextScale(float scale);
+  float TextScale() const { return textScale_; }
+
  private:
   struct Node {
     GameObject* object = nullptr;
@@ -106,6 +111,7 @@ class UiSystem final : public System, public UiDrawSource {
   std::vector<Corner> corners_;
   UiDrawList list_;
   std::uint64_t textLayouts_ = 0;
+  float textScale_ = 1.f;
   bool fontLoaded_ = false;
   bool lastTaken_ = false;  // what we last told the input layer
 };

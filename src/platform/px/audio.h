@@ -1,4 +1,5 @@
-// Sound: clips of samples made in code, audio sources on objects, one master volume.
+// Sound: clips of samples made in code, audio sources on objects, one master volume and a
+// volume per group (music, and the sound effects that are everything else).
 // A source's playing state follows the real (unscaled) frame time, with or without a sound
 // device, so headless runs and tests see the same IsPlaying as a player hears.
 #pragma once
@@ -53,6 +54,10 @@ class AudioClip {
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 
+// Which of the player's volumes a sound follows, on top of its own volume and the master volume.
+enum class AudioGroup : std::uint8_t { Effects, Music };
+inline constexpr int kAudioGroups = 2;
+
 // Plays one clip at a time (Play restarts it), plus any number of one-shots on top.
 // Disabling the source or its object stops everything it plays; enabling it with playOnAwake
 // starts its clip again.
@@ -66,6 +71,7 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnAwake = true;  // plays `clip` whenever the source becomes enabled and active
   bool mute = false;
+  AudioGroup group = AudioGroup::Effects;  // taken when a clip or one-shot starts
 
   void Play();
   void Stop();  // the clip and the one-shots
@@ -75,7 +81,7 @@ class AudioSource : public Component {
   bool IsPlaying() const;
   float PlaybackTime() const;  // seconds into the clip
 
-  // Plays a clip once, not tied to any object.
+  // Plays a clip once, not tied to any object, as a sound effect.
   static void PlayClipAtPoint(const AudioClipPtr& clip, const Vector3& position, float volume = 1.f);
 
   void OnEnable() override;
@@ -88,11 +94,14 @@ class AudioSource : public Component {
   std::uint32_t voice_ = 0; // in the mixer, when there is sound output
 };
 
-// The master volume: 0 silences everything, 1 is full. Each new engine starts at 1.
+// The master volume: 0 silences everything, 1 is full; and the volume of each group, heard
+// at once on the sounds already playing. Each new engine starts them all at 1.
 class AudioListener : public Component {
  public:
   static void SetVolume(float volume);
   static float Volume();
+  static void SetGroupVolume(AudioGroup group, float volume);
+  static float GroupVolume(AudioGroup group);
 };
 
 }  // namespace px

@@ -287,6 +287,14 @@ bool Click(Button& button);
 // white nine-slice sprite: the image's colour still tints it). A square image of twice the
 // radius is a circle.
 void MakeRounded(Image& image, float radius);
+
+// The player's text size, 1 (as built) to kMaxTextScale: every text is drawn that many times
+// its font size where its rectangle holds it (wrapping at spaces), shrinking as far as needed
+// to fit but never below its own size. Rectangles keep their places, so no screen grows past
+// the window. Heard by the running engine's UI at once; a new engine starts at 1.
+inline constexpr float kMaxTextScale = 1.75f;
+void SetTextScale(float scale);
+float TextScale();
 }  // namespace ui
 
 }  // namespace px

@@ -37,6 +37,11 @@ inline constexpr std::string_view Sound = "Sound";                // int: unread
 inline constexpr std::string_view FirstRun = "FirstRun";          // int: asks for a rating on later starts
 inline constexpr std::string_view Policy = "Policy";              // int: 1 not yet agreed, 2 agreed
 inline constexpr int PolicyDefault = 1;
+// The player's comfort settings (the settings panel)
+inline constexpr std::string_view TextSize = "TextSize";          // int: percent, 100 (missing) to 175
+inline constexpr std::string_view EffectsVolume = "EffectsVolume";  // float: sound-effects volume 0..1, missing 1
+inline constexpr std::string_view ShakeAndFlash = "ShakeAndFlash";  // int: 0 no camera shake or flashing, missing 1
+inline constexpr std::string_view MinimapNorthUp = "MinimapNorthUp";  // int: 1 the map keeps north up
 // Showroom
 inline constexpr std::string_view AdsWatched = "AdsWatched";      // int: rewarded ads watched there
 inline constexpr std::string_view AutumnUnlock = "AutumnUnlock";  // int: 1 = autumn map unlocked

@@ -1,0 +1,157 @@
+// The comfort sections of the settings panel and the start-up hand-over of their stored values.
+#include "px/content/comfort_settings.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "px/audio.h"
+#include "px/content/sounds.h"
+#include "px/content/ui_build.h"
+#include "px/game_object.h"
+#include "px/menus/main_menu.h"
+#include "px/prefs.h"
+#include "px/state/global_value.h"
+#include "px/ui.h"
+
+namespace px::content {
+namespace {
+
+using namespace ui;
+
+constexpr Color kOff{0.62f, 0.62f, 0.6f, 1.f};
+constexpr const char* kTick = "\u2713 ";  // the chosen one says so in its caption, not by colour alone
+
+Text* CaptionOf(Button* b) {
+  Transform* caption = b->transform().Find("Caption");
+  return caption ? caption->gameObject().GetComponent<Text>() : nullptr;
+}
+
+Button* Round(Button* b) {
+  px::ui::MakeRounded(*b->GetComponent<Image>(), 18.f);
+  return b;
+}
+
+// A button that flips an on/off preference and says which it is; `dimWhenOff` greys it while off
+// (for a setting that is on or off rather than one of two ways).
+void Toggle(Transform* body, const char* name, std::string_view key, int missing, std::string onCaption,
+            std::string offCaption, bool dimWhenOff, Component* owner) {
+  Button* b = Round(MakeButton(body, name, onCaption, kCenter, {0.f, 0.f}, {560.f, 70.f}, palette::Go, palette::Cream, 30));
+  Ref<Image> face = b->GetComponent<Image>();
+  Ref<Text> caption = CaptionOf(b);
+  const std::string k(key);
+  auto show = [face, caption, k, missing, onCaption, offCaption, dimWhenOff] {
+    const bool on = PlayerPrefs::GetInt(k, missing) != 0;
+    const bool dim = dimWhenOff && !on;
+    if (caption) caption->SetText(on ? onCaption : offCaption);
+    if (face) face->color = dim ? kOff : palette::Go;
+    if (caption) caption->color = dim ? palette::Ink : palette::Cream;
+  };
+  b->onClick.AddListener([k, missing, show] {
+    PlayerPrefs::SetInt(k, PlayerPrefs::GetInt(k, missing) != 0 ? 0 : 1);
+    show();
+  }, owner);
+  show();
+}
+
+}  // namespace
+
+int StoredTextSize() {
+  const int stored = PlayerPrefs::GetInt(keys::TextSize, 100);
+  int size = kTextSizes[0];
+  for (int s : kTextSizes)
+    if (s <= stored) size = s;
+  return size;
+}
+
+void ApplyComfortSettings() {
+  px::ui::SetTextScale(float(StoredTextSize()) / 100.f);
+  AudioListener::SetGroupVolume(AudioGroup::Effects, std::clamp(PlayerPrefs::GetFloat(keys::EffectsVolume, 1.f), 0.f, 1.f));
+}
+
+void TextSizeSection(Transform* body, MenuParts& parts) {
+  struct Choice {
+    int percent;
+    const char* caption;
+    Ref<Image> face;
+    Ref<Text> text;
+  };
+  auto choices = std::make_shared<std::vector<Choice>>();
+  auto mark = [choices] {
+    const int chosen = StoredTextSize();
+    for (Choice& c : *choices) {
+      const bool on = c.percent == chosen;
+      if (c.face) c.face->color = on ? palette::Accent : palette::Cream;
+      if (c.text) c.text->SetText(std::string(on ? kTick : "") + c.caption);
+    }
+  };
+  const char* captions[] = {"Normal", "Large", "Larger", "Largest"};
+  float x = -285.f;
+  for (std::size_t i = 0; i < std::size(kTextSizes); ++i) {
+    const int percent = kTextSizes[i];
+    Button* b = Round(MakeButton(body, ("TextSize" + std::to_string(percent)).c_str(), captions[i], kCenter, {x, 0.f},
+                                 {180.f, 70.f}, palette::Cream, palette::Ink, 26));
+    choices->push_back({percent, captions[i], b->GetComponent<Image>(), CaptionOf(b)});
+    b->onClick.AddListener([percent, mark] {
+      PlayerPrefs::SetInt(keys::TextSize, percent);
+      px::ui::SetTextScale(float(percent) / 100.f);
+      mark();
+    }, parts.menu);
+    x += 190.f;
+  }
+  mark();
+}
+
+void EffectsVolumeSection(Transform* body, MenuParts&) {
+  GameObject* go = GameObject::Create("EffectsSlider", body);
+  Place(go, kCenter, {0.f, 0.f}, {520.f, 40.f});
+  Image* track = go->AddComponent<Image>();
+  px::ui::MakeRounded(*track, 20.f);
+  track->color = {0.f, 0.f, 0.f, 0.25f};
+  auto* slider = go->AddComponent<Slider>();
+  GameObject* fill = GameObject::Create("Fill", &go->transform());
+  auto* fillRect = fill->AddComponent<RectTransform>();
+  fillRect->Stretch();
+  Image* fillImage = fill->AddComponent<Image>();
+  px::ui::MakeRounded(*fillImage, 20.f);
+  fillImage->color = palette::Sky;
+  fillImage->raycastTarget = false;
+  GameObject* handle = GameObject::Create("Handle", &go->transform());
+  auto* handleRect = handle->AddComponent<RectTransform>();
+  handleRect->anchorMin = {0.f, 0.5f};
+  handleRect->anchorMax = {0.f, 0.5f};
+  handleRect->sizeDelta = {56.f, 56.f};
+  Image* knob = handle->AddComponent<Image>();
+  px::ui::MakeRounded(*knob, 28.f);
+  knob->color = palette::Wood;
+  knob->raycastTarget = false;
+  slider->fillRect = fillRect;
+  slider->handleRect = handleRect;
+  slider->targetGraphic = fillImage;
+  slider->SetValueWithoutNotify(std::clamp(PlayerPrefs::GetFloat(keys::EffectsVolume, 1.f), 0.f, 1.f));
+  // A click at the new volume, so the player hears what they chose.
+  auto* sample = go->AddComponent<AudioSource>();
+  sample->playOnAwake = false;
+  Ref<AudioSource> speaker = sample;
+  slider->onValueChanged.AddListener([speaker](float v) {
+    PlayerPrefs::SetFloat(keys::EffectsVolume, v);
+    AudioListener::SetGroupVolume(AudioGroup::Effects, v);
+    if (speaker && !speaker->IsPlaying()) {
+      speaker->clip = sounds::Click();
+      speaker->Play();
+    }
+  }, slider);
+}
+
+void ShakeAndFlashSection(Transform* body, MenuParts& parts) {
+  Toggle(body, "ShakeAndFlash", keys::ShakeAndFlash, 1, "Camera shake and flashing: on",
+         "Camera shake and flashing: off", true, parts.menu);
+}
+
+void MapSection(Transform* body, MenuParts& parts) {
+  // Stored as "north up", shown as what the map does.
+  Toggle(body, "MapNorthUp", keys::MinimapNorthUp, 0, "Map: north stays up", "Map: turns with you", false, parts.menu);
+}
+
+}  // namespace px::content
