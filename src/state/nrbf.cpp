@@ -437,9 +437,21 @@ void WriteLevelData(const LevelData& data, std::string& out, std::string_view li
   PutByte(out, data.getIsGameStartedFirstTime() ? 1 : 0);
 
   PutArrayHeader(out, kStarsId, stars.size(), Int32);
-  for (int s : stars) PutInt32(out, s);
+  // The arrays in bulk: every save writes them whole.
+  std::size_t at = out.size();
+  out.resize(at + 4 * stars.size());
+  if constexpr (std::endian::native == std::endian::little && sizeof(int) == 4) {
+    if (!stars.empty()) std::memcpy(out.data() + at, stars.data(), 4 * stars.size());
+  } else {
+    for (std::size_t i = 0; i < stars.size(); ++i) {
+      const auto u = static_cast<std::uint32_t>(stars[i]);
+      for (int b = 0; b < 4; ++b) out[at + 4 * i + std::size_t(b)] = static_cast<char>((u >> (8 * b)) & 0xff);
+    }
+  }
   PutArrayHeader(out, kLevelsId, levels.size(), Boolean);
-  for (bool l : levels) PutByte(out, l ? 1 : 0);
+  at = out.size();
+  out.resize(at + levels.size());
+  for (std::size_t i = 0; i < levels.size(); ++i) out[at + i] = levels[i] ? 1 : 0;
 
   PutByte(out, MessageEnd);
 }

@@ -29,7 +29,8 @@ struct ReadError {
 
 // True and `out` filled when `bytes` is exactly one complete LevelData record as the writer
 // makes it, with any library name (returned in `libraryName`, a view into `bytes`); false and
-// `error` set otherwise (`out` untouched).
+// `error` set otherwise (`out` untouched). Reading into a record read before reuses the room
+// of its arrays.
 bool ReadLevelData(std::string_view bytes, LevelData& out, ReadError* error = nullptr,
                    std::string_view* libraryName = nullptr);
 
