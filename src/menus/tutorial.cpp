@@ -26,6 +26,10 @@ std::size_t CharLength(unsigned char lead) {
   return 1;
 }
 
+// While the game is paused the player's presses and moves belong to the pause screen, not to
+// the step; a relay takes up its input again as it was when play resumes.
+bool Paused() { return px::Time::TimeScale() == 0.f; }
+
 bool Raised(tutorial_relay::EventType type, bool down, bool up, bool held) {
   switch (type) {
     case tutorial_relay::EventType::OnPress: return down;
@@ -54,8 +58,14 @@ void TutorialManager::Start() {
 }
 
 px::Routine TutorialManager::IPlayTutorial(Tutorial t) {
-  // Real time: the step shows on schedule even while the game is paused.
-  co_await px::WaitRealSeconds{t.delay};
+  // Real time, whatever the game's speed, but only while the game runs: a step waiting to show
+  // when the game is paused shows as much later as the pause lasted, so play goes on from the
+  // pause exactly where it was. A zero delay shows on the next frame.
+  float waited = 0.f;
+  do {
+    co_await px::NextFrame{};
+    if (!Paused()) waited += px::Time::UnscaledDeltaTime();
+  } while (Paused() || waited < t.delay);
   ItemsOnOff(t);
   if (t.hasIns) StartInstructions(t.ins);
 }
@@ -79,7 +89,7 @@ px::Routine TutorialManager::Wait_String(std::string msg) {
     shown.append(msg, at, length);
     txtIns->SetText(shown);
     at += length;
-    co_await px::WaitSeconds{0.02f};  // scaled: the typing stops while the game is paused
+    co_await px::WaitSeconds{0.02f};  // scaled: the typing stops while the game is paused too
   }
 }
 
@@ -122,6 +132,7 @@ void AxisEvent::Start() { SetEnabled(InFirstLevel()); }
 void AxisEvent::OnEnable() { prevAxisDir = 0; }
 
 void AxisEvent::Update() {
+  if (Paused()) return;
   const float v = px::Input::GetAxisRaw(axisName);
   const int d = std::fabs(v) <= axisDeadzone ? 0 : (v > 0.f ? 1 : -1);
   const int p = prevAxisDir;
@@ -143,6 +154,7 @@ void AxisEvent::Update() {
 void ButtonPressEvent::Start() { SetEnabled(InFirstLevel()); }
 
 void ButtonPressEvent::Update() {
+  if (Paused()) return;
   if (Raised(eventType, px::Input::GetButtonDown(buttonName), px::Input::GetButtonUp(buttonName),
              px::Input::GetButton(buttonName)))
     buttonEvent.Invoke();
@@ -151,6 +163,7 @@ void ButtonPressEvent::Update() {
 void KeyPressEvent::Start() { SetEnabled(InFirstLevel()); }
 
 void KeyPressEvent::Update() {
+  if (Paused()) return;
   if (Raised(eventType, px::Input::GetKeyDown(keyCode), px::Input::GetKeyUp(keyCode), px::Input::GetKey(keyCode)))
     keyEvent.Invoke();
 }

@@ -2,15 +2,18 @@
 // asks: every step is reached in turn, none skipped, and the level is won.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "px/content/autoplay.h"
 #include "px/content/scenes.h"
 #include "px/game_object.h"
+#include "px/input.h"
 #include "px/level/gameplay.h"
 #include "px/menus/tutorial.h"
 #include "px/prefs.h"
 #include "px/test/test_world.h"
+#include "px/time.h"
 
 namespace px::test {
 namespace {
@@ -40,6 +43,79 @@ TEST(FirstLevel, TheAutomatedPlayerFollowsTheTutorialStepByStepToTheEnd) {
   std::vector<int> inOrder;
   for (int i = 0; i <= last; ++i) inOrder.push_back(i);
   EXPECT_EQ(seen, inOrder);
+}
+
+// Esc pauses each step of the tutorial once play has begun; nothing the player does on the pause
+// screen moves the tutorial on, and Esc again goes on exactly where it was, to the level's end.
+TEST(FirstLevel, EscPausesEveryTutorialStepAndResumingGoesOnFromThere) {
+  TestWorld world;
+  GamePlay::isLevelUp = false;
+  PlayerPrefs::SetString("Modeselection", "Free");
+  PlayerPrefs::SetInt("CurrentLevel", 1);
+  world.AddScene("MainScene", content::BuildMainScene);
+  content::AutoPlayReport report;
+  content::AutoPlayer::Launch(1, &report);
+  world.Step(2);
+  auto* tutorial = FindObjectOfType<TutorialManager>();
+  ASSERT_NE(tutorial, nullptr);
+  GamePlay& gp = *GamePlay::ins;
+  auto esc = [&] {
+    Input::SetKey(Key::Escape, InputSource::Keyboard, true);
+    world.Step();
+    Input::SetKey(Key::Escape, InputSource::Keyboard, false);
+    world.Step();
+  };
+  std::vector<int> pausedSteps, atTheStart;
+  int step = -1, since = 0;
+  for (int frame = 0; frame < 60 * 300 && !GamePlay::isLevelUp && report.result == content::AutoPlayReport::Result::Playing;
+       ++frame) {
+    world.Step();
+    if (tutorial->tutCounter != step) step = tutorial->tutCounter, since = 0;
+    // Once in each step, as its instruction shows (its relays listen from then on), else a
+    // moment in; whenever the level shows its pause control.
+    const bool instructed = tutorial->tutorial[std::size_t(step)].hasIns;
+    const bool now = instructed ? tutorial->pnlIns->ActiveSelf() : since >= 20;
+    if (!now || since < 0 || !gp.btnPause->IsInteractable()) {
+      // The level's start panel holds the level still, with nothing to pause.
+      if (gp.HintWindow->ActiveSelf() && !gp.btnPause->IsInteractable() && (atTheStart.empty() || atTheStart.back() != step))
+        atTheStart.push_back(step);
+      ++since;
+      continue;
+    }
+    since = -1000000;  // once
+    const bool hint = gp.HintWindow->ActiveSelf();
+    esc();
+    ASSERT_EQ(Time::TimeScale(), 0.f) << "step " << step;
+    const int at = tutorial->tutCounter;  // a zone may have been reached in the frame of the press
+    EXPECT_TRUE(gp.pauseCanvas->gameObject().ActiveSelf());
+    world.Step(10);
+    const std::string typed = tutorial->txtIns->GetText();
+    // What every step waits for, done on the pause screen: looking round, riding, the keys.
+    for (int i = 0; i < 90; ++i) {
+      Input::SetAxis("Mouse X", InputSource::Mouse, i % 20 < 10 ? 1.f : -1.f);
+      Input::SetAxis("Vertical", InputSource::Keyboard, 1.f);
+      for (Key k : {Key::P, Key::E, Key::Space}) Input::SetKey(k, InputSource::Keyboard, i % 10 < 5);
+      world.Step();
+    }
+    Input::SetAxis("Mouse X", InputSource::Mouse, 0.f);
+    Input::SetAxis("Vertical", InputSource::Keyboard, 0.f);
+    for (Key k : {Key::P, Key::E, Key::Space}) Input::SetKey(k, InputSource::Keyboard, false);
+    EXPECT_EQ(tutorial->tutCounter, at) << "the tutorial moved on behind the pause screen";
+    EXPECT_EQ(tutorial->txtIns->GetText(), typed) << "step " << step << " typed on while paused";
+    esc();
+    EXPECT_EQ(Time::TimeScale(), 1.f) << "step " << step;
+    EXPECT_FALSE(gp.pauseCanvas->gameObject().ActiveSelf());
+    EXPECT_EQ(gp.HintWindow->ActiveSelf(), hint) << "step " << step;
+    pausedSteps.push_back(step);
+  }
+  EXPECT_TRUE(GamePlay::isLevelUp) << report.Summary() << ", at step " << step;
+  // Every step is paused but those that wait at the start panel: the first, and the level's
+  // own start after the training.
+  EXPECT_EQ(atTheStart, (std::vector<int>{0, 7}));
+  std::vector<int> every;
+  for (int i = 0; i < static_cast<int>(tutorial->tutorial.size()); ++i)
+    if (i != 0 && i != 7) every.push_back(i);
+  EXPECT_EQ(pausedSteps, every);
 }
 
 }  // namespace

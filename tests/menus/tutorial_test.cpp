@@ -80,18 +80,31 @@ TEST(Tutorial, StepsShowAfterTheirRealTimeDelayAndTypeOneLetterPerFrame) {
   world.Step(2, kFrame);
   EXPECT_EQ(t.text->GetText(), "Go!");
 
-  // The delay runs in real time, so it passes while the game is paused; the typing does not.
+  // The delay runs in real time, whatever the game's speed, but not while it is paused.
   t.manager->NextTut();
   EXPECT_FALSE(t.panel->ActiveSelf());
+  world.StepSeconds(0.5f, kFrame);
   Time::SetTimeScale(0.f);
-  world.StepSeconds(1.1f, kFrame);
+  world.StepSeconds(2.f, kFrame);
+  EXPECT_FALSE(t.Shows(1)) << "a paused game shows no step";
+  Time::SetTimeScale(0.25f);
+  world.StepSeconds(0.45f, kFrame);
+  EXPECT_FALSE(t.Shows(1));
+  world.StepSeconds(0.1f, kFrame);
   EXPECT_TRUE(t.Shows(1));
   EXPECT_FALSE(t.Shows(0));
   EXPECT_FALSE(t.panel->ActiveSelf());  // a step without an instruction leaves the panel hidden
+  Time::SetTimeScale(0.f);
   t.manager->NextTut();
   world.Step(3, kFrame);
+  EXPECT_FALSE(t.Shows(2));  // not even a zero delay
+  Time::SetTimeScale(1.f);
+  world.Step(1, kFrame);
   EXPECT_TRUE(t.panel->ActiveSelf());
-  EXPECT_EQ(t.text->GetText(), "N");  // frozen after the first letter
+  EXPECT_EQ(t.text->GetText(), "N");
+  Time::SetTimeScale(0.f);
+  world.Step(3, kFrame);
+  EXPECT_EQ(t.text->GetText(), "N");  // the typing waits too
   Time::SetTimeScale(1.f);
   world.Step(3, kFrame);
   EXPECT_EQ(t.text->GetText(), "Next");
@@ -281,6 +294,19 @@ TEST(TutorialRelays, RaiseOnPressReleaseOrWhileHeld) {
       world.Step(1, kFrame);
       EXPECT_EQ(plus->calls, c.positive + 2);
     }
+
+    // While the game is paused the presses are the pause screen's: no relay raises.
+    const int before[] = {plus->calls, minus->calls, pressed->calls};
+    Time::SetTimeScale(0.f);
+    for (float v : c.axis) {
+      Input::SetAxis("Horizontal", InputSource::Gamepad, -v);
+      Input::SetKey(Key::E, InputSource::Gamepad, v > 0.5f);
+      world.Step(1, kFrame);
+    }
+    Time::SetTimeScale(1.f);
+    EXPECT_EQ(plus->calls, before[0]) << int(c.type);
+    EXPECT_EQ(minus->calls, before[1]) << int(c.type);
+    EXPECT_EQ(pressed->calls, before[2]) << int(c.type);
   }
 }
 

@@ -151,15 +151,23 @@ void PauseScreen(GamePlay& gp) {
   // A little to the right, clear of the medium rectangle the pause shows at the bottom left.
   Wire(Big(panel, "MenuButton", "Menu", {-230.f, -200.f}, kGrey), gp, "LoadScene", std::string("MainMenu"));
   Wire(Big(panel, "RestartButton", "Restart", {20.f, -200.f}, palette::Sky), gp, "Restart");
-  Wire(Big(panel, "ResumeButton", "Resume", {270.f, -200.f}, palette::Go), gp, "Resume");
+  Button* resume = Wire(Big(panel, "ResumeButton", "Resume", {270.f, -200.f}, palette::Go), gp, "Resume");
 
   // The pause control shows its own screen.
   if (Button* pause = gp.btnPause.Get()) {
     Wire(pause, gp, "Pause");
-    gp.gameObject().AddComponent<BackKey>()->control = pause;  // Esc pauses the level
+    // Esc pauses the level, and on the pause screen resumes it: one key for both, so one press
+    // never does both.
+    Ref<BackKey> back = gp.gameObject().AddComponent<BackKey>();
+    back->control = pause;
     Ref<Canvas> screen = gp.pauseCanvas;
-    pause->onClick.AddListener([screen] {
+    Ref<Button> toResume = resume, toPause = pause;
+    pause->onClick.AddListener([screen, back, toResume] {
       if (screen) screen->gameObject().SetActive(true);
+      if (back) back->control = toResume;
+    }, &gp);
+    resume->onClick.AddListener([back, toPause] {
+      if (back) back->control = toPause;
     }, &gp);
   }
 }

@@ -28,7 +28,7 @@ class TutorialManager : public px::Component {
     std::vector<px::Ref<px::GameObject>> itemsOff;  // then these off
     bool hasIns = false;                            // the step types an instruction
     std::string ins;                                // may span lines
-    float delay = 0.f;                              // real seconds before the step shows, 0 to 5
+    float delay = 0.f;                              // real seconds of play before the step shows, 0 to 5
   };
 
   std::vector<Tutorial> tutorial;  // in order
