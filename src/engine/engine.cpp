@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "px/application.h"
+#include "px/engine/controls_state.h"
 #include "px/engine/input_state.h"
 #include "px/engine/prefs.h"
 #include "px/engine/scenes.h"
@@ -78,6 +79,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   world_ = std::make_unique<World>();
   world_->time = time_.get();
   input_ = std::make_unique<InputState>();
+  controls_ = std::make_unique<ControlsState>();
   scenes_ = std::make_unique<SceneRegistry>();
   std::string prefsPath;
   if (!config_.dataDir.empty()) {

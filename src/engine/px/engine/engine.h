@@ -28,6 +28,7 @@ namespace px::engine {
 class World;
 class Prefs;
 class InputState;
+struct ControlsState;
 class SceneRegistry;
 struct TimeState;
 
@@ -93,6 +94,7 @@ class Engine {
   World& world() { return *world_; }
   Prefs& prefs() { return *prefs_; }
   InputState& input() { return *input_; }
+  ControlsState& controls() { return *controls_; }
   SceneRegistry& scenes() { return *scenes_; }
   TimeState& time() { return *time_; }
   const EngineConfig& config() const { return config_; }
@@ -121,6 +123,7 @@ class Engine {
   std::unique_ptr<World> world_;
   std::unique_ptr<Prefs> prefs_;
   std::unique_ptr<InputState> input_;
+  std::unique_ptr<ControlsState> controls_;
   std::unique_ptr<SceneRegistry> scenes_;
   std::unique_ptr<TimeState> time_;
   std::vector<std::unique_ptr<System>> systems_;
