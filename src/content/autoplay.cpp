@@ -47,6 +47,8 @@ bool ButtonCalls(const Button& b, const char* op) {
 void Release() {
   Input::SetAxis("Horizontal", kSrc, 0.f);
   Input::SetAxis("Vertical", kSrc, 0.f);
+  Input::SetAxis("Throttle", kSrc, 0.f);
+  Input::SetAxis("Steer", kSrc, 0.f);
   Input::SetAxis("Jump", kSrc, 0.f);
   Input::SetButton("Jump", kSrc, false);
   Input::SetKey(Key::P, kSrc, false);
@@ -308,7 +310,9 @@ void AutoPlayer::OnLevel() {
       throttle = -1.f;
       steer = -steer;
     }
-    Input::SetAxis("Vertical", kSrc, throttle);
+    Input::SetAxis("Throttle", kSrc, throttle);
+    Input::SetAxis("Steer", kSrc, steer);
+    Input::SetAxis("Vertical", kSrc, throttle);  // as a person's move keys would be, if shared
     Input::SetAxis("Horizontal", kSrc, steer);
     DoWhatTheTutorialAsks();
     if (Tracing() && frames_ % 60 == 0)

@@ -6,3 +6,7 @@
 void BackKey::Update() {
   if (px::Input::GetKeyDown(px::Key::Escape) && control && control->IsInteractable()) control->onClick.Invoke();
 }
+
+void ActionKey::Update() {
+  if (px::Input::GetButtonDown(buttonName) && control && control->IsInteractable()) control->onClick.Invoke();
+}

@@ -119,8 +119,8 @@ TEST_F(Pedals, KeyboardFeedsTheSamePedals) {
     s.Build();
     GameObject::Create("GamePlay")->AddComponent<FakeLevel>();
   });
-  Input::SetAxis("Vertical", InputSource::Keyboard, -1.f);
-  Input::SetKey(Key::Space, InputSource::Keyboard, true);
+  Input::SetAxis("Throttle", InputSource::Keyboard, -1.f);
+  Input::SetButton("Handbrake", InputSource::Keyboard, true);
   world.Step(3);
   EXPECT_EQ(s.pedals->BrakePedal(), 1.f);
   EXPECT_EQ(VehicleInputs::Player().handbrake, 1.f);

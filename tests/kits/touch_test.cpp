@@ -71,7 +71,7 @@ TEST(TouchJoystick, KeyboardStandInNudgesSidewaysWhenOnlyForwardIsHeld) {
     float h, v;
   } cases[] = {
       {Key::W, 0.06f, 1.f},
-      {Key::UpArrow, 0.06f, 1.f},
+      {Key::A, -1.f, 0.f},
       {Key::S, 0.f, -1.f},
       {Key::D, 1.f, 0.f},
   };

@@ -100,7 +100,7 @@ TEST(DriveGate, PedalsHeldWhileTheHintIsUpAndWhilePaused) {
   Level level(T::Vehicle, [](GamePlay&, LevelScene& s) { s.vehicleControls->AddComponent<VehiclePedals>(); });
   GamePlay& gp = *level.s.gp;
   ASSERT_EQ(DriveGate::Current(), static_cast<DriveGate*>(&gp));
-  Input::SetAxis("Vertical", InputSource::Automation, 1.f);  // full gas
+  Input::SetAxis("Throttle", InputSource::Automation, 1.f);  // full gas
 
   struct Phase {
     const char* name;

@@ -4,6 +4,7 @@
 #include "px/content/ui_build.h"
 #include "px/input.h"
 #include "px/kits/map.h"
+#include "px/menus/back_key.h"
 #include "px/kits/touch.h"
 #include "px/kits/vehicle.h"
 #include "px/kits/waypoint.h"
@@ -135,6 +136,9 @@ void BuildPanels(Parts& parts) {
   gp.btnDoor = MakeButton(at, "DoorButton", "Open door", kBottomRight, {-350.f, 200.f}, {200.f, 90.f},
                           palette::Accent, palette::Ink, 28);
   gp.btnDoor->onClick.AddPersistent(&gp, "DoorButtonClick");
+  auto* doorKey = gp.btnDoor->gameObject().AddComponent<ActionKey>();
+  doorKey->control = gp.btnDoor;
+  doorKey->buttonName = "Door";
   gp.btnDoor->gameObject().SetActive(false);
 
   Image* map = Panel(at, "Minimap", kTopLeft, {20.f, -20.f}, {220.f, 220.f}, {0.3f, 0.5f, 0.3f, 0.75f});

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "px/application.h"
+#include "px/controls.h"
 #include "px/engine/backend.h"
 #include "px/engine/engine.h"
 #include "px/engine/frame_pacer.h"
@@ -39,6 +40,57 @@ float Deadzone(Sint16 raw) {
   const float a = std::abs(v);
   if (a < kDead) return 0.f;
   return std::copysign((a - kDead) / (1.f - kDead), v);
+}
+
+// The pad family by SDL's controller type, for the names of its buttons.
+PadType PadTypeOf(SDL_GameController* pad) {
+  switch (SDL_GameControllerGetType(pad)) {
+    case SDL_CONTROLLER_TYPE_XBOX360:
+    case SDL_CONTROLLER_TYPE_XBOXONE:
+      return PadType::Xbox;
+    case SDL_CONTROLLER_TYPE_PS3:
+    case SDL_CONTROLLER_TYPE_PS4:
+    case SDL_CONTROLLER_TYPE_PS5:
+      return PadType::PlayStation;
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR:
+      return PadType::Nintendo;
+    default:
+      return PadType::Generic;
+  }
+}
+
+// One controller's inputs, each 0..1, by where they sit on the pad.
+render::PadState ReadPad(SDL_GameController* pad) {
+  render::PadState s;
+  auto button = [&](PadInput in, SDL_GameControllerButton b) { s[in] = SDL_GameControllerGetButton(pad, b) != 0 ? 1.f : 0.f; };
+  auto axis = [&](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(pad, a); };
+  button(PadInput::South, SDL_CONTROLLER_BUTTON_A);
+  button(PadInput::East, SDL_CONTROLLER_BUTTON_B);
+  button(PadInput::West, SDL_CONTROLLER_BUTTON_X);
+  button(PadInput::North, SDL_CONTROLLER_BUTTON_Y);
+  button(PadInput::Back, SDL_CONTROLLER_BUTTON_BACK);
+  button(PadInput::Start, SDL_CONTROLLER_BUTTON_START);
+  button(PadInput::LeftStickPress, SDL_CONTROLLER_BUTTON_LEFTSTICK);
+  button(PadInput::RightStickPress, SDL_CONTROLLER_BUTTON_RIGHTSTICK);
+  button(PadInput::LeftShoulder, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+  button(PadInput::RightShoulder, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  button(PadInput::DpadUp, SDL_CONTROLLER_BUTTON_DPAD_UP);
+  button(PadInput::DpadDown, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  button(PadInput::DpadLeft, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  button(PadInput::DpadRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  s[PadInput::LeftTrigger] = std::max(0.f, float(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT)) / 32767.f);
+  s[PadInput::RightTrigger] = std::max(0.f, float(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) / 32767.f);
+  // SDL's sticks point down for +y; ours point up.
+  const float x = Deadzone(axis(SDL_CONTROLLER_AXIS_LEFTX)), y = -Deadzone(axis(SDL_CONTROLLER_AXIS_LEFTY));
+  s[PadInput::LeftStickRight] = std::max(0.f, x);
+  s[PadInput::LeftStickLeft] = std::max(0.f, -x);
+  s[PadInput::LeftStickUp] = std::max(0.f, y);
+  s[PadInput::LeftStickDown] = std::max(0.f, -y);
+  s.rightStick = Vector2(Deadzone(axis(SDL_CONTROLLER_AXIS_RIGHTX)), -Deadzone(axis(SDL_CONTROLLER_AXIS_RIGHTY)));
+  return s;
 }
 
 class DesktopBackend;
@@ -87,7 +139,12 @@ class DesktopBackend final : public Backend {
   std::unique_ptr<GlRenderer> gl_;
   FrameBuilder builder_;
   render::Viewport viewport_;
-  std::map<SDL_JoystickID, SDL_GameController*> pads_;
+  struct Pad {
+    SDL_GameController* controller = nullptr;
+    render::PadState last;  // for presses offered to a rebinding
+    std::array<bool, std::size_t(PadInput::Count)> taken{};  // pressed for a rebinding: unseen until let go
+  };
+  std::map<SDL_JoystickID, Pad> pads_;
   struct TouchSlot {
     SDL_FingerID finger;
     Touch touch;
@@ -141,6 +198,8 @@ bool DesktopBackend::Open(std::string* error) {
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if (driver && std::string(driver) == "offscreen" && !(asked && std::string(asked) == "offscreen"))
     return fail("no display: cannot open a window (DISPLAY and WAYLAND_DISPLAY are not set)");
+  // Buttons by where they sit (South is A on one pad, B on another); their names follow the pad.
+  SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::Info("game controllers are not available: {}", SDL_GetError());
 
@@ -212,7 +271,7 @@ void DesktopBackend::Shutdown() {
     system_->Detach();
     system_ = nullptr;
   }
-  for (auto& [_, pad] : pads_) SDL_GameControllerClose(pad);
+  for (auto& [_, pad] : pads_) SDL_GameControllerClose(pad.controller);
   pads_.clear();
   if (context_) {
     gl_.reset();  // GL objects go while their context still exists
@@ -300,7 +359,10 @@ void DesktopBackend::OpenController(int deviceIndex) {
     SDL_GameControllerClose(pad);
     return;
   }
-  pads_[id] = pad;
+  Pad& added = pads_[id];
+  added.controller = pad;
+  added.last = ReadPad(pad);  // held while it was plugged in: not a press
+  if (pads_.size() == 1) Controls::SetPadType(PadTypeOf(pad));
   const char* name = SDL_GameControllerName(pad);
   Log::Notice("game controller connected: {}", name ? name : "unnamed");
 }
@@ -359,6 +421,12 @@ bool DesktopBackend::PumpEvents() {
         break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
+        // A key pressed for a rebinding goes to the rebinding only: Esc cancelling it must not
+        // also go back a screen.
+        if (const Key key = render::KeyForScancode(e.key.keysym.scancode); key != Key::None && Controls::Capturing()) {
+          Controls::OfferPress(ControlDevice::Keyboard, int(key));
+          break;
+        }
         if (e.key.keysym.scancode < SDL_NUM_SCANCODES) keys_[e.key.keysym.scancode] = 1;
         render::FeedKeyboard(keys_.data(), int(keys_.size()));
         if (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
@@ -410,9 +478,11 @@ bool DesktopBackend::PumpEvents() {
       case SDL_CONTROLLERDEVICEREMOVED: {
         auto it = pads_.find(e.cdevice.which);
         if (it != pads_.end()) {
-          SDL_GameControllerClose(it->second);
+          SDL_GameControllerClose(it->second.controller);
           pads_.erase(it);
           Log::Notice("game controller disconnected");
+          // What it held lets go now; the next feed holds what the other pads hold.
+          Input::ClearSource(InputSource::Gamepad);
         }
         break;
       }
@@ -435,22 +505,24 @@ void DesktopBackend::FeedKeyboard() {
 
 void DesktopBackend::FeedGamepads() {
   render::PadState all;
-  for (const auto& [_, pad] : pads_) {
-    auto button = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
-    auto axis = [&](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(pad, a); };
-    // SDL's sticks point down for +y; ours point up.
-    all.leftStick += Vector2(Deadzone(axis(SDL_CONTROLLER_AXIS_LEFTX)), -Deadzone(axis(SDL_CONTROLLER_AXIS_LEFTY)));
-    all.rightStick += Vector2(Deadzone(axis(SDL_CONTROLLER_AXIS_RIGHTX)), -Deadzone(axis(SDL_CONTROLLER_AXIS_RIGHTY)));
-    all.leftStick.x += (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ? 1.f : 0.f) - (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) ? 1.f : 0.f);
-    all.leftStick.y += (button(SDL_CONTROLLER_BUTTON_DPAD_UP) ? 1.f : 0.f) - (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) ? 1.f : 0.f);
-    all.jump |= button(SDL_CONTROLLER_BUTTON_A);
-    all.back |= button(SDL_CONTROLLER_BUTTON_B) || button(SDL_CONTROLLER_BUTTON_BACK);
-    all.walk |= button(SDL_CONTROLLER_BUTTON_X);
-    all.boost |= button(SDL_CONTROLLER_BUTTON_Y);
-    all.slow |= button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
-    all.sprint |= button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) || button(SDL_CONTROLLER_BUTTON_LEFTSTICK);
-    all.climb |= axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 16000;
-    all.descend |= axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 16000;
+  for (auto& [_, pad] : pads_) {
+    const render::PadState now = ReadPad(pad.controller);
+    for (int i = 1; i < int(PadInput::Count); ++i) {
+      const auto in = std::size_t(i);
+      const bool held = now.value[in] >= render::kPadPressed;
+      // A press: the pad in use is this one (its button names show), and a rebinding may take it.
+      if (held && pad.last.value[in] < render::kPadPressed) {
+        Controls::SetPadType(PadTypeOf(pad.controller));
+        if (Controls::Capturing()) {
+          Controls::OfferPress(ControlDevice::Pad, i);
+          pad.taken[in] = true;
+        }
+      }
+      if (!held) pad.taken[in] = false;
+      if (!pad.taken[in]) all.value[in] = std::max(all.value[in], now.value[in]);
+    }
+    all.rightStick += now.rightStick;
+    pad.last = now;
   }
   render::FeedGamepad(all);
 }

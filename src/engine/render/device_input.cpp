@@ -1,4 +1,4 @@
-// The default desktop mapping onto the input layer's names.
+// The desktop's keyboard and pads through the player's bindings onto the input layer's names.
 #include "px/render/device_input.h"
 
 #include <SDL_scancode.h>
@@ -27,28 +27,84 @@ constexpr KeyMap kNamedKeys[] = {
     {SDL_SCANCODE_RIGHT, Key::RightArrow},    {SDL_SCANCODE_0, Key::Alpha0},
 };
 
+constexpr int kKeyCount = int(Key::Count);
+constexpr int kActionCount = int(Action::Count);
+
+// Keys whose names the game reads as actions (Key::P is the sprint key, whichever key works it);
+// the physical keys of those letters reach the game only through the bindings.
+constexpr Key kActionKeys[] = {Key::W, Key::A, Key::S, Key::D, Key::P, Key::E, Key::R,
+                               Key::U, Key::I, Key::L, Key::Escape};
+
+// How far each action is pushed (0..1), then the names the game reads, for one source.
+void FeedActions(const std::array<float, kActionCount>& push, InputSource source) {
+  auto at = [&](Action a) { return push[std::size_t(a)]; };
+  auto on = [&](Action a) { return at(a) >= kPadPressed; };
+  Input::SetAxis("Horizontal", source, at(Action::MoveRight) - at(Action::MoveLeft));
+  Input::SetAxis("Vertical", source, at(Action::MoveAhead) - at(Action::MoveBack));
+  Input::SetKey(Key::W, source, on(Action::MoveAhead));
+  Input::SetKey(Key::S, source, on(Action::MoveBack));
+  Input::SetKey(Key::A, source, on(Action::MoveLeft));
+  Input::SetKey(Key::D, source, on(Action::MoveRight));
+  Input::SetButton("Jump", source, on(Action::Jump));
+  Input::SetAxis("Jump", source, on(Action::Jump) ? 1.f : 0.f);
+  Input::SetKey(Key::P, source, on(Action::Sprint));
+  Input::SetKey(Key::E, source, on(Action::Slow));
+  Input::SetKey(Key::R, source, on(Action::WalkRun));
+  Input::SetButton("Door", source, on(Action::Door));
+  Input::SetKey(Key::U, source, on(Action::Climb));
+  Input::SetKey(Key::I, source, on(Action::Descend));
+  Input::SetKey(Key::L, source, on(Action::Boost));
+  Input::SetAxis("Throttle", source, at(Action::Accelerate) - at(Action::Brake));
+  Input::SetAxis("Steer", source, at(Action::SteerRight) - at(Action::SteerLeft));
+  Input::SetButton("Handbrake", source, on(Action::Handbrake));
+  Input::SetKey(Key::Escape, source, on(Action::Pause));
+}
+
+// Menus move the same way whatever the bindings: arrows, Enter and Esc; the pad's D-pad and left
+// stick, South and East.
+struct MenuMoves {
+  bool up, down, left, right, submit, cancel;
+};
+void FeedMenu(const MenuMoves& m, InputSource source) {
+  Input::SetButton("UiUp", source, m.up);
+  Input::SetButton("UiDown", source, m.down);
+  Input::SetButton("UiLeft", source, m.left);
+  Input::SetButton("UiRight", source, m.right);
+  Input::SetButton("UiSubmit", source, m.submit);
+  Input::SetButton("UiCancel", source, m.cancel);
+}
+
 }  // namespace
 
-void FeedKeyboard(const std::uint8_t* held, int count) {
-  auto down = [&](SDL_Scancode s) { return int(s) < count && held[s] != 0; };
-  constexpr InputSource kKeys = InputSource::Keyboard;
-  for (int i = 0; i < 26; ++i) Input::SetKey(Key(int(Key::A) + i), kKeys, down(SDL_Scancode(SDL_SCANCODE_A + i)));
-  for (int i = 0; i < 9; ++i) Input::SetKey(Key(int(Key::Alpha1) + i), kKeys, down(SDL_Scancode(SDL_SCANCODE_1 + i)));
-  for (int i = 0; i < 12; ++i) Input::SetKey(Key(int(Key::F1) + i), kKeys, down(SDL_Scancode(SDL_SCANCODE_F1 + i)));
-  for (const KeyMap& k : kNamedKeys) Input::SetKey(k.key, kKeys, down(k.scancode));
+Key KeyForScancode(int scancode) {
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return Key(int(Key::A) + scancode - SDL_SCANCODE_A);
+  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return Key(int(Key::Alpha1) + scancode - SDL_SCANCODE_1);
+  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) return Key(int(Key::F1) + scancode - SDL_SCANCODE_F1);
+  for (const KeyMap& k : kNamedKeys)
+    if (k.scancode == scancode) return k.key;
+  return Key::None;
+}
 
-  // Shift is the sprint key, which the game reads as P.
-  const bool shift = down(SDL_SCANCODE_LSHIFT) || down(SDL_SCANCODE_RSHIFT);
-  Input::SetKey(Key::P, kKeys, down(SDL_SCANCODE_P) || shift);
-  const float right = (down(SDL_SCANCODE_D) || down(SDL_SCANCODE_RIGHT)) ? 1.f : 0.f;
-  const float left = (down(SDL_SCANCODE_A) || down(SDL_SCANCODE_LEFT)) ? 1.f : 0.f;
-  const float ahead = (down(SDL_SCANCODE_W) || down(SDL_SCANCODE_UP)) ? 1.f : 0.f;
-  const float back = (down(SDL_SCANCODE_S) || down(SDL_SCANCODE_DOWN)) ? 1.f : 0.f;
-  Input::SetAxis("Horizontal", kKeys, right - left);
-  Input::SetAxis("Vertical", kKeys, ahead - back);
-  const bool jump = down(SDL_SCANCODE_SPACE);
-  Input::SetButton("Jump", kKeys, jump);
-  Input::SetAxis("Jump", kKeys, jump ? 1.f : 0.f);
+void FeedKeyboard(const std::uint8_t* held, int count) {
+  std::array<bool, kKeyCount> down{};
+  for (int s = 0; s < count; ++s)
+    if (held[s] != 0) down[std::size_t(KeyForScancode(s))] = true;
+  down[0] = false;  // Key::None, which every empty slot holds
+  constexpr InputSource kKeys = InputSource::Keyboard;
+  for (int k = 1; k < kKeyCount; ++k)
+    if (std::find(std::begin(kActionKeys), std::end(kActionKeys), Key(k)) == std::end(kActionKeys))
+      Input::SetKey(Key(k), kKeys, down[std::size_t(k)]);
+
+  const ControlBindings& bindings = Controls::Current();
+  std::array<float, kActionCount> push{};
+  for (int a = 0; a < kActionCount; ++a)
+    for (int s = 0; s < ControlBindings::kSlots; ++s)
+      if (down[std::size_t(bindings.Get(Action(a), ControlDevice::Keyboard, s))]) push[std::size_t(a)] = 1.f;
+  FeedActions(push, kKeys);
+  auto key = [&](Key k) { return down[std::size_t(k)]; };
+  FeedMenu({key(Key::UpArrow), key(Key::DownArrow), key(Key::LeftArrow), key(Key::RightArrow),
+            key(Key::Return) || key(Key::Space), key(Key::Escape)},
+           kKeys);
 }
 
 void FeedMouseLook(const Vector2& motion, bool dragging) {
@@ -59,20 +115,22 @@ void FeedMouseLook(const Vector2& motion, bool dragging) {
 
 void FeedGamepad(const PadState& pad) {
   constexpr InputSource kPad = InputSource::Gamepad;
-  Input::SetAxis("Horizontal", kPad, std::clamp(pad.leftStick.x, -1.f, 1.f));
-  Input::SetAxis("Vertical", kPad, std::clamp(pad.leftStick.y, -1.f, 1.f));
   Input::SetAxis("Mouse X", kPad, std::clamp(pad.rightStick.x, -1.f, 1.f));
   Input::SetAxis("Mouse Y", kPad, std::clamp(pad.rightStick.y, -1.f, 1.f));
-  Input::SetButton("Jump", kPad, pad.jump);
-  Input::SetAxis("Jump", kPad, pad.jump ? 1.f : 0.f);
-  Input::SetKey(Key::Space, kPad, pad.jump);
-  Input::SetKey(Key::P, kPad, pad.sprint);
-  Input::SetKey(Key::E, kPad, pad.slow);
-  Input::SetKey(Key::R, kPad, pad.walk);
-  Input::SetKey(Key::L, kPad, pad.boost);
-  Input::SetKey(Key::U, kPad, pad.climb);
-  Input::SetKey(Key::I, kPad, pad.descend);
-  Input::SetKey(Key::Escape, kPad, pad.back);
+  const ControlBindings& bindings = Controls::Current();
+  std::array<float, kActionCount> push{};
+  for (int a = 0; a < kActionCount; ++a) {
+    for (int s = 0; s < ControlBindings::kSlots; ++s) {
+      const int input = bindings.Get(Action(a), ControlDevice::Pad, s);
+      if (input != 0) push[std::size_t(a)] = std::max(push[std::size_t(a)], std::clamp(pad.value[std::size_t(input)], 0.f, 1.f));
+    }
+  }
+  FeedActions(push, kPad);
+  auto on = [&](PadInput a, PadInput b) { return std::max(pad[a], pad[b]) >= kPadPressed; };
+  FeedMenu({on(PadInput::DpadUp, PadInput::LeftStickUp), on(PadInput::DpadDown, PadInput::LeftStickDown),
+            on(PadInput::DpadLeft, PadInput::LeftStickLeft), on(PadInput::DpadRight, PadInput::LeftStickRight),
+            pad[PadInput::South] >= kPadPressed, pad[PadInput::East] >= kPadPressed},
+           kPad);
 }
 
 }  // namespace px::render

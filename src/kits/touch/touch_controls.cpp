@@ -34,10 +34,9 @@ void TouchJoystick::Update() {
       centre = (rect->ScreenMin() + rect->ScreenMax()) * 0.5f;
     v = StickValue(a->PointerPosition() - centre, radius * kits::UiScale(), deadZone);
   } else if (keyboardStandIn) {
-    const bool up = Input::GetKey(Key::W) || Input::GetKey(Key::UpArrow);
-    const bool down = Input::GetKey(Key::S) || Input::GetKey(Key::DownArrow);
-    const bool l = Input::GetKey(Key::A) || Input::GetKey(Key::LeftArrow);
-    const bool r = Input::GetKey(Key::D) || Input::GetKey(Key::RightArrow);
+    // W, A, S and D are the moves' names: held by whichever keys the player bound to them.
+    const bool up = Input::GetKey(Key::W), down = Input::GetKey(Key::S);
+    const bool l = Input::GetKey(Key::A), r = Input::GetKey(Key::D);
     v = Vector2(float(r) - float(l), float(up) - float(down));
     if (v.x != 0.f && v.y != 0.f) v *= 0.70710678f;
     // A thumb never pushes dead straight; the riding animal needs a hint of sideways input.

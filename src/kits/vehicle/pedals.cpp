@@ -32,11 +32,12 @@ void VehiclePedals::Update() {
   const VehicleKitSettings& settings = *VehicleKitSettings::Get();
   ShowSteeringFor(settings.mobileController);
 
-  const float vertical = Input::GetAxisRaw("Vertical");
+  // The truck's own names: its pedals and steering are bound apart from the riding moves.
+  const float vertical = Input::GetAxisRaw("Throttle");
   gasValue_ = std::max(Held(gas) ? 1.f : 0.f, std::max(0.f, vertical));
   brakeValue_ = std::max(Held(brake) ? 1.f : 0.f, std::max(0.f, -vertical));
   handbrakeValue_ =
-      (Held(handbrake) || Input::GetKey(Key::Space) || Input::GetButton("Handbrake")) ? 1.f : 0.f;
+      (Held(handbrake) || Input::GetButton("Handbrake")) ? 1.f : 0.f;
   gradualValue_ = Held(gradualGas) ? std::min(1.f, gradualValue_ + gradualGasRise * dt)
                                    : std::max(0.f, gradualValue_ - gradualGasFall * dt);
 
@@ -67,7 +68,7 @@ void VehiclePedals::Update() {
       }
       break;
   }
-  steerValue_ = mathf::Clamp(steer + Input::GetAxis("Horizontal"), -1.f, 1.f);
+  steerValue_ = mathf::Clamp(steer + Input::GetAxis("Steer"), -1.f, 1.f);
 
   VehicleInputs& out = VehicleInputs::Player();
   out.steer = steerValue_;

@@ -15,8 +15,8 @@ class PointerArea;
 class RectTransform;
 
 // A thumb stick: the pointer's offset from the stick's centre, over `radius`, gives the two
-// axes (clamped to the unit circle, dead zone removed). With no finger on it, the arrow keys and
-// WASD stand in; pressing only forward gives "Horizontal" the small sideways value of a real
+// axes (clamped to the unit circle, dead zone removed). With no finger on it, the move keys
+// (the names W, A, S, D, whichever keys work them) stand in; pressing only forward gives "Horizontal" the small sideways value of a real
 // thumb, because a riding animal takes a stick held dead straight as no input.
 class TouchJoystick : public Component {
  public:
