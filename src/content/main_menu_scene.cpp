@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "px/content/comfort_settings.h"
+#include "px/content/controls_section.h"
 #include "px/content/pictures.h"
 #include "px/content/scenes.h"
 #include "px/content/settings_panel.h"
@@ -260,6 +261,7 @@ std::vector<SettingsSection>& SettingsSections() {
       {"TextSizeSection", "Text size", 120.f, TextSizeSection},
       {"SteeringSection", "Steering", 210.f, SteeringSection},
       {"MapSection", "Map", 120.f, MapSection},
+      {"ControlsSection", "Controls", kControlsSectionHeight, ControlsSection},
   };
   return sections;
 }
