@@ -341,7 +341,15 @@ std::string InputName(ControlDevice device, int input, PadType type) {
 namespace {
 
 engine::ControlsState& State() {
-  engine::ControlsState& s = engine::Engine::Current().controls();
+  // With no engine (a tool, a test of names alone) the defaults apply and nothing is stored.
+  engine::Engine* running = engine::Engine::TryCurrent();
+  if (!running) {
+    static engine::ControlsState standalone;
+    standalone.bindings = ControlBindings::Defaults();
+    standalone.loaded = true;
+    return standalone;
+  }
+  engine::ControlsState& s = running->controls();
   if (!s.loaded) {
     s.loaded = true;
     s.bindings = ControlBindings::Defaults();

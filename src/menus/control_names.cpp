@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "px/controls.h"
+
 namespace px::menus {
 namespace {
 
@@ -15,25 +17,108 @@ Device Kind(InputSource s) {
   }
 }
 
+constexpr auto kKeys = ControlDevice::Keyboard;
+constexpr auto kPad = ControlDevice::Pad;
+
+int First(Action a, ControlDevice d) {
+  const ControlBindings& b = Controls::Current();
+  for (int s = 0; s < ControlBindings::kSlots; ++s)
+    if (const int input = b.Get(a, d, s)) return input;
+  return 0;
+}
+
+// The name of the first key or button that works `a`; both shift keys together are "Shift".
+// Empty when the player left the action without one on this device.
+std::string Named(Action a, ControlDevice d) {
+  const ControlBindings& b = Controls::Current();
+  if (d == kKeys && b.Holds(a, kKeys, int(Key::LeftShift)) && b.Holds(a, kKeys, int(Key::RightShift))) return "Shift";
+  const int input = First(a, d);
+  return input == 0 ? std::string() : InputName(d, input, Controls::CurrentPadType());
+}
+
+bool HoldsAll(const Action (&actions)[4], ControlDevice d, const PadInput (&inputs)[4]) {
+  for (int i = 0; i < 4; ++i)
+    if (!Controls::Current().Holds(actions[i], d, int(inputs[i]))) return false;
+  return true;
+}
+
+// The four moves' keys of one slot, or (slot -1) the first each has.
+std::string Joined(const Action (&actions)[4], ControlDevice d, int slot) {
+  std::string out;
+  for (const Action a : actions) {
+    const int input = slot < 0 ? First(a, d) : Controls::Current().Get(a, d, slot);
+    if (input == 0) return {};
+    if (!out.empty()) out += ", ";
+    out += InputName(d, input, Controls::CurrentPadType());
+  }
+  return out;
+}
+
+constexpr Action kMoves[4] = {Action::MoveAhead, Action::MoveLeft, Action::MoveBack, Action::MoveRight};
+constexpr PadInput kStick[4] = {PadInput::LeftStickUp, PadInput::LeftStickLeft, PadInput::LeftStickDown,
+                                PadInput::LeftStickRight};
+
+std::string MoveKeys() {
+  const std::string first = Joined(kMoves, kKeys, 0), second = Joined(kMoves, kKeys, 1);
+  if (first.empty()) return second.empty() ? std::string() : "hold " + second;
+  if (second.empty()) return "hold " + first;
+  return "hold " + first + " or " + (second == "Up, Left, Down, Right" ? std::string("the arrow keys") : second);
+}
+
+std::string MovePad() {
+  if (HoldsAll(kMoves, kPad, kStick)) return "push the left stick";
+  const std::string first = Joined(kMoves, kPad, -1);
+  return first.empty() ? std::string() : "press " + first;
+}
+
+// A pedal on the pad: the stick's own words when the stick works it.
+std::string PadPedal(Action a, PadInput stick, const char* words) {
+  if (Controls::Current().Holds(a, kPad, int(stick))) return words;
+  return Named(a, kPad);
+}
+
+std::string Prefixed(const char* prefix, std::string name) { return name.empty() ? name : prefix + name; }
+
 struct Names {
-  std::string_view control, keys, pad, screen;
+  std::string_view control;
+  std::string (*keys)();  // empty: the screen's name stands in
+  std::string (*pad)();
+  std::string_view screen;
 };
 
-// Keys and pad buttons as the desktop maps them; the screen names are the controls' captions.
-constexpr std::array<Names, 13> kNames{{
-    {"look", "drag the view with the mouse", "push the right stick", "drag the screen"},
-    {"move", "hold W, A, S, D or the arrow keys", "push the left stick", "push the stick at the bottom left"},
-    {"sprint", "Shift", "the right shoulder button", "Sprint"},
-    {"slow", "E", "the left shoulder button", "Slow"},
-    {"jump", "Space", "A", "Jump"},
-    {"walk", "R", "X", "Walk"},
-    {"door", "click Open door", "press Open door", "press Open door"},
-    {"forward", "hold W", "push the left stick up", "hold Go"},
-    {"gas", "W", "the left stick up", "Gas"},
-    {"brake", "S", "the left stick down", "Brake"},
-    {"steer", "A and D", "the left stick", "the arrows"},
-    {"handbrake", "Space", "A", "Hand"},
-    {"reset", "the Reset button", "the Reset button", "Reset"},
+// Keys and pad buttons as the player bound them; the screen names are the controls' captions.
+const std::array<Names, 13> kNames{{
+    {"look", [] { return std::string("drag the view with the mouse"); }, [] { return std::string("push the right stick"); },
+     "drag the screen"},
+    {"move", MoveKeys, MovePad, "push the stick at the bottom left"},
+    {"sprint", [] { return Named(Action::Sprint, kKeys); }, [] { return Named(Action::Sprint, kPad); }, "Sprint"},
+    {"slow", [] { return Named(Action::Slow, kKeys); }, [] { return Named(Action::Slow, kPad); }, "Slow"},
+    {"jump", [] { return Named(Action::Jump, kKeys); }, [] { return Named(Action::Jump, kPad); }, "Jump"},
+    {"walk", [] { return Named(Action::WalkRun, kKeys); }, [] { return Named(Action::WalkRun, kPad); }, "Walk"},
+    {"door", [] { return Prefixed("press ", Named(Action::Door, kKeys)) + (First(Action::Door, kKeys) ? " or click Open door" : ""); },
+     [] { return Prefixed("press ", Named(Action::Door, kPad)); }, "press Open door"},
+    {"forward", [] { return Prefixed("hold ", Named(Action::MoveAhead, kKeys)); },
+     [] { return Prefixed("push ", PadPedal(Action::MoveAhead, PadInput::LeftStickUp, "the left stick up")); }, "hold Go"},
+    {"gas", [] { return Named(Action::Accelerate, kKeys); },
+     [] { return PadPedal(Action::Accelerate, PadInput::LeftStickUp, "the left stick up"); }, "Gas"},
+    {"brake", [] { return Named(Action::Brake, kKeys); },
+     [] { return PadPedal(Action::Brake, PadInput::LeftStickDown, "the left stick down"); }, "Brake"},
+    {"steer",
+     [] {
+       const std::string l = Named(Action::SteerLeft, kKeys), r = Named(Action::SteerRight, kKeys);
+       return l.empty() || r.empty() ? std::string() : l + " and " + r;
+     },
+     [] {
+       const ControlBindings& b = Controls::Current();
+       if (b.Holds(Action::SteerLeft, kPad, int(PadInput::LeftStickLeft)) &&
+           b.Holds(Action::SteerRight, kPad, int(PadInput::LeftStickRight)))
+         return std::string("the left stick");
+       const std::string l = Named(Action::SteerLeft, kPad), r = Named(Action::SteerRight, kPad);
+       return l.empty() || r.empty() ? std::string() : l + " and " + r;
+     },
+     "the arrows"},
+    {"handbrake", [] { return Named(Action::Handbrake, kKeys); }, [] { return Named(Action::Handbrake, kPad); }, "Hand"},
+    {"reset", [] { return std::string("the Reset button"); }, [] { return std::string("the Reset button"); }, "Reset"},
 }};
 
 }  // namespace
@@ -41,11 +126,14 @@ constexpr std::array<Names, 13> kNames{{
 std::string ControlName(std::string_view control, InputSource device) {
   for (const Names& n : kNames) {
     if (n.control != control) continue;
+    std::string name;
     switch (Kind(device)) {
-      case Device::Keys: return std::string(n.keys);
-      case Device::Pad: return std::string(n.pad);
-      case Device::Screen: return std::string(n.screen);
+      case Device::Keys: name = n.keys(); break;
+      case Device::Pad: name = n.pad(); break;
+      case Device::Screen: break;
     }
+    // An action the player left without a key or button is still on the screen.
+    return name.empty() ? std::string(n.screen) : name;
   }
   return std::string(control);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "px/controls.h"
 #include "px/engine/physics.h"
 #include "px/input.h"
 #include "px/level/gameplay.h"
@@ -310,6 +311,24 @@ TEST(TutorialRelays, RaiseOnPressReleaseOrWhileHeld) {
   }
 }
 
+TEST(TutorialText, NamesTheKeysAndPadButtonsThePlayerBound) {
+  TestWorld world;
+  ControlBindings b = ControlBindings::Defaults();
+  b.Bind(Action::Sprint, ControlDevice::Keyboard, 0, int(Key::Tab));
+  b.Clear(Action::Sprint, ControlDevice::Keyboard, 1);
+  b.Bind(Action::Jump, ControlDevice::Pad, 0, int(PadInput::North));
+  b.Clear(Action::Slow, ControlDevice::Keyboard, 0);  // left without a key: the screen's name
+  b.Bind(Action::MoveAhead, ControlDevice::Pad, 0, int(PadInput::DpadUp));  // the slots swap
+  b.Clear(Action::MoveAhead, ControlDevice::Pad, 1);
+  Controls::Set(b);
+  Controls::SetPadType(PadType::PlayStation);
+  const char* text = "Hold {sprint} to gallop, {jump} to jump, {slow} to slow down; {move}.";
+  EXPECT_EQ(menus::NameControls(text, InputSource::Keyboard),
+            "Hold Tab to gallop, Space to jump, Slow to slow down; hold W, A, S, D or the arrow keys.");
+  EXPECT_EQ(menus::NameControls(text, InputSource::Gamepad),
+            "Hold R1 to gallop, Triangle to jump, L1 to slow down; press D-pad up, Stick left, Stick down, Stick right.");
+}
+
 TEST(TutorialText, NamesTheControlsOfTheDeviceInUse) {
   struct Case {
     InputSource device;
@@ -317,13 +336,15 @@ TEST(TutorialText, NamesTheControlsOfTheDeviceInUse) {
   };
   const Case cases[] = {
       {InputSource::Keyboard, "Hold Shift to gallop, Space to jump."},
-      {InputSource::Gamepad, "Hold the right shoulder button to gallop, A to jump."},
+      {InputSource::Gamepad, "Hold RB to gallop, A to jump."},
       {InputSource::Touch, "Hold Sprint to gallop, Jump to jump."},
       {InputSource::Mouse, "Hold Sprint to gallop, Jump to jump."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(menus::NameControls("Hold {sprint} to gallop, {jump} to jump.", c.device), c.typed);
   EXPECT_EQ(menus::NameControls("{nothing} and {open", InputSource::Keyboard), "nothing and {open");
+  EXPECT_EQ(menus::NameControls("{move}; {steer}", InputSource::Keyboard), "hold W, A, S, D or the arrow keys; A and D");
+  EXPECT_EQ(menus::NameControls("{move}; {gas}", InputSource::Gamepad), "push the left stick; the left stick up");
 
   // The step types the names of the device held when it shows.
   TestWorld world;
