@@ -49,4 +49,19 @@ void BM_DrivingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrivingFrame)->Arg(4)->Arg(20)->ArgName("cars")->Unit(benchmark::kMicrosecond);
 
+// Traffic alone: 64 cars on an 800 m loop, 12.5 m apart, a frame at 60 frames per second.
+void BM_TrafficFrame(benchmark::State& state) {
+  px::engine::SetLogToStderr(false);
+  px::engine::Engine engine(px::engine::EngineConfig{});
+  const int cars = int(state.range(0));
+  px::SceneManager::Register("Traffic", [cars] { BuildTraffic(cars, 0); });
+  engine.StartScene(0);
+  for (int i = 0; i < 240; ++i) engine.Frame(1.f / 60.f);  // settled and at cruising speed
+  for (auto _ : state) engine.Frame(1.f / 60.f);
+  state.counters["cars"] = double(cars);
+  state.counters["per_car_us"] = benchmark::Counter(double(cars), benchmark::Counter::kIsIterationInvariantRate |
+                                                                      benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TrafficFrame)->Arg(64)->ArgName("cars")->Unit(benchmark::kMicrosecond);
+
 }  // namespace

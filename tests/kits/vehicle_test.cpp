@@ -228,5 +228,31 @@ TEST_F(Driving, TrafficKeepsClearOfThePlayersVehicle) {
   EXPECT_GT(ambient->SpeedKmh(), 10.f);
 }
 
+TEST_F(Driving, TrafficFromATemplateStartsSpreadAlongTheLoopFacingTheRoad) {
+  TestWorld world;
+  TrafficSystem* traffic = nullptr;
+  world.Build([&] {
+    Ground();
+    GameObject* road = GameObject::Create("Road");
+    for (Vector3 p : {Vector3(0, 0, 0), Vector3(0, 0, 100), Vector3(100, 0, 100), Vector3(100, 0, 0)})
+      GameObject::Create("wp", &road->transform())->transform().SetPosition(p);
+    traffic = road->AddComponent<TrafficSystem>();
+    traffic->carTemplate = Prefab([] { return GameObject::Create("Car"); });
+    traffic->carCount = 10;  // more cars than waypoints: 40 m apart along the 400 m loop
+  });
+  world.Step();
+  ASSERT_EQ(traffic->Cars().size(), 10u);
+  for (std::size_t i = 0; i < traffic->Cars().size(); ++i) {
+    const Transform& t = traffic->Cars()[i]->transform();
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_GT(glm::length(t.Position() - traffic->Cars()[j]->transform().Position()), 25.f) << i << " " << j;  // 28 m across a corner
+    // On the loop's square, heading along the side it stands on (clockwise seen from above).
+    const Vector3 p = t.Position(), f = t.Forward();
+    const bool west = p.x < 1.f && p.z < 99.f, north = p.z > 99.f && p.x < 99.f, east = p.x > 99.f && p.z > 1.f;
+    const Vector3 along = west ? Vector3(0, 0, 1) : north ? Vector3(1, 0, 0) : east ? Vector3(0, 0, -1) : Vector3(-1, 0, 0);
+    EXPECT_GT(glm::dot(f, along), 0.99f) << i;
+  }
+}
+
 }  // namespace
 }  // namespace px::test

@@ -3,6 +3,7 @@
 #include "px/kits/traffic.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "kit_util.h"
 #include "px/kits/level_link.h"
@@ -34,15 +35,26 @@ void TrafficSystem::Start() {
     Log::Error("{}: traffic needs a loop of at least two waypoints", DebugName());
     return;
   }
-  // More cars from the template, spaced evenly round the loop, each facing along the road.
+  // More cars from the template, spaced evenly along the loop's length (more cars than
+  // waypoints must not start on top of each other), each facing along its stretch of road.
+  std::vector<Vector3> points;
+  for (const Ref<GameObject>& w : loop)
+    if (const GameObject* g = w.Get()) points.push_back(g->transform().Position());
+  float length = 0.f;
+  for (std::size_t k = 0; k < points.size(); ++k) length += glm::length(points[(k + 1) % points.size()] - points[k]);
   const int have = int(cars.size());
-  for (int i = have; i < carCount && carTemplate; ++i) {
-    const std::size_t at = std::size_t(i) * loop.size() / std::size_t(std::max(1, carCount));
-    const GameObject* from = loop[at % loop.size()].Get();
-    const GameObject* to = loop[(at + 1) % loop.size()].Get();
-    if (!from || !to) continue;
-    const Vector3 p = from->transform().Position();
-    Vector3 dir = kits::Flat(to->transform().Position() - p);
+  for (int i = have; i < carCount && carTemplate && points.size() >= 2 && length > 0.f; ++i) {
+    float along = length * float(i) / float(std::max(1, carCount));
+    std::size_t k = 0;
+    for (; k + 1 < points.size(); ++k) {
+      const float stretch = glm::length(points[k + 1] - points[k]);
+      if (along < stretch) break;
+      along -= stretch;
+    }
+    const Vector3 from = points[k], to = points[(k + 1) % points.size()];
+    const float stretch = glm::length(to - from);
+    const Vector3 p = stretch > 0.f ? from + (to - from) * std::min(1.f, along / stretch) : from;
+    Vector3 dir = kits::Flat(to - from);
     if (dir == Vector3(0.f)) dir = vec::Forward;
     GameObject* made = Instantiate(carTemplate, p, quat::LookRotation(dir));
     if (!made) continue;
