@@ -96,6 +96,39 @@ void BM_BulletStepOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_BulletStepOnly)->Unit(benchmark::kMicrosecond);
 
+// A step where the game changed nothing: 100 carts of two parts each (one off-centre, so each
+// is a compound) tumbling in the air. Turning must rebuild no shape and no body.
+void BM_TumblingCompoundsStep(benchmark::State& state) {
+  engine::SetLogToStderr(false);
+  auto e = std::make_unique<engine::Engine>(engine::EngineConfig{});
+  engine::InstallPhysics(*e);
+  SceneManager::Register("Carts", [] {
+    for (int i = 0; i < 100; ++i) {
+      auto* cart = GameObject::Create("Cart");
+      const Vector3 at(float(i % 10) * 6.f, 10.f, float(i / 10) * 6.f);
+      cart->transform().SetPosition(at);
+      auto* rb = cart->AddComponent<Rigidbody>();
+      rb->useGravity = false;
+      rb->angularDrag = 0.f;
+      rb->SetAngularVelocity({40.f + float(i), 90.f, 25.f});
+      auto* base = GameObject::Create("Base", &cart->transform());
+      base->transform().SetPosition(at);
+      base->AddComponent<BoxCollider>()->size = {2, 0.5f, 3};
+      auto* side = GameObject::Create("Side", &cart->transform());
+      side->transform().SetPosition(at + Vector3(0.8f, 0.6f, 0.3f));
+      side->AddComponent<BoxCollider>()->size = {0.2f, 0.7f, 3};
+    }
+  });
+  e->StartScene(0);
+  for (int i = 0; i < 10; ++i) e->Frame(engine::kFixedStep);
+  const auto before = engine::GetPhysicsStats(*e);
+  for (auto _ : state) e->Frame(engine::kFixedStep);
+  const auto after = engine::GetPhysicsStats(*e);
+  state.counters["body_rebuilds_per_step"] = double(after.bodyRebuilds - before.bodyRebuilds) / double(state.iterations());
+  state.counters["shape_builds_per_step"] = double(after.shapeBuilds - before.shapeBuilds) / double(state.iterations());
+}
+BENCHMARK(BM_TumblingCompoundsStep)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -310,6 +310,35 @@ TEST_F(PhysicsScene, CollidersFollowTheirObjectScaleIncluded) {
   EXPECT_NEAR(hit.distance, 6.5f, 1e-3f);
 }
 
+// A tumbling cart, its two parts on their own objects and one of them off-centre: turning alone
+// rebuilds nothing (its column lengths wobble in their last bits every step); scaling a part
+// rebuilds that part and the cart, once.
+TEST_F(PhysicsScene, TurningRebuildsNoShapeOrBodyAndScalingDoes) {
+  Ref<GameObject> cart, side;
+  Build([&] {
+    cart = GameObject::Create("Cart");
+    cart->transform().SetPosition({0, 5, 0});
+    Rigidbody* rb = Body(cart.Get());
+    rb->useGravity = false;
+    rb->angularDrag = 0.f;
+    rb->SetAngularVelocity({97.f, 181.f, 43.f});
+    Box("Base", {0, 5, 0}, {2, 0.5f, 3}, false, &cart->transform());
+    side = Box("Side", {0.8f, 5.6f, 0.3f}, {0.2f, 0.7f, 3}, false, &cart->transform());
+  });
+  Step();
+  const auto before = engine::GetPhysicsStats(world.engine());
+  Step(100);
+  auto after = engine::GetPhysicsStats(world.engine());
+  EXPECT_EQ(after.shapeBuilds, before.shapeBuilds);
+  EXPECT_EQ(after.bodyRebuilds, before.bodyRebuilds);
+  EXPECT_GT(glm::length(cart->GetComponent<Rigidbody>()->angularVelocity()), 150.f);  // still tumbling
+  side->transform().SetLocalScale({1.5f, 1, 1});
+  Step(3);
+  after = engine::GetPhysicsStats(world.engine());
+  EXPECT_EQ(after.shapeBuilds, before.shapeBuilds + 1);
+  EXPECT_EQ(after.bodyRebuilds, before.bodyRebuilds + 1);
+}
+
 TEST_F(PhysicsScene, QueriesFindCollidersAndSkipTriggersUnlessAsked) {
   Ref<GameObject> cart, wheel, zone;
   Build([&] {

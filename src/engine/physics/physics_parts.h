@@ -48,6 +48,15 @@ inline Quaternion MatrixRotation(const Matrix4& m, const Vector3& scale) {
   return glm::normalize(glm::quat_cast(r));
 }
 inline bool SameMatrix(const Matrix4& a, const Matrix4& b) { return std::memcmp(&a, &b, sizeof(Matrix4)) == 0; }
+// A part's place in its body, recomputed from two world matrices each step, differs in its last
+// bits as the body turns; only a real move (over a hundredth of a millimetre) updates the body.
+inline bool NearlySamePose(const btTransform& a, const btTransform& b) {
+  if ((a.getOrigin() - b.getOrigin()).length2() > btScalar(1e-10)) return false;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      if (std::fabs(a.getBasis()[r][c] - b.getBasis()[r][c]) > btScalar(1e-5)) return false;
+  return true;
+}
 
 // Bullet's triangle data for a shared mesh, built once per mesh.
 struct MeshData {

@@ -152,6 +152,7 @@ bool PhysicsSystem::BuildShape(ColliderRec& rec, const ShapeKey& k) {
   if (rec.shape) retired_.push_back(std::move(rec.shape));
   rec.shape = std::move(shape);
   rec.key = k;
+  ++stats_.shapeBuilds;
   return true;
 }
 
@@ -207,7 +208,7 @@ void PhysicsSystem::Place(ColliderRec& rec) {
   Detach(rec);
   const Matrix4& m = rec.collider->transform().LocalToWorld();
   const ShapeKey key = KeyOf(rec, m);
-  if (!rec.shape || !(key == rec.key))
+  if (!rec.shape || !key.SameShape(rec.key))
     if (!BuildShape(rec, key)) return;
   rec.seen = m;
   rec.parentSeen = rec.collider->transform().Parent();
@@ -303,6 +304,7 @@ void PhysicsSystem::RebuildCompound(BodyRec& b) {
   UpdateMass(b);
   world_->addRigidBody(b.body.get(), detail::kGroupBody, MaskOf(detail::kGroupBody));
   b.shapeDirty = false;
+  ++stats_.bodyRebuilds;
 }
 
 void PhysicsSystem::ApplySettings(BodyRec& b, bool force) {

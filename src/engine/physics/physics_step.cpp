@@ -44,14 +44,14 @@ void PhysicsSystem::SyncBeforeStep() {
     const Matrix4& m = c->collider->transform().LocalToWorld();
     const ShapeKey key = KeyOf(*c, m);
     Transform& t = c->collider->transform();
-    if (!(key == c->key) || t.Parent() != c->parentSeen || (c->parentSeen && &t.Root() != c->rootSeen)) {
+    if (!key.SameShape(c->key) || t.Parent() != c->parentSeen || (c->parentSeen && &t.Root() != c->rootSeen)) {
       Place(*c);  // shape, trigger flag or place in the hierarchy changed
       continue;
     }
     if (c->solidPart()) {
       if (&c->collider->gameObject() != &c->body->rb->gameObject()) {
         const btTransform local = ChildPose(*c, *c->body);
-        if (!(local == c->childLocal)) {
+        if (!NearlySamePose(local, c->childLocal)) {
           c->childLocal = local;
           c->body->compound->updateChildTransform(c->child, local, true);
         }

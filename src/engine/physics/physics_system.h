@@ -35,6 +35,16 @@ struct ShapeKey {
   int direction = 1;
   const void* data = nullptr;  // mesh or height field
   bool operator==(const ShapeKey&) const = default;
+  // The same shape, but for rounding in the scale: a turning object's column lengths wobble in
+  // their last bit, which must not rebuild its shape (and its body) every step.
+  bool SameShape(const ShapeKey& o) const {
+    ShapeKey rescaled = o;
+    rescaled.scale = scale;
+    if (!(*this == rescaled)) return false;
+    const Vector3 d = glm::abs(scale - o.scale);
+    const Vector3 tol = glm::max(glm::abs(scale), Vector3(1.f)) * 1e-5f;
+    return d.x <= tol.x && d.y <= tol.y && d.z <= tol.z;
+  }
 };
 
 struct BodyRec;

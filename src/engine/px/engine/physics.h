@@ -17,6 +17,8 @@ struct PhysicsStats {
   int activeBodies = 0;  // dynamic bodies awake in the last step
   int triggerPairs = 0;  // overlapping trigger pairs after the last step
   int touchingPairs = 0; // solid pairs in contact after the last step
+  long shapeBuilds = 0;    // collider shapes built since the system started
+  long bodyRebuilds = 0;   // bodies whose compound of solid parts was rebuilt, since it started
 };
 PhysicsStats GetPhysicsStats(Engine& engine);
 
