@@ -64,4 +64,36 @@ void BM_TrafficFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TrafficFrame)->Arg(64)->ArgName("cars")->Unit(benchmark::kMicrosecond);
 
+// The chase camera's own step behind a truck of six parts on open ground, with a barn and a
+// fence to either side: the sweep that keeps it out of the scenery, and the easing around it.
+void BM_ChaseCameraStep(benchmark::State& state) {
+  using namespace px;
+  engine::SetLogToStderr(false);
+  engine::Engine engine(engine::EngineConfig{});
+  VehicleCamera* cam = nullptr;
+  SceneManager::Register("Chase", [&cam] {
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform().SetPosition({0.f, -0.5f, 0.f});
+    ground->AddComponent<BoxCollider>()->size = {600.f, 1.f, 600.f};
+    GameObject* truck = GameObject::Create("Truck");
+    truck->AddComponent<Rigidbody>()->isKinematic = true;
+    for (int i = 0; i < 6; ++i) {
+      GameObject* part = GameObject::Create("Part", &truck->transform());
+      part->transform().SetLocalPosition({0.f, 1.f + 0.5f * float(i % 2), -3.f + 1.2f * float(i)});
+      part->AddComponent<BoxCollider>()->size = {2.4f, 1.5f, 1.2f};
+    }
+    for (float x : {-12.f, 12.f}) {
+      GameObject* wall = GameObject::Create("Barn");
+      wall->transform().SetPosition({x, 3.f, -4.f});
+      wall->AddComponent<BoxCollider>()->size = {6.f, 6.f, 10.f};
+    }
+    cam = GameObject::Create("vehicleCam")->AddComponent<VehicleCamera>();
+    cam->target = truck;
+  });
+  engine.StartScene(0);
+  for (int i = 0; i < 10; ++i) engine.Frame(1.f / 60.f);
+  for (auto _ : state) cam->LateUpdate();
+}
+BENCHMARK(BM_ChaseCameraStep)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -133,5 +133,31 @@ TEST(VehicleCamera, SwingsBehindItsTargetAfterATurn) {
   EXPECT_GT(glm::dot(cam->transform().Forward(), Vector3(1.f, 0.f, 0.f)), 0.9f);
 }
 
+// The truck is 9 m long and the wall stands 1 m behind its tail: the camera sweeps through the
+// truck's own parts and stops at the wall.
+TEST(VehicleCamera, PullsInFrontOfAWallBehindALongTruck) {
+  TestWorld world;
+  VehicleCamera* cam = nullptr;
+  world.Build([&] {
+    GameObject* truck = GameObject::Create("Truck");
+    truck->AddComponent<Rigidbody>()->isKinematic = true;
+    for (float z : {-2.25f, 2.25f}) {
+      GameObject* part = GameObject::Create("Part", &truck->transform());
+      part->transform().SetLocalPosition({0.f, 1.5f, z});
+      part->AddComponent<BoxCollider>()->size = {2.4f, 3.f, 4.5f};
+    }
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform().SetPosition({0.f, 5.f, -5.75f});
+    wall->AddComponent<BoxCollider>()->size = {20.f, 10.f, 0.5f};  // its face at z = -5.5
+    cam = GameObject::Create("vehicleCam")->AddComponent<VehicleCamera>();
+    cam->target = truck;
+  });
+  world.StepSeconds(1.f);
+  const float z = cam->transform().Position().z;
+  EXPECT_GT(z, -5.5f + cam->collisionRadius - 0.05f);
+  EXPECT_LT(z, -4.5f);  // behind the tail still
+  EXPECT_GT(glm::dot(cam->transform().Forward(), vec::Forward), 0.9f);
+}
+
 }  // namespace
 }  // namespace px::test

@@ -220,9 +220,9 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
 }
 
 bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
-                         float maxDistance, QueryTriggerInteraction q) {
+                         float maxDistance, QueryTriggerInteraction q, const GameObject* ignoring) {
   auto* s = System();
-  return s && s->SphereCast(origin, radius, direction, maxDistance, q == QueryTriggerInteraction::Collide, &hit);
+  return s && s->SphereCast(origin, radius, direction, maxDistance, q == QueryTriggerInteraction::Collide, &hit, ignoring);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, QueryTriggerInteraction q) {

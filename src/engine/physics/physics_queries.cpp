@@ -17,23 +17,40 @@ namespace {
 
 // The closest hit of a ray or a sweep that is one of our colliders: the same filter and the
 // same resolution for both, over Bullet's two callback kinds.
+// Whether a collider belongs to `root` or to something under it.
+bool PartOf(const Collider& c, const GameObject* root) {
+  return root && c.transform().IsChildOf(root->transform());
+}
+
 template <class Base, class Result, const btCollisionObject* Result::*HitObject>
 struct ClosestQuery final : Base {
-  ClosestQuery(const PhysicsSystem& s, const btVector3& a, const btVector3& b, bool t) : Base(a, b), system(s), triggers(t) {}
+  ClosestQuery(const PhysicsSystem& s, const btVector3& a, const btVector3& b, bool t, const GameObject* skip = nullptr)
+      : Base(a, b), system(s), triggers(t), ignoring(skip) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return triggers || o->hasContactResponse();
+    if (!triggers && !o->hasContactResponse()) return false;
+    if (!ignoring) return true;
+    // Left out before Bullet looks at its shape: a body whose object is under the ignored one
+    // (all its parts are), or a collider of its own under it.
+    if (o->getUserIndex() == detail::kTagBody) {
+      const auto* b = static_cast<const BodyRec*>(o->getUserPointer());
+      return !b || !b->rb->transform().IsChildOf(ignoring->transform());
+    }
+    const auto* rec = static_cast<const ColliderRec*>(o->getUserPointer());
+    return !rec || !PartOf(*rec->collider, ignoring);
   }
   btScalar addSingleResult(Result& r, bool normalInWorldSpace) override {
     const btCollisionObject* object = r.*HitObject;
     const int child = r.m_localShapeInfo && object->getCollisionShape()->isCompound() ? r.m_localShapeInfo->m_triangleIndex : -1;
     const ColliderRec* rec = system.Resolve(object, child);
-    if (!rec) return this->m_closestHitFraction;
+    // A body above the ignored object may carry it as one of its parts.
+    if (!rec || PartOf(*rec->collider, ignoring)) return this->m_closestHitFraction;
     hitRec = rec;
     return Base::addSingleResult(r, normalInWorldSpace);
   }
   const PhysicsSystem& system;
   bool triggers;
+  const GameObject* ignoring;
   const ColliderRec* hitRec = nullptr;
 };
 using QueryRay = ClosestQuery<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult,
@@ -83,7 +100,7 @@ bool PhysicsSystem::Raycast(const Vector3& from, const Vector3& dir, float maxDi
 }
 
 bool PhysicsSystem::SphereCast(const Vector3& from, float radius, const Vector3& dir, float maxDistance, bool triggers,
-                               RaycastHit* hit) {
+                               RaycastHit* hit, const GameObject* ignoring) {
   Flush();
   const float len = glm::length(dir);
   if (len <= 0.f || !(maxDistance > 0.f) || !(radius > 0.f)) return false;
@@ -91,7 +108,7 @@ bool PhysicsSystem::SphereCast(const Vector3& from, float radius, const Vector3&
   const float reach = std::min(maxDistance, 1e6f);
   btSphereShape sphere(radius);
   const btTransform a(btQuaternion::getIdentity(), Bt(from)), b(btQuaternion::getIdentity(), Bt(from + unit * reach));
-  QuerySweep cb(*this, a.getOrigin(), b.getOrigin(), triggers);
+  QuerySweep cb(*this, a.getOrigin(), b.getOrigin(), triggers, ignoring);
   world_->convexSweepTest(&sphere, a, b, cb);
   if (!cb.hasHit() || !cb.hitRec) return false;
   if (hit) {

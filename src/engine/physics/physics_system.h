@@ -133,8 +133,9 @@ class PhysicsSystem final : public System {
   CollisionFlags Move(CharacterController& cc, const Vector3& motion);
 
   bool Raycast(const Vector3& from, const Vector3& dir, float maxDistance, bool triggers, RaycastHit* hit);
+  // `ignoring`: that object and everything under it are passed through.
   bool SphereCast(const Vector3& from, float radius, const Vector3& dir, float maxDistance, bool triggers,
-                  RaycastHit* hit);
+                  RaycastHit* hit, const GameObject* ignoring = nullptr);
   std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, bool triggers);
 
   void SetIgnore(const Collider& a, const Collider& b, bool ignore);

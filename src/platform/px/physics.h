@@ -269,9 +269,11 @@ class Physics {
                       float maxDistance = 1e6f, QueryTriggerInteraction q = QueryTriggerInteraction::Ignore);
   static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = 1e6f,
                       QueryTriggerInteraction q = QueryTriggerInteraction::Ignore);
-  // A sphere of `radius` swept from origin along direction; the closest hit.
+  // A sphere of `radius` swept from origin along direction; the closest hit. `ignoring` and
+  // everything under it are passed through, at no cost (a follow camera's own target).
   static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
-                         float maxDistance = 1e6f, QueryTriggerInteraction q = QueryTriggerInteraction::Ignore);
+                         float maxDistance = 1e6f, QueryTriggerInteraction q = QueryTriggerInteraction::Ignore,
+                         const GameObject* ignoring = nullptr);
   static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
                                               QueryTriggerInteraction q = QueryTriggerInteraction::Collide);
   static std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& halfExtents,
