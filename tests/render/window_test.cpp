@@ -15,9 +15,11 @@
 #include <set>
 
 #include "px/application.h"
+#include "px/controls.h"
 #include "px/engine/backend.h"
 #include "px/game_object.h"
 #include "px/engine/ui_draw.h"
+#include "px/input.h"
 #include "px/prefs.h"
 #include "px/render.h"
 #include "px/test/test_world.h"
@@ -233,6 +235,71 @@ TEST(Window, TheWindowComesBackAtItsSizeAndFullscreen) {
   backend = open(false);
   ASSERT_TRUE(backend);
   EXPECT_EQ(world.engine().app.screenWidth, 480);
+  backend->Close();
+}
+
+// Pads plugged in and pulled out while the game runs (SDL's virtual pads stand in): each one is
+// opened as it comes and works the bound actions; one pulled out lets go of what it held, and a
+// press made for a rebinding goes to the rebinding alone.
+TEST(Window, PadsComeAndGoWhilePlaying) {
+  TestWorld world;
+  world.Build([] { GameObject::Create("Empty"); });
+  engine::DesktopOptions options;
+  options.width = 480;
+  options.height = 270;
+  std::string error;
+  auto backend = engine::CreateDesktopBackend(world.engine(), options, &error);
+  if (!backend) GTEST_SKIP() << "no display to draw on";
+  auto frame = [&] {
+    backend->PumpEvents();
+    world.engine().Frame(1.f / 60.f);
+  };
+  auto plug = [] {
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    EXPECT_GE(index, 0) << SDL_GetError();
+    return SDL_JoystickOpen(index);
+  };
+  SDL_Joystick* first = plug();
+  ASSERT_NE(first, nullptr);
+  frame();
+  SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_A, 1);
+  frame();
+  EXPECT_TRUE(Input::GetButton("Jump"));
+
+  SDL_Joystick* second = plug();  // a second pad joins; both work the same names
+  ASSERT_NE(second, nullptr);
+  frame();
+  SDL_JoystickSetVirtualButton(second, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1);
+  frame();
+  EXPECT_TRUE(Input::GetKey(Key::P));
+  EXPECT_TRUE(Input::GetButton("Jump"));
+
+  // The first pad goes, holding A: Jump lets go, the second pad's sprint holds on.
+  const SDL_JoystickID firstId = SDL_JoystickInstanceID(first);
+  SDL_JoystickClose(first);
+  for (int i = 0; i < SDL_NumJoysticks(); ++i)
+    if (SDL_JoystickGetDeviceInstanceID(i) == firstId) SDL_JoystickDetachVirtual(i);
+  frame();
+  frame();
+  EXPECT_FALSE(Input::GetButton("Jump"));
+  EXPECT_TRUE(Input::GetKey(Key::P));
+
+  // Waiting for a rebinding: the press goes there, and not to the game.
+  Controls::BeginCapture();
+  SDL_JoystickSetVirtualButton(second, SDL_CONTROLLER_BUTTON_B, 1);
+  frame();
+  const auto taken = Controls::TakeCaptured();
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->device, ControlDevice::Pad);
+  EXPECT_EQ(taken->input, int(PadInput::East));
+  EXPECT_FALSE(Input::GetKey(Key::Escape));
+  EXPECT_FALSE(Input::GetButton("UiCancel"));
+
+  SDL_JoystickClose(second);
+  while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
+  frame();
+  EXPECT_FALSE(Input::GetKey(Key::P));
   backend->Close();
 }
 
