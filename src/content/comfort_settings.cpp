@@ -144,9 +144,10 @@ void EffectsVolumeSection(Transform* body, MenuParts&) {
   }, slider);
 }
 
-void ShakeAndFlashSection(Transform* body, MenuParts& parts) {
-  Toggle(body, "ShakeAndFlash", keys::ShakeAndFlash, 1, "Camera shake and flashing: on",
-         "Camera shake and flashing: off", true, parts.menu);
+void FlashEffectsSection(Transform* body, MenuParts& parts) {
+  // Off, the gates keep their steady glow without the sparks, and a won level bursts no confetti.
+  Toggle(body, "FlashEffects", keys::FlashEffects, 1, "Sparks and confetti: on", "Sparks and confetti: off", true,
+         parts.menu);
 }
 
 void MapSection(Transform* body, MenuParts& parts) {

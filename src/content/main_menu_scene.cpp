@@ -260,6 +260,7 @@ std::vector<SettingsSection>& SettingsSections() {
       {"EffectsSection", "Sound effects", 100.f, EffectsVolumeSection},
       {"TextSizeSection", "Text size", 120.f, TextSizeSection},
       {"SteeringSection", "Steering", 210.f, SteeringSection},
+      {"FlashEffectsSection", "Flashing effects", 120.f, FlashEffectsSection},
       {"MapSection", "Map", 120.f, MapSection},
       {"ControlsSection", "Controls", kControlsSectionHeight, ControlsSection},
   };

@@ -5,6 +5,7 @@
 #include "px/level/level_handler.h"
 #include "px/log.h"
 #include "px/physics.h"
+#include "px/prefs.h"
 #include "px/render.h"
 
 
@@ -25,7 +26,8 @@ void Checkpoint::Start() {
     px::Log::Error("{}: the gate has no effects", DebugName());
     return;
   }
-  if (mats.front().ps) mats.front().ps->Play();
+  // The player may have turned flashing effects off: the gate then shows by its steady glow.
+  if (mats.front().ps && px::PlayerPrefs::GetInt("FlashEffects", 1) != 0) mats.front().ps->Play();
 }
 
 void Checkpoint::ActiveCheckpoint() {

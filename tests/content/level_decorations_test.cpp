@@ -4,6 +4,7 @@
 
 #include "px/content/scenes.h"
 #include "px/game_object.h"
+#include "px/level/checkpoint.h"
 #include "px/level/gameplay.h"
 #include "px/physics.h"
 #include "px/prefs.h"
@@ -57,6 +58,30 @@ TEST(LevelDecorations, BarnsShareATintedPaintWaterSplashesAndTheCompleteScreenBu
   EXPECT_GE(Bursts(), 2) << "and the confetti";
   world.StepSeconds(3.f);
   EXPECT_EQ(Bursts(), 0) << "both gone after their time";
+}
+
+// With flashing effects turned off in the settings, a gate shows by its steady glow without its
+// sparks, and the complete screen comes up without its confetti.
+TEST(LevelDecorations, FlashingEffectsOffMeanNoSparksAndNoConfetti) {
+  for (const int flashing : {1, 0}) {
+    TestWorld world;
+    PlayerPrefs::SetString("Modeselection", "Free");
+    PlayerPrefs::SetInt("CurrentLevel", 4);
+    PlayerPrefs::SetInt("FlashEffects", flashing);
+    world.AddScene("MainScene", content::BuildMainScene);
+    world.Step(3);
+    Checkpoint* gate = nullptr;
+    for (Checkpoint* c : FindObjectsOfType<Checkpoint>(true))
+      if (c->gameObject().ActiveInHierarchy() || !gate) gate = c;
+    ASSERT_NE(gate, nullptr) << "level 4 has its gates";
+    for (Transform* t = &gate->transform(); t; t = t->Parent()) t->gameObject().SetActive(true);
+    world.Step(2);
+    ASSERT_FALSE(gate->mats.empty());
+    EXPECT_EQ(gate->mats.front().ps->IsPlaying(), flashing == 1) << "flashing " << flashing;
+    GamePlay::ins->LevelUpFunc();
+    world.StepSeconds(1.2f);
+    EXPECT_EQ(Bursts() > 0, flashing == 1) << "flashing " << flashing;
+  }
 }
 
 }  // namespace

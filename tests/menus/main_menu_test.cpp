@@ -179,6 +179,10 @@ TEST(MainMenu, ComfortSettingsApplyAtOnceAndOnTheNextStart) {
   EXPECT_EQ(caption("MapNorthUp"), "Map: north stays up");
   m.Press("MapNorthUp");
   EXPECT_EQ(PlayerPrefs::GetInt("MinimapNorthUp"), 0);
+  EXPECT_EQ(caption("FlashEffects"), "Sparks and confetti: on");  // on until turned off
+  m.Press("FlashEffects");
+  EXPECT_EQ(PlayerPrefs::GetInt("FlashEffects"), 0);
+  EXPECT_EQ(caption("FlashEffects"), "Sparks and confetti: off");
 
   // A new run starts from what was stored; a size between the steps reads as the one below.
   for (auto [stored, scale] : {std::pair{150, 1.5f}, {160, 1.5f}, {90, 1.f}, {400, 1.75f}}) {

@@ -8,6 +8,7 @@
 #include "px/content/models.h"
 #include "px/decor/decor.h"
 #include "px/physics.h"
+#include "px/prefs.h"
 #include "px/render.h"
 #include "px/texture.h"
 #include "px/time.h"
@@ -62,6 +63,7 @@ class ConfettiBurst final : public Component {
   int confetti = 0;  // entry in the effects' list
   void OnEnable() override {
     if (!effects || confetti >= int(effects->particlePrefabs.size())) return;
+    if (PlayerPrefs::GetInt("FlashEffects", 1) == 0) return;  // the player turned flashing effects off
     Camera* cam = Camera::Main();
     if (!cam) return;
     const Transform& eye = cam->transform();

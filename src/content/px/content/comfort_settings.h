@@ -1,5 +1,5 @@
-// The player's comfort settings: text size, sound-effects volume, camera shake and flashing,
-// and the map's north-up view. Each is a section of the main menu's settings panel, stored in
+// The player's comfort settings: text size, sound-effects volume, flashing effects and the
+// map's north-up view. Each is a section of the main menu's settings panel, stored in
 // the preferences and applied at once; ApplyComfortSettings applies the stored ones at start.
 #pragma once
 
@@ -18,7 +18,7 @@ int StoredTextSize();
 // The sections, for SettingsSections().
 void TextSizeSection(Transform* body, MenuParts& parts);
 void EffectsVolumeSection(Transform* body, MenuParts& parts);
-void ShakeAndFlashSection(Transform* body, MenuParts& parts);
+void FlashEffectsSection(Transform* body, MenuParts& parts);
 void MapSection(Transform* body, MenuParts& parts);
 
 }  // namespace px::content

@@ -40,7 +40,7 @@ inline constexpr int PolicyDefault = 1;
 // The player's comfort settings (the settings panel)
 inline constexpr std::string_view TextSize = "TextSize";          // int: percent, 100 (missing) to 175
 inline constexpr std::string_view EffectsVolume = "EffectsVolume";  // float: sound-effects volume 0..1, missing 1
-inline constexpr std::string_view ShakeAndFlash = "ShakeAndFlash";  // int: 0 no camera shake or flashing, missing 1
+inline constexpr std::string_view FlashEffects = "FlashEffects";  // int: 0 no sparks or confetti bursts, missing 1
 inline constexpr std::string_view MinimapNorthUp = "MinimapNorthUp";  // int: 1 the map keeps north up
 // Showroom
 inline constexpr std::string_view AdsWatched = "AdsWatched";      // int: rewarded ads watched there
