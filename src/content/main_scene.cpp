@@ -49,6 +49,7 @@ void BuildMainScene() {
   DressLevelScenery(parts);
   BuildSounds(parts);
   if (parts.vehicles.size() > 2) FitChosenHelicopter(parts.vehicles[2].Get());  // the shop's helicopter flies its own way
+  FinishMinimap(parts);
 }
 
 }  // namespace px::content

@@ -304,7 +304,13 @@ void GamePlay::AssignPositionTovehicle(const ObjectRef& vehicleObj, const Object
   AssignPositionToPlayer(vehicleObj, newPos);
 }
 
+px::GameObject* GamePlay::PlayerObject() const {
+  px::GameObject* animal = ChosenAnimal();
+  return inVehicle_ || !animal ? ChosenVehicle() : animal;
+}
+
 void GamePlay::CameraHandler(bool val) {
+  inVehicle_ = val;
   vehicleCam->SetActive(val);
   playerCam->SetActive(!val);
   px::GameObject& vehicle = Entry(PlayerVehicle, vehicleIndex, "PlayerVehicle");

@@ -24,9 +24,11 @@ class FakeLevel : public Component, public DriveGate, public LevelChoices {
   bool canDrive = true;
   Ref<GameObject> animal;
   Ref<GameObject> vehicle;
+  Ref<GameObject> player;
   bool DriveAllowed() const override { return canDrive; }
   GameObject* ChosenAnimal() const override { return animal.Get(); }
   GameObject* ChosenVehicle() const override { return vehicle.Get(); }
+  GameObject* PlayerObject() const override { return player.Get(); }
 };
 
 }  // namespace px::test

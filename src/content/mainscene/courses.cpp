@@ -82,6 +82,8 @@ LevelHandler* BuildCourse(GamePlay::Levels& level, const std::vector<LevelPose>&
     gate->transform().SetRotation(quat::Euler(0.f, gates[std::size_t(i)].yaw, 0.f));
     gate->SetTag("checkpoint");
     AddTrigger(gate, {kGateWidth, 5.f, 2.f});
+    // Only the gate to reach next is on, so only it shows on the map.
+    MarkOnTheWay(gate, MapIcon::Ring);
     auto* checkpoint = gate->AddComponent<Checkpoint>();
     const Color glow = i + 1 == count ? Color{1.f, 0.85f, 0.1f, 1.f} : Color{0.2f, 0.9f, 1.f, 1.f};
     checkpoint->mats.push_back(Post(gate, -1.f, glow));

@@ -82,25 +82,30 @@ float YawFrom(const Vector2& from, const Vector2& to) {
 }
 
 // A barn, a fenced yard and a few trees beside the landing pad, clear of the way in.
-void BuildFarm(Transform* root, const Land& land, const Vector2& pad, float yawIn) {
+void BuildFarm(Transform* root, const Land& land, const Vector2& pad, float yawIn, MapSketch& map) {
   const float a = yawIn * mathf::Deg2Rad;
   const Vector2 ahead{std::sin(a), std::cos(a)}, side{ahead.y, -ahead.x};
   const Vector2 barn = pad + side * 24.f + ahead * 6.f;
   BuildBarn(root, OnLand(land, barn), yawIn - 90.f);
+  map.Box(OnLand(land, barn), {8.f, 10.f}, yawIn - 90.f, kMapBarn);
   const Vector2 yard = pad - side * 26.f;
   const Vector2 corners[] = {yard + ahead * 12.f + side * 9.f, yard + ahead * 12.f - side * 9.f, yard - ahead * 12.f - side * 9.f,
                              yard - ahead * 12.f + side * 9.f};
-  for (int i = 0; i < 4; ++i) BuildFence(root, OnLand(land, corners[i]), OnLand(land, corners[(i + 1) % 4]));
+  for (int i = 0; i < 4; ++i) {
+    BuildFence(root, OnLand(land, corners[i]), OnLand(land, corners[(i + 1) % 4]));
+    map.Line(OnLand(land, corners[i]), OnLand(land, corners[(i + 1) % 4]), 0.8f, kMapFence);
+  }
   for (int i = 0; i < 8; ++i) {
     const float t = float(i) * 0.785f;
     const Vector2 p = pad + Vector2(std::cos(t), std::sin(t)) * (45.f + float(i % 3) * 8.f);
     if (glm::dot(p - pad, ahead) < -20.f) continue;  // keep the way in open
     BuildTree(root, OnLand(land, p), 1.f + 0.2f * float(i % 3));
+    map.Dot(OnLand(land, p), 2.5f, kMapTree);
   }
 }
 
 // Trees scattered over the land, fewer on the heights.
-void Woods(Transform* root, const Land& land, int count, std::uint32_t seed) {
+void Woods(Transform* root, const Land& land, int count, std::uint32_t seed, MapSketch& map) {
   for (int i = 0; i < count; ++i) {
     seed = seed * 1664525u + 1013904223u;
     const float x = float((seed >> 8) % 900u) - 450.f;
@@ -109,10 +114,11 @@ void Woods(Transform* root, const Land& land, int count, std::uint32_t seed) {
     const float y = land.HeightAt(x, z);
     if (y > 70.f) continue;
     BuildTree(root, {x, y, z}, 1.1f + float(i % 4) * 0.25f);
+    map.Dot({x, y, z}, 2.5f, kMapTree);
   }
 }
 
-void BuildFlightLevel(GamePlay::Levels& level, const FlightPlan& plan) {
+void BuildFlightLevel(GamePlay::Levels& level, const FlightPlan& plan, MapSketch& map) {
   Transform* root = &level.levelObj->transform();
   // The farm is the record's first map target; the level's own pad replaces the plain target.
   Vector2 farm{0.f, 0.f};
@@ -128,11 +134,17 @@ void BuildFlightLevel(GamePlay::Levels& level, const FlightPlan& plan) {
   const float startYaw = startPos.EulerAngles().y;
 
   BuildLand(root, plan.land);
-  for (const auto& [center, size] : plan.lakes) BuildLake(root, OnLand(plan.land, center), size);
-  Woods(root, plan.land, 90, std::uint32_t(plan.slot) * 7919u);
+  SketchLand(map, plan.land);
+  for (const auto& [center, size] : plan.lakes) {
+    BuildLake(root, OnLand(plan.land, center), size);
+    map.Oval(OnLand(plan.land, center), size, 0.f, kMapWater);
+  }
+  Woods(root, plan.land, 90, std::uint32_t(plan.slot) * 7919u, map);
 
   const Vector3 start = OnLand(plan.land, startAt);
   BuildHelipad(root, start, startYaw);
+  map.Dot(start, 6.f, kMapPad);
+  map.Include(start);
   startPos.SetPosition(start + Vector3(0.f, 0.2f, 0.f));
 
   // Each ring high enough that the straight way to it and on from it clears the land.
@@ -145,10 +157,13 @@ void BuildFlightLevel(GamePlay::Levels& level, const FlightPlan& plan) {
     y = std::max(y, plan.land.HighestBetween(way[i], at) + kClearance);
     y = std::max(y, plan.land.HighestBetween(at, way[i + 2]) + kClearance);
     BuildFlightRing(root, {at.x, y, at.y}, YawFrom(way[i], at));
+    map.Include({at.x, 0.f, at.y});
   }
   const float yawIn = YawFrom(way[way.size() - 2], farm);
   GameObject* pad = BuildLandingPad(root, OnLand(plan.land, farm));
-  BuildFarm(root, plan.land, farm, yawIn);
+  map.Dot(OnLand(plan.land, farm), 7.f, kMapPad);
+  map.Include(OnLand(plan.land, farm));
+  BuildFarm(root, plan.land, farm, yawIn, map);
   level.lookAtObjects.push_back(pad);
   // Taking every ring and the pad wins the level.
   level.checkpointsCount.clear();
@@ -163,7 +178,7 @@ void BuildFlightLevels(Parts& parts) {
   // Only the level being played is made: the land and its height field are large.
   for (const FlightPlan& plan : Plans())
     if (plan.slot == parts.currentSlot && plan.slot < int(gp.levels.size()) && gp.levels[std::size_t(plan.slot)].levelType == GamePlay::LevelType::helicopter)
-      BuildFlightLevel(gp.levels[std::size_t(plan.slot)], plan);
+      BuildFlightLevel(gp.levels[std::size_t(plan.slot)], plan, parts.map);
 }
 
 }  // namespace px::content::mainscene

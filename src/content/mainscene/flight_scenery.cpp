@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "parts.h"
 #include "px/content/models.h"
 #include "px/kits/map.h"
 #include "px/physics.h"
@@ -32,6 +33,17 @@ float Rise(const Hill& h, float x, float z) {
 }
 
 Color Mix(const Color& a, const Color& b, float t) { return mathf::Lerp(a, b, t); }
+
+// Greener low down, darker up the slopes, bare rock where it is steep or high; `y` the height at
+// (x, z), `step` how far off the slope is measured.
+Color LandColor(const Land& land, float x, float z, float y, float step) {
+  const Color meadow{0.45f, 0.7f, 0.32f, 1.f}, woods{0.3f, 0.52f, 0.25f, 1.f}, rock{0.56f, 0.52f, 0.44f, 1.f};
+  const float dx = land.HeightAt(x + step, z) - y;
+  const float dz = land.HeightAt(x, z + step) - y;
+  const float steep = mathf::Clamp01((std::sqrt(dx * dx + dz * dz) / step - 0.35f) * 2.f);
+  const Color col = Mix(meadow, woods, mathf::Clamp01(y / 40.f));
+  return Mix(col, rock, std::max(steep, mathf::Clamp01((y - 60.f) / 30.f)));
+}
 
 MeshRenderer* Draw(GameObject* go, MeshPtr mesh, const Color& color, bool glow = false) {
   auto* r = go->AddComponent<MeshRenderer>();
@@ -83,20 +95,13 @@ GameObject* BuildLand(Transform* parent, const Land& land) {
   field->heights.resize(std::size_t(kSamples) * std::size_t(kSamples));
   auto mesh = std::make_shared<Mesh>();
   mesh->name = "Land";
-  const Color meadow{0.45f, 0.7f, 0.32f, 1.f}, woods{0.3f, 0.52f, 0.25f, 1.f}, rock{0.56f, 0.52f, 0.44f, 1.f};
   for (int r = 0; r < kSamples; ++r)
     for (int c = 0; c < kSamples; ++c) {
       const float x = float(c) * kCell, z = float(r) * kCell;
       const float y = land.HeightAt(x - kLandHalf, z - kLandHalf);
       field->heights[std::size_t(r) * kSamples + std::size_t(c)] = y;
       mesh->positions.emplace_back(x, y, z);
-      // Greener low down, darker up the slopes, bare rock where it is steep or high.
-      const float dx = land.HeightAt(x - kLandHalf + kCell, z - kLandHalf) - y;
-      const float dz = land.HeightAt(x - kLandHalf, z - kLandHalf + kCell) - y;
-      const float steep = mathf::Clamp01((std::sqrt(dx * dx + dz * dz) / kCell - 0.35f) * 2.f);
-      Color col = Mix(meadow, woods, mathf::Clamp01(y / 40.f));
-      col = Mix(col, rock, std::max(steep, mathf::Clamp01((y - 60.f) / 30.f)));
-      mesh->colors.push_back(col);
+      mesh->colors.push_back(LandColor(land, x - kLandHalf, z - kLandHalf, y, kCell));
     }
   for (int r = 0; r + 1 < kSamples; ++r)
     for (int c = 0; c + 1 < kSamples; ++c) {
@@ -113,6 +118,18 @@ GameObject* BuildLand(Transform* parent, const Land& land) {
   renderer->castShadows = false;
   go->AddComponent<TerrainCollider>()->field = field;
   return go;
+}
+
+void SketchLand(MapSketch& map, const Land& land) {
+  // Where the land rises, as its mesh colours it, and shaded towards the heights so that hills
+  // read as hills from above.
+  map.Shade({-kLandHalf, -kLandHalf}, {kLandHalf, kLandHalf}, [land](float x, float z) {
+    const float y = land.HeightAt(x, z);
+    if (y <= kRisen) return Color::Clear();
+    Color c = LandColor(land, x, z, y, kCell);
+    const float dim = 1.f - 0.35f * mathf::Clamp01(y / 100.f);
+    return Color{c.r * dim, c.g * dim, c.b * dim, mathf::Clamp01(y / 2.f)};
+  });
 }
 
 GameObject* BuildLake(Transform* parent, const Vector3& center, const Vector2& size) {
@@ -134,9 +151,7 @@ GameObject* BuildFlightRing(Transform* parent, const Vector3& center, float yaw)
   auto* box = ring->AddComponent<BoxCollider>();
   box->isTrigger = true;
   box->size = {8.5f, 8.5f, 3.f};
-  auto* marker = ring->AddComponent<MinimapMarker>();
-  marker->color = {1.f, 0.62f, 0.1f, 1.f};
-  marker->iconSize = 14.f;
+  MarkOnTheWay(ring, MapIcon::Ring);
   return ring;
 }
 
@@ -151,8 +166,7 @@ GameObject* BuildLandingPad(Transform* parent, const Vector3& at) {
   box->isTrigger = true;
   box->size = {12.f, 5.f, 12.f};
   box->center = {0.f, 2.5f, 0.f};
-  auto* marker = pad->AddComponent<MinimapMarker>();
-  marker->color = {1.f, 0.85f, 0.1f, 1.f};
+  MarkOnTheWay(pad, MapIcon::Pad);  // made after the rings: shown once they are flown
   return pad;
 }
 

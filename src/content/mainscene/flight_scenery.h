@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "px/game_object.h"
+#include "px/kits/map.h"
 #include "px/math.h"
 
 namespace px::content::mainscene {
@@ -29,6 +30,8 @@ struct Land {
 // The land's mesh (coloured by height and slope) and its height-field collider, over the whole
 // square ground of a level.
 GameObject* BuildLand(Transform* parent, const Land& land);
+// The land on the minimap's picture.
+void SketchLand(MapSketch& map, const Land& land);
 // A lake: an oval of water, `size` its half widths, on level land.
 GameObject* BuildLake(Transform* parent, const Vector3& center, const Vector2& size);
 // A ring to fly through, standing across `yaw`: a "PickUp" trigger with a map marker.

@@ -51,14 +51,21 @@ void BuildHandOverLevel(Parts& parts) {
   box->center = {0.f, 2.f, 0.f};
   AddPart(&holder->transform(), "Pad", Mesh::Box({8.f, 0.06f, 14.f}), Paint({0.98f, 0.85f, 0.2f, 1.f}), {0.f, 0.03f, 0.f});
   AddPart(&holder->transform(), "PadInner", Mesh::Box({7.2f, 0.07f, 13.2f}), Paint({0.35f, 0.35f, 0.38f, 1.f}), {0.f, 0.04f, 0.f});
+  // After the gates (made before it) and before the rings: the map's way goes on from here.
+  MarkOnTheWay(holder, MapIcon::Parking)->startActive = false;  // the level switches it on
   level.lookAtObjects.clear();
   level.lookAtObjects.push_back(holder);
   BuildRoad(root, start.Position() - ahead * 10.f, zoneAt + ahead * 10.f, 9.f);
+  MapSketch& map = parts.map;
+  map.Line(start.Position() - ahead * 10.f, zoneAt + ahead * 10.f, 9.f, kMapAsphalt);
+  map.Box(zoneAt, {8.f, 14.f}, start.EulerAngles().y, kMapGold);
+  map.Box(zoneAt, {7.2f, 13.2f}, start.EulerAngles().y, kMapPad);
 
   // The helicopter waits on a helipad beside the zone, facing on.
   const float yaw = start.EulerAngles().y;
   const Vector3 heliAt = zoneAt + side * 17.f;
   BuildHelipad(root, heliAt, yaw);
+  map.Dot(heliAt, 6.f, kMapPad);
   Transform& heli = parts.vehicles[2]->transform();
   heli.SetPosition(heliAt + Vector3(0.f, 0.2f, 0.f));
   heli.SetRotation(start.Rotation());
@@ -71,11 +78,13 @@ void BuildHandOverLevel(Parts& parts) {
                 {at(120.f, 80.f), {70.f, 70.f}, 50.f, 0.f},
                 {at(230.f, 10.f), {120.f, 45.f}, 30.f, 0.f}};
   BuildLand(root, land);
+  SketchLand(map, land);
   for (int i = 0; i < 40; ++i) {
     const float f = 70.f + float((i * 37) % 230), r = float((i * 53) % 260) - 130.f;
     const Vector2 p = at(f, r);
     if (std::abs(r) < 12.f) continue;
     BuildTree(root, OnLand(land, p), 1.1f + 0.2f * float(i % 3));
+    map.Dot(OnLand(land, p), 2.5f, kMapTree);
   }
 
   const Vector2 rings[] = {at(70.f, 0.f), at(140.f, 15.f), at(205.f, -10.f)};
@@ -86,9 +95,12 @@ void BuildHandOverLevel(Parts& parts) {
     float y = land.HeightAt(rings[i].x, rings[i].y) + 12.f;
     y = std::max({y, land.HighestBetween(from, rings[i]) + kClearance, land.HighestBetween(rings[i], to) + kClearance});
     BuildFlightRing(root, {rings[i].x, y, rings[i].y}, YawFrom(from, rings[i]));
+    map.Include({rings[i].x, 0.f, rings[i].y});
     from = rings[i];
   }
   BuildLandingPad(root, OnLand(land, farm));
+  map.Dot(OnLand(land, farm), 7.f, kMapPad);
+  map.Include(OnLand(land, farm));
   BuildBarn(root, OnLand(land, farm + across * 24.f), yaw + 90.f);
   // The rings and the pad are the pickups that win the level.
   level.checkpointsCount.clear();

@@ -43,6 +43,7 @@ GameObject* Ring(GameObject* parent, const Vector3& at, bool dog) {
   hoop->mesh = Mesh::Torus(radius, 0.15f);
   hoop->material = Paint({0.98f, 0.8f, 0.15f, 1.f});
   ring->transform().SetLocalEulerAngles({90.f, 0.f, 0.f});
+  MarkOnTheWay(ring, MapIcon::Ring);
   // Taken by passing through it: the opening as a thin trigger (ring space: x across, z up).
   auto* opening = ring->AddComponent<BoxCollider>();
   opening->isTrigger = true;
@@ -66,6 +67,8 @@ GameObject* Bone(Transform* parent) {
 GameObject* Pickup(GameObject* parent, const std::string& kind, const LevelPose& pose, int index) {
   GameObject* go = Point(fmt::format("PickUp{}", index + 1).c_str(), parent, pose, true);
   go->SetTag("PickUp");
+  // Taken in any order; the map marks the first one left.
+  MarkOnTheWay(go, kind == "bone" || kind == "star" ? MapIcon::Pin : MapIcon::Ring);
   if (kind == "arch") {
     BuildGateArch(&go->transform(), 6.f, {0.98f, 0.55f, 0.15f, 1.f});
     Trigger(go, {0.f, 2.f, 0.f}, {6.f, 4.f, 2.5f});
@@ -98,6 +101,11 @@ GameObject* Rival(GameObject* level, const LevelRecord::Rival& plan, int index) 
   }
   GameObject* rival = Point(fmt::format("RivalTruck{}", index).c_str(), level, plan.start, true);
   BuildTruckModel(&rival->transform(), plan.paint);
+  auto* marker = rival->AddComponent<MinimapMarker>();
+  marker->icon = MinimapIcon(MapIcon::Truck);
+  marker->iconSize = 22.f;
+  marker->color = plan.paint;
+  marker->rotateWithObject = true;
   rival->AddComponent<CarController>();
   auto* driver = rival->AddComponent<ComputerDriver>();
   driver->path = path;
@@ -113,9 +121,10 @@ GameObject* MapTarget(GameObject* root, const Vector3& at, bool helicopter) {
   disc->mesh = Mesh::Cylinder(1.2f, 0.05f, 24);
   disc->material = Paint({1.f, 0.85f, 0.1f, 1.f});
   disc->castShadows = false;
-  auto* marker = target->AddComponent<MinimapMarker>();
+  MinimapMarker* marker = MarkOnTheWay(target, helicopter ? MapIcon::Pad : MapIcon::Pin);
   marker->startActive = false;  // the level switches it on
-  marker->color = {1.f, 0.85f, 0.1f, 1.f};
+  // Where the animal is headed: once the player drives, the gates and the parking show the way.
+  marker->onlyOnFoot = !helicopter;
   return target;
 }
 

@@ -144,7 +144,10 @@ void BuildPanels(Parts& parts) {
   Image* map = Panel(at, "Minimap", kTopLeft, {20.f, -20.f}, {220.f, 220.f}, {0.3f, 0.5f, 0.3f, 0.75f});
   map->gameObject().AddComponent<RectMask>();
   // The player's choice, from the settings: the map turns with the player unless north stays up.
-  map->gameObject().AddComponent<Minimap>()->rotateWithFollowed = PlayerPrefs::GetInt("MinimapNorthUp") != 1;
+  auto* minimap = map->gameObject().AddComponent<Minimap>();
+  minimap->rotateWithFollowed = PlayerPrefs::GetInt("MinimapNorthUp") != 1;
+  minimap->playerIcon = MinimapIcon(MapIcon::Arrow);
+  parts.minimap = minimap;
 
   BuildAnimalControls(gp, main);
 

@@ -7,6 +7,7 @@
 
 #include "px/content/level_records.h"
 #include "px/game_object.h"
+#include "px/kits/map.h"
 #include "px/level/gameplay.h"
 
 namespace px::content::mainscene {
@@ -19,6 +20,10 @@ struct Parts {
   // being built (a level whose record is bad does not start).
   const LevelRecord* current = nullptr;
   int currentSlot = 0;
+  // The level seen from above, sketched by the parts that make its places and drawn into the
+  // minimap's picture once the scene is built (FinishMinimap).
+  MapSketch map;
+  Ref<Minimap> minimap;
 };
 
 // The trucks and the helicopter, made before the controller so that their own creation is over
@@ -45,5 +50,22 @@ void BuildSounds(Parts& parts);
 void PlaceLevelAds(Parts& parts);
 // Random barn and flower colours, the scene's particle effects and the complete screen's confetti.
 void DressLevelScenery(Parts& parts);
+// Marks a place on the level's way on the minimap: of all such places shown, the map marks only
+// the first made, so they are made in the order the level is played (rings and pickups, the
+// animal's goal, the gates, the parking zone). The gold of every goal; the icon tells them apart.
+MinimapMarker* MarkOnTheWay(GameObject* place, MapIcon icon);
+// The minimap picture's colours.
+inline constexpr Color kMapWater{0.2f, 0.5f, 0.88f, 1.f};
+inline constexpr Color kMapAsphalt{0.36f, 0.36f, 0.39f, 1.f};
+inline constexpr Color kMapTrail{0.62f, 0.48f, 0.32f, 1.f};
+inline constexpr Color kMapPlanks{0.66f, 0.47f, 0.28f, 1.f};
+inline constexpr Color kMapFence{0.32f, 0.22f, 0.13f, 1.f};
+inline constexpr Color kMapTree{0.17f, 0.38f, 0.15f, 1.f};
+inline constexpr Color kMapBarn{0.72f, 0.16f, 0.13f, 1.f};
+inline constexpr Color kMapHouse{0.93f, 0.88f, 0.78f, 1.f};
+inline constexpr Color kMapPad{0.38f, 0.38f, 0.41f, 1.f};
+inline constexpr Color kMapGold{0.98f, 0.85f, 0.2f, 1.f};
+// Draws the sketched level into the minimap's picture; last.
+void FinishMinimap(Parts& parts);
 
 }  // namespace px::content::mainscene

@@ -11,10 +11,16 @@
 namespace px::content::mainscene {
 
 namespace {
-void MarkAsPlayer(GameObject* object) {
+// The map draws whichever the player moves as the player's arrow. Left standing, a truck shows
+// as a truck (the animal's way there); an animal aboard or not chosen, or the helicopter, not at all.
+void MarkAsPlayer(GameObject* object, bool truck, bool animal) {
   auto* marker = object->AddComponent<MinimapMarker>();
   marker->isPlayer = true;
-  marker->color = {0.2f, 0.75f, 1.f, 1.f};
+  marker->onFoot = animal;
+  marker->startActive = truck;
+  marker->icon = MinimapIcon(MapIcon::Truck);
+  marker->iconSize = 24.f;
+  marker->color = {0.96f, 0.96f, 0.96f, 1.f};
   marker->rotateWithObject = true;
 }
 }  // namespace
@@ -33,11 +39,11 @@ void BuildPlayerVehicles(Parts& parts) {
     car->maxSpeedKmh = 80.f;
     car->wheelBase = 3.4f;
     car->trackWidth = 1.9f;
-    MarkAsPlayer(truck);
+    MarkAsPlayer(truck, true, false);
     parts.vehicles.push_back(truck);
   }
   GameObject* helicopter = GameObject::Create("Helicopter");  // flies without wheels
-  MarkAsPlayer(helicopter);
+  MarkAsPlayer(helicopter, false, false);
   parts.vehicles.push_back(helicopter);
 }
 
@@ -52,7 +58,7 @@ void BuildAnimals(Parts& parts) {
     body->radius = 0.6f;
     body->center = {0.f, 1.2f, 0.f};
     horse->AddComponent<CharacterMotor>();
-    MarkAsPlayer(horse);
+    MarkAsPlayer(horse, false, true);
     gp.horses.push_back(horse);
   }
   for (int i = 0; i < 2; ++i) {
@@ -67,7 +73,7 @@ void BuildAnimals(Parts& parts) {
     motor->maxForwardSpeed = 7.f;
     motor->jumpHeight = 0.8f;
     dog->AddComponent<CharacterInputController>();
-    MarkAsPlayer(dog);
+    MarkAsPlayer(dog, false, true);
     gp.dogs.push_back(dog);
   }
 }

@@ -189,7 +189,7 @@ void DressTruck(GameObject* truck, bool horseTruck, const ParkingUi& parking) {
 
 // Trees scattered over a disc in a fixed pattern, so every run shows the same place; none on a
 // road, a bridge or the parking zone.
-void Woods(Transform* root, const LevelRecord& r, const LevelRecord::Woods& woods) {
+void Woods(Transform* root, const LevelRecord& r, const LevelRecord::Woods& woods, MapSketch& map) {
   const auto clear = [&](const Vector3& p) {
     for (const LevelRecord::Road& road : r.roads)
       for (std::size_t i = 1; i < road.points.size(); ++i)
@@ -205,7 +205,9 @@ void Woods(Transform* root, const LevelRecord& r, const LevelRecord::Woods& wood
     const float a = float(i) * 2.39996f;  // golden angle
     const float radius = woods.spread * std::sqrt((float(i) + 0.5f) / float(woods.count));
     const Vector3 p = woods.at + Vector3(std::cos(a) * radius, 0.f, std::sin(a) * radius);
-    if (clear(p)) BuildTree(root, p, 0.8f + 0.5f * float((i * 7) % 5) / 4.f);
+    if (!clear(p)) continue;
+    BuildTree(root, p, 0.8f + 0.5f * float((i * 7) % 5) / 4.f);
+    map.Dot(p, 2.f, kMapTree);
   }
 }
 
@@ -224,13 +226,33 @@ GameObject* Zone(Transform* root, const char* name, const char* tag, const Level
   return go;
 }
 
-// The scenery, hazards and parking of the level being played, as its record gives them.
+// The scenery, hazards and parking of the level being played, as its record gives them; each
+// also sketched for the minimap's picture.
 void DressLevel(Parts& parts, GamePlay::Levels& level, const LevelRecord& r) {
   Transform* at = &level.levelObj->transform();
+  MapSketch& map = parts.map;
+  // Water first, under the bridges and roads that cross it.
+  for (const LevelRecord::Zone& w : r.water) map.Box(w.at, w.size, w.yaw, kMapWater);
+  for (const LevelRecord::Road& road : r.roads)
+    for (std::size_t i = 1; i < road.points.size(); ++i)
+      map.Line(road.points[i - 1], road.points[i], road.width, road.surface == "dirt" ? kMapTrail : kMapAsphalt);
+  for (const LevelRecord::Bridge& b : r.bridges) map.Line(b.from, b.to, b.width, kMapPlanks);
+  for (const LevelRecord::Segment& f : r.fences) map.Line(f.from, f.to, 0.8f, kMapFence);
+  for (const LevelPose& b : r.barns) map.Box(b.at, {8.f, 10.f}, b.yaw, kMapBarn);
+  for (const LevelRecord::Prop& p : r.props) {
+    if (p.kind == "house") map.Box(p.pose.at, {7.f, 6.f}, p.pose.yaw, kMapHouse);
+    else map.Dot(p.pose.at, 1.f, kMapFence);
+  }
+  for (const LevelPose& t : r.trees) map.Dot(t.at, 2.f, kMapTree);
   if (r.parking) {
     const LevelRecord::Zone& p = *r.parking;
+    map.Box(p.at, p.size, p.yaw, kMapGold);
+    map.Box(p.at, p.size - Vector2(1.6f), p.yaw, kMapPad);
     GameObject* end = Zone(at, "ParkingZone", "end", p, 4.f);
     const bool race = r.type == GamePlay::LevelType::Race;
+    // The last place on the level's way: shown once the gates are driven (a race's finish is off
+    // until then).
+    MarkOnTheWay(end, race ? MapIcon::Flag : MapIcon::Parking);
     AddPart(&end->transform(), "Pad", Mesh::Box({p.size.x, 0.06f, p.size.y}), Paint({0.98f, 0.85f, 0.2f, 1.f}), {0.f, 0.03f, 0.f});
     AddPart(&end->transform(), "PadInner", Mesh::Box({p.size.x - 0.8f, 0.07f, p.size.y - 0.8f}),
             Paint(race ? Color{0.95f, 0.95f, 0.95f, 1.f} : Color{0.35f, 0.35f, 0.38f, 1.f}), {0.f, 0.04f, 0.f});
@@ -273,7 +295,7 @@ void DressLevel(Parts& parts, GamePlay::Levels& level, const LevelRecord& r) {
     const JumpKit kit = BuildJumpKit(parts);
     for (const LevelRecord::Jump& j : r.jumps) BuildJumpFence(at, kit, j.pose.at, j.pose.yaw, j.rods, j.width);
   }
-  for (const LevelRecord::Woods& w : r.woods) Woods(at, r, w);
+  for (const LevelRecord::Woods& w : r.woods) Woods(at, r, w, map);
   for (const LevelPose& t : r.trees) BuildTree(at, t.at, 1.f);
   for (const LevelPose& b : r.barns) BuildBarn(at, b.at, b.yaw);
   for (const LevelRecord::Prop& p : r.props) BuildProp(at, p.kind, p.pose.at, p.pose.yaw);
@@ -300,6 +322,7 @@ void BuildWorld(Parts& parts) {
   // The level's own ground colour in summer; a season map chosen in the showroom gives its own.
   const Color soil = ChosenSeason() == Season::Summer ? parts.current->groundColor : CurrentSeasonLook().ground;
   BuildGround(&ground->transform(), kGroundSize, soil);
+  parts.map.ground = soil;
   Box(ground, {0.f, -0.5f, 0.f}, {kGroundSize, 1.f, kGroundSize});
   GameObject* sun = GameObject::Create("Sun");
   sun->transform().SetEulerAngles({50.f, -35.f, 0.f});

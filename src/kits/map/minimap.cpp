@@ -7,6 +7,7 @@
 #include "kit_util.h"
 #include "px/application.h"
 #include "px/game_object.h"
+#include "px/kits/level_link.h"
 #include "px/render.h"
 #include "px/ui.h"
 
@@ -37,36 +38,77 @@ void MinimapMarker::Awake() {
   awake_ = true;
 }
 
-void MinimapMarker::OnDestroy() {}
+// Off the list as soon as it is destroyed: its memory may outlive the frame it went in.
+void MinimapMarker::OnDestroy() {
+  auto& r = Registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
 
 bool MinimapMarker::IsShown() const {
   // Until its creation step, a marker that was not told otherwise goes by startActive.
   const bool active = (awake_ || told_) ? active_ : startActive;
-  return (active || isPlayer) && IsActiveAndEnabled();
+  return active && IsActiveAndEnabled();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Map
 
+const MinimapMarker* Minimap::PlayerMarker() const {
+  GameObject* wanted = follow.Get();
+  if (!wanted)
+    if (const LevelChoices* level = LevelChoices::Current()) wanted = level->PlayerObject();
+  const MinimapMarker* first = nullptr;
+  for (const MinimapMarker* m : MinimapMarker::All()) {
+    if (!m->isPlayer || !m->IsActiveAndEnabled()) continue;
+    if (wanted && &m->gameObject() == wanted) return m;
+    if (!first) first = m;
+  }
+  // The one asked for may have no marker, or be switched off (a truck left for the helicopter).
+  return wanted && wanted->ActiveInHierarchy() ? nullptr : first;
+}
+
 Transform* Minimap::Followed() const {
   if (GameObject* f = follow.Get()) return &f->transform();
-  for (MinimapMarker* m : MinimapMarker::All())
-    if (m->isPlayer && m->IsShown()) return &m->transform();
+  const MinimapMarker* player = PlayerMarker();
+  if (player) return &const_cast<MinimapMarker*>(player)->transform();
+  if (const LevelChoices* level = LevelChoices::Current())
+    if (GameObject* p = level->PlayerObject(); p && p->ActiveInHierarchy()) return &p->transform();
   return nullptr;
 }
 
+float Minimap::Heading(const Transform* centre) const {
+  return rotateWithFollowed && centre ? kits::YawOf(kits::Flat(centre->Forward())) : 0.f;
+}
+
+void Minimap::SetPicture(TexturePtr picture, const Vector2& worldMin, const Vector2& worldMax) {
+  pictureMin_ = worldMin;
+  pictureMax_ = glm::max(worldMax, worldMin + Vector2(1e-3f));
+  if (!picture_) {
+    GameObject* go = GameObject::Create("Picture", &transform());
+    go->AddComponent<RectTransform>();
+    // Made with the level, before the first frame makes any icon: the first child, under them.
+    Image* img = go->AddComponent<Image>();
+    img->raycastTarget = false;
+    picture_ = img;
+  }
+  picture_->sprite = std::move(picture);
+}
+
+Image* Minimap::PictureImage() const { return picture_.Get(); }
+
 bool Minimap::IconPosition(const MinimapMarker& marker, Vector2& out) const {
-  if (!marker.IsShown()) return false;
+  if (!marker.IsShown() && &marker != PlayerMarker()) return false;
   const Transform* centre = Followed();
+  return Place(marker, centre, Heading(centre), out);
+}
+
+bool Minimap::Place(const MinimapMarker& marker, const Transform* centre, float heading, Vector2& out) const {
   if (!centre) return false;
   const Vector3 rel = marker.transform().Position() - centre->Position();
-  Vector2 p(rel.x, rel.z);
-  if (rotateWithFollowed) {
-    // Turned so that the followed object's heading points up the map.
-    const float yaw = kits::YawOf(kits::Flat(centre->Forward())) * mathf::Deg2Rad;
-    const float c = std::cos(yaw), s = std::sin(yaw);
-    p = Vector2(c * rel.x - s * rel.z, s * rel.x + c * rel.z);
-  }
+  // Turned so that the followed object's heading points up the map (heading 0: north up).
+  const float yaw = heading * mathf::Deg2Rad;
+  const float c = std::cos(yaw), s = std::sin(yaw);
+  Vector2 p(c * rel.x - s * rel.z, s * rel.x + c * rel.z);
   p /= std::max(worldRadius, 1e-3f);
   const float edge = std::max(std::fabs(p.x), std::fabs(p.y));
   if (edge > 1.f) {
@@ -77,13 +119,17 @@ bool Minimap::IconPosition(const MinimapMarker& marker, Vector2& out) const {
   return true;
 }
 
+bool Minimap::Drew(const MinimapMarker& marker) const {
+  for (int i = 0; i < shown_ && std::size_t(i) < drawn_.size(); ++i)
+    if (drawn_[std::size_t(i)].Get() == &marker) return true;
+  return false;
+}
+
 void Minimap::LateUpdate() {
   const Transform* centre = Followed();
-  if (GameObject* cam = mapCamera.Get(); cam && centre) {
-    const float yaw = rotateWithFollowed ? kits::YawOf(kits::Flat(centre->Forward())) : 0.f;
-    cam->transform().SetPositionAndRotation(centre->Position() + vec::Up * cameraHeight,
-                                            quat::Euler(90.f, yaw, 0.f));
-  }
+  const float heading = Heading(centre);
+  if (GameObject* cam = mapCamera.Get(); cam && centre)
+    cam->transform().SetPositionAndRotation(centre->Position() + vec::Up * cameraHeight, quat::Euler(90.f, heading, 0.f));
 
   const RectTransform* rect = GetComponent<RectTransform>();
   // The top-down camera draws the ground into the map's own rectangle, as far out as the icons.
@@ -99,39 +145,76 @@ void Minimap::LateUpdate() {
     }
   Vector2 half = rect ? rect->RectSize() * 0.5f : Vector2(0.f);
   if (rect && half.x <= 0.f) half = rect->sizeDelta * 0.5f;  // before the first layout
+  const float pixelsPerMetre = half.x / std::max(worldRadius, 1e-3f);
 
+  // The picture turns about the followed place, which sits in the middle of the map.
+  if (Image* img = picture_.Get()) {
+    const bool show = centre != nullptr;
+    if (img->gameObject().ActiveSelf() != show) img->gameObject().SetActive(show);
+    if (show) {
+      RectTransform* r = img->gameObject().GetComponent<RectTransform>();
+      const Vector2 span = pictureMax_ - pictureMin_;
+      const Vector3 at = centre->Position();
+      r->anchorMin = r->anchorMax = Vector2(0.5f);
+      r->sizeDelta = span * pixelsPerMetre;
+      r->pivot = (Vector2(at.x, at.z) - pictureMin_) / span;
+      r->anchoredPosition = Vector2(0.f);
+      img->gameObject().transform().SetLocalEulerAngles(Vector3(0.f, 0.f, heading));
+    }
+  }
+
+  const MinimapMarker* player = PlayerMarker();
+  const bool onFoot = player && player->onFoot;
+  std::uint64_t coursesShown = 0;  // one bit per course number drawn so far this frame
   shown_ = 0;
   for (MinimapMarker* m : MinimapMarker::All()) {
+    const bool isPlayer = m == player;
+    if (!isPlayer) {
+      if (!m->IsShown() || (m->onlyOnFoot && !onFoot)) continue;
+      if (m->course > 0) {
+        const std::uint64_t bit = std::uint64_t(1) << (m->course % 64);
+        if (coursesShown & bit) continue;
+        coursesShown |= bit;
+      }
+    }
     Vector2 p;
-    if (!IconPosition(*m, p)) continue;
-    if (static_cast<std::size_t>(shown_) == icons_.size() || !icons_[std::size_t(shown_)]) {
+    if (!Place(*m, centre, heading, p)) continue;
+    const std::size_t slot = std::size_t(shown_);
+    if (slot == icons_.size() || !icons_[slot]) {
       GameObject* go = GameObject::Create("MapIcon", &transform());
       go->AddComponent<RectTransform>();
       Image* img = go->AddComponent<Image>();
       img->raycastTarget = false;
-      if (static_cast<std::size_t>(shown_) == icons_.size()) icons_.emplace_back(img);
-      else icons_[std::size_t(shown_)] = img;
+      if (slot == icons_.size()) {
+        icons_.emplace_back(img);
+        drawn_.emplace_back();
+      } else {
+        icons_[slot] = img;
+      }
     }
-    Image* img = icons_[std::size_t(shown_)].Get();
+    Image* img = icons_[slot].Get();
+    drawn_[slot] = m;
     GameObject& go = img->gameObject();
     if (!go.ActiveSelf()) go.SetActive(true);
-    img->color = m->color;
-    img->sprite = m->icon;
+    img->color = isPlayer ? playerColor : m->color;
+    img->sprite = isPlayer && playerIcon ? playerIcon : m->icon;
     RectTransform* r = go.GetComponent<RectTransform>();
-    r->sizeDelta = Vector2(m->iconSize);
+    r->sizeDelta = Vector2(isPlayer ? playerIconSize : m->iconSize);
+    r->pivot = isPlayer ? Vector2(0.5f) : m->iconPivot;
     r->anchoredPosition = p * half;
     float turn = 0.f;
-    if (m->rotateWithObject) {
-      turn = -kits::YawOf(kits::Flat(m->transform().Forward()));
-      if (rotateWithFollowed && centre) turn += kits::YawOf(kits::Flat(centre->Forward()));
-    }
+    if (m->rotateWithObject || isPlayer) turn = heading - kits::YawOf(kits::Flat(m->transform().Forward()));
     go.transform().SetLocalEulerAngles(Vector3(0.f, 0.f, turn));
-    // The player's icon on top of the rest.
-    if (m->isPlayer) go.transform().SetAsLastSibling();
     ++shown_;
   }
   for (std::size_t i = std::size_t(shown_); i < icons_.size(); ++i)
     if (Image* img = icons_[i].Get(); img && img->gameObject().ActiveSelf()) img->gameObject().SetActive(false);
+  // The player's icon on top of the rest: the last of the shown ones.
+  for (int i = 0; i < shown_; ++i)
+    if (drawn_[std::size_t(i)].Get() == player && player) {
+      if (Image* img = icons_[std::size_t(i)].Get()) img->gameObject().transform().SetAsLastSibling();
+      break;
+    }
 }
 
 }  // namespace px

@@ -26,9 +26,9 @@ class DriveGate {
   static inline DriveGate* current_ = nullptr;
 };
 
-// The level's choices that the kits follow when they start: the character camera takes the
-// chosen animal, the traffic keeps clear of the player's vehicle. Either may be null. Registered
-// like DriveGate.
+// The level's choices that the kits follow: the character camera takes the chosen animal, the
+// traffic keeps clear of the player's vehicle, the minimap centres on what the player moves now
+// (the animal, or the vehicle once it is driven). Any may be null. Registered like DriveGate.
 class LevelChoices {
  public:
   LevelChoices() { current_ = this; }
@@ -40,6 +40,7 @@ class LevelChoices {
 
   virtual GameObject* ChosenAnimal() const { return nullptr; }
   virtual GameObject* ChosenVehicle() const { return nullptr; }
+  virtual GameObject* PlayerObject() const { return nullptr; }
 
   static LevelChoices* Current() { return current_; }
 

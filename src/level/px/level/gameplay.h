@@ -256,6 +256,9 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
   bool DriveAllowed() const override { return CanDrive; }
   px::GameObject* ChosenAnimal() const override;
   px::GameObject* ChosenVehicle() const override;
+  // The vehicle once the view is the vehicle's (CameraHandler), else the chosen animal; a level
+  // with no animal is played in its vehicle.
+  px::GameObject* PlayerObject() const override;
 
   // The current slot's definition; a slot outside the table is a scene error naming it.
   Levels& CurrentLevel();
@@ -271,6 +274,7 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
   void RecordLevelWon(int level);
   bool levelRecorded_ = false;
   bool completionReported_ = false;  // a parked truck calls LevelUpFunc on every physics step
+  bool inVehicle_ = false;  // the last CameraHandler call gave the vehicle's view
   // Tells the ad mediation where the player is, so that no ad covers the level while it is played.
   void TellAds(const char* place, bool inPlay) const;
 };

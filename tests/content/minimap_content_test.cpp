@@ -1,0 +1,145 @@
+// The minimap of real levels: its picture of the level from above, and the one next place on the
+// way that it marks as the level is played.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "px/content/scenes.h"
+#include "px/game_object.h"
+#include "px/kits/map.h"
+#include "px/level/checkpoint.h"
+#include "px/level/gameplay.h"
+#include "px/level/level_handler.h"
+#include "px/prefs.h"
+#include "px/test/test_world.h"
+#include "px/ui.h"
+
+namespace px::test {
+namespace {
+
+Minimap& TheMap() {
+  const auto maps = FindObjectsOfType<Minimap>(true);
+  if (maps.size() != 1u) throw std::runtime_error("the scene has no single minimap");
+  return *maps[0];
+}
+
+enum class Looks { Road, Water, Ground, Barn, Fence };
+
+// What the picture shows at a world place (x, z), told apart by colour.
+Looks At(const Minimap& map, float x, float z) {
+  const Texture& t = *map.PictureImage()->sprite;
+  const Vector2 lo = map.PictureMin(), hi = map.PictureMax();
+  const int i = std::clamp(int((x - lo.x) / (hi.x - lo.x) * float(t.Width())), 0, t.Width() - 1);
+  const int j = std::clamp(int((hi.y - z) / (hi.y - lo.y) * float(t.Height())), 0, t.Height() - 1);
+  const std::uint32_t c = t.Pixels()[std::size_t(j) * std::size_t(t.Width()) + std::size_t(i)];
+  const float r = float(c & 0xffu) / 255.f, g = float((c >> 8) & 0xffu) / 255.f, b = float((c >> 16) & 0xffu) / 255.f;
+  if (b > r + 0.3f && b > g) return Looks::Water;
+  if (std::fabs(r - g) < 0.05f && std::fabs(g - b) < 0.06f && r < 0.5f) return Looks::Road;
+  if (r > 0.6f && g < 0.3f) return Looks::Barn;
+  if (r < 0.4f && g < 0.3f && b < 0.2f) return Looks::Fence;
+  return Looks::Ground;
+}
+
+MinimapMarker* MarkerOf(const char* name) {
+  GameObject* go = GameObject::Find(name);
+  return go ? go->GetComponent<MinimapMarker>() : nullptr;
+}
+
+void StartLevel(TestWorld& world, const char* mode, int level) {
+  PlayerPrefs::SetString("Modeselection", mode);
+  PlayerPrefs::SetInt("CurrentLevel", level);
+  world.AddScene("MainScene", content::BuildMainScene);
+  world.Step(2);
+  GameObject* start = GameObject::Find("StartButton");
+  ASSERT_NE(start, nullptr);
+  ASSERT_TRUE(ui::Click(*start->GetComponent<Button>()));
+  world.Step(2);
+}
+
+TEST(MinimapContent, ThePictureShowsTheLevelsRoadWaterFencesAndBuildings) {
+  TestWorld world;
+  StartLevel(world, "Free", 3);
+  const Minimap& map = TheMap();
+  ASSERT_NE(map.PictureImage(), nullptr);
+  ASSERT_TRUE(map.PictureImage()->sprite);
+  // Level 3: a road down x = 6 from z = 75 to -195, ponds beside it, a paddock fenced at its top
+  // end, a barn by the parking.
+  struct Case {
+    float x, z;
+    Looks want;
+  } cases[] = {
+      {6.f, 0.f, Looks::Road},     {9.f, -100.f, Looks::Road},  {-7.f, -40.f, Looks::Water}, {19.f, -120.f, Looks::Water},
+      {-4.f, 70.f, Looks::Fence},  {10.f, 82.f, Looks::Fence},  {20.f, -185.f, Looks::Barn}, {6.f, 130.f, Looks::Ground},
+      {-40.f, 150.f, Looks::Ground},
+  };
+  for (const Case& c : cases) EXPECT_EQ(At(map, c.x, c.z), c.want) << "at (" << c.x << ", " << c.z << ")";
+  // The picture reaches well past the level's ends, and no further than the ground.
+  EXPECT_LE(map.PictureMin().y, -195.f - 100.f);
+  EXPECT_GE(map.PictureMax().y, 75.f + 100.f);
+  EXPECT_GE(map.PictureMin().x, -600.f);
+}
+
+TEST(MinimapContent, MarksTheTruckThenEachGateThenTheParking) {
+  TestWorld world;
+  StartLevel(world, "Free", 3);
+  GamePlay& gp = *GamePlay::ins;
+  Minimap& map = TheMap();
+  MinimapMarker* truck = gp.PlayerVehicle[0]->GetComponent<MinimapMarker>();
+  MinimapMarker* horse = gp.horses[std::size_t(gp.horseIndex)]->GetComponent<MinimapMarker>();
+  MinimapMarker* target = MarkerOf("TruckTarget");
+  MinimapMarker* parking = MarkerOf("ParkingZone");
+  ASSERT_TRUE(truck && horse && target && parking);
+  // On the horse: the horse is the player, the truck and the way to it show, no gate yet.
+  EXPECT_EQ(map.PlayerMarker(), horse);
+  EXPECT_TRUE(map.Drew(*truck));
+  EXPECT_TRUE(map.Drew(*target));
+  EXPECT_FALSE(map.Drew(*parking));
+  EXPECT_EQ(map.ShownIcons(), 3);
+
+  // Aboard: the truck is the player, and the gates show one at a time, then the parking.
+  gp.CameraHandler(true);
+  LevelHandler& course = *LevelHandler::ins;
+  course.EnableCheckpoints();
+  for (std::size_t i = 0; i < course.checkpoints.size(); ++i) {
+    world.Step();
+    Checkpoint& gate = *course.checkpoints[i];
+    const std::string name = gate.gameObject().Name();
+    EXPECT_EQ(map.PlayerMarker(), truck) << name;
+    EXPECT_TRUE(map.Drew(*gate.GetComponent<MinimapMarker>())) << name;
+    EXPECT_FALSE(map.Drew(*target)) << name;
+    EXPECT_FALSE(map.Drew(*parking)) << name;
+    EXPECT_FALSE(map.Drew(*horse)) << name;
+    EXPECT_EQ(map.ShownIcons(), 2) << name;
+    gate.Triggered();
+  }
+  world.Step();
+  EXPECT_TRUE(map.Drew(*parking));
+  EXPECT_EQ(map.ShownIcons(), 2);
+}
+
+TEST(MinimapContent, AFlightMarksEachRingInTurnThenThePad) {
+  TestWorld world;
+  StartLevel(world, "helicopter", 4);
+  Minimap& map = TheMap();
+  ASSERT_NE(map.PictureImage(), nullptr);
+  EXPECT_EQ(At(map, 100.f, 20.f), Looks::Water);  // the lake in its bowl of hills
+  EXPECT_EQ(map.PlayerMarker(), GamePlay::ins->PlayerVehicle[2]->GetComponent<MinimapMarker>());
+  std::vector<GameObject*> rings;
+  for (Transform* child : GamePlay::ins->CurrentLevel().levelObj->transform().Children())
+    if (child->gameObject().Name() == "Ring") rings.push_back(&child->gameObject());
+  ASSERT_GE(rings.size(), 3u);
+  MinimapMarker* pad = MarkerOf("LandingPad");
+  ASSERT_NE(pad, nullptr);
+  for (GameObject* ring : rings) {
+    EXPECT_TRUE(map.Drew(*ring->GetComponent<MinimapMarker>()));
+    EXPECT_FALSE(map.Drew(*pad));
+    EXPECT_EQ(map.ShownIcons(), 2);
+    Destroy(ring);  // flown through: gone at the end of the next frame
+    world.Step(2);
+  }
+  EXPECT_TRUE(map.Drew(*pad));
+}
+
+}  // namespace
+}  // namespace px::test
