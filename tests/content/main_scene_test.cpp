@@ -7,6 +7,7 @@
 #include "px/actors/vehicle_controller.h"
 #include "px/content/scenes.h"
 #include "px/game_object.h"
+#include "px/input.h"
 #include "px/level/gameplay.h"
 #include "px/prefs.h"
 #include "px/test/test_world.h"
@@ -67,6 +68,32 @@ namespace px::test {
 namespace {
 
 // The player stands on its level's ground: nothing falls through the world while play begins.
+// The door key (F, or the pad's Y) presses "Open door" while the button shows, and only then.
+TEST(MainScene, TheDoorKeyPressesTheOpenDoorButtonWhileItShows) {
+  TestWorld world;
+  PlayerPrefs::SetString("Modeselection", "Free");
+  PlayerPrefs::SetInt("CurrentLevel", 3);
+  world.AddScene("MainScene", content::BuildMainScene);
+  world.Step(2);
+  ASSERT_NE(StartButton(), nullptr);
+  ASSERT_TRUE(ui::Click(*StartButton()));
+  world.Step(2);
+  GamePlay& gp = *GamePlay::ins;
+  auto pressDoor = [&] {
+    Input::SetButton("Door", InputSource::Keyboard, true);
+    world.Step();
+    Input::SetButton("Door", InputSource::Keyboard, false);
+    world.Step();
+  };
+  gp.btn->SetActive(true);  // the walk button, which the door's opening hides
+  gp.btnDoor->gameObject().SetActive(false);
+  pressDoor();
+  EXPECT_TRUE(gp.btn->ActiveSelf()) << "the door button is not shown: the key does nothing";
+  gp.btnDoor->gameObject().SetActive(true);
+  pressDoor();
+  EXPECT_FALSE(gp.btn->ActiveSelf());
+}
+
 TEST(MainScene, PlayersStayOnTheGround) {
   for (int level : {1, 2, 5}) {  // horse training, dog training, the truck from the start
     SCOPED_TRACE(level);
