@@ -210,6 +210,9 @@ TEST(Minimap, PlacesAndTurnsThePictureAndIconsForBothOrientations) {
     }
     EXPECT_EQ(checked, 2) << name;
     EXPECT_TRUE(map->Drew(*truck));
+    // The picture under everything, the player's arrow over everything.
+    EXPECT_EQ(map->transform().Children().front(), &picture->transform());
+    EXPECT_EQ(map->transform().Children().back()->gameObject().GetComponent<Image>()->sprite, map->playerIcon);
   }
 }
 

@@ -11,6 +11,7 @@ namespace {
 constexpr float kMargin = 120.f;          // metres of ground around the level's places
 constexpr float kTexelsPerMetre = 2.f;    // a road's width shows as a road
 constexpr int kMaxTexels = 1024;
+constexpr float kFlightRadius = 160.f;    // metres to the map's edge in flight: rings lie far apart
 }  // namespace
 
 MinimapMarker* MarkOnTheWay(GameObject* place, MapIcon icon) {
@@ -36,6 +37,7 @@ void FinishMinimap(Parts& parts) {
   for (const LevelPose& pickup : r.pickups) sketch.Include(pickup.at);
   if (r.training)
     for (const Vector3& ring : r.training->rings) sketch.Include(ring);
+  if (r.type == GamePlay::LevelType::helicopter) map->worldRadius = kFlightRadius;
   const float half = kGroundSize * 0.5f;
   const MapSketch::Picture picture = sketch.Draw(kMargin, kTexelsPerMetre, kMaxTexels, {-half, -half}, {half, half});
   map->SetPicture(picture.texture, picture.min, picture.max);
