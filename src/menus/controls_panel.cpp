@@ -167,6 +167,19 @@ void ControlsPanel::Show() {
     if (auto* face = restoreButton->GetComponent<px::Image>())
       face->color = focus_ == int(slots.size()) ? focusFace : normalFace;
   }
+  if (focusFrame) {
+    px::Button* target = focus_ < 0 ? nullptr : focus_ == int(slots.size()) ? restoreButton.Get() : slots[std::size_t(focus_)].button.Get();
+    auto* rect = target ? target->GetComponent<px::RectTransform>() : nullptr;
+    focusFrame->gameObject().SetActive(rect != nullptr);
+    if (rect) {
+      constexpr float kRing = 5.f;  // reference pixels round the control
+      focusFrame->anchorMin = rect->anchorMin;
+      focusFrame->anchorMax = rect->anchorMax;
+      focusFrame->pivot = rect->pivot;
+      focusFrame->anchoredPosition = rect->anchoredPosition + (rect->pivot - px::Vector2(0.5f)) * (2.f * kRing);
+      focusFrame->sizeDelta = rect->sizeDelta + px::Vector2(2.f * kRing);
+    }
+  }
 }
 
 // Scrolls just enough that the focused row shows inside the scroll view.

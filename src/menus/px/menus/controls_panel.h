@@ -27,6 +27,7 @@ class ControlsPanel : public px::Component {
   px::Ref<px::Button> restoreButton;
   px::Ref<px::Text> status;          // what the panel waits for, or what the last change did
   px::Ref<px::ScrollRect> scroll;    // optional: kept on the focused row
+  px::Ref<px::RectTransform> focusFrame;  // a ring drawn round the focused control, so focus shows by shape too
   px::Color normalFace{1.f, 1.f, 1.f, 1.f};
   px::Color focusFace{0.36f, 0.65f, 0.93f, 1.f};
   px::Color waitingFace{0.98f, 0.66f, 0.12f, 1.f};
