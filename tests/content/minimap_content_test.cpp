@@ -118,6 +118,18 @@ TEST(MinimapContent, MarksTheTruckThenEachGateThenTheParking) {
   EXPECT_EQ(map.ShownIcons(), 2);
 }
 
+// Level 1 starts with the horse's training: nothing of the truck's way shows yet.
+TEST(MinimapContent, TheParkingWaitsWhileTheHorseTrains) {
+  TestWorld world;
+  StartLevel(world, "Free", 1);
+  Minimap& map = TheMap();
+  MinimapMarker* parking = MarkerOf("ParkingZone");
+  ASSERT_NE(parking, nullptr);
+  EXPECT_TRUE(parking->IsShown());
+  EXPECT_FALSE(map.Drew(*parking));
+  EXPECT_EQ(map.PlayerMarker(), GamePlay::ins->horses[std::size_t(GamePlay::ins->horseIndex)]->GetComponent<MinimapMarker>());
+}
+
 TEST(MinimapContent, AFlightMarksEachRingInTurnThenThePad) {
   TestWorld world;
   StartLevel(world, "helicopter", 4);

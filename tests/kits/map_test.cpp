@@ -245,7 +245,7 @@ TEST(Minimap, MarksOnlyTheNextPlaceOnTheWay) {
     horseMark->onFoot = true;
     horseMark->startActive = false;  // aboard, not drawn
     goal = mark(GameObject::Create("TruckTarget"), 1);
-    goal->onlyOnFoot = true;
+    goal->goalFor = MapGoal::OnFoot;
     gate1 = GameObject::Create("Gate1");
     gate1Mark = mark(gate1, 1);
     gate2 = GameObject::Create("Gate2");
@@ -253,20 +253,23 @@ TEST(Minimap, MarksOnlyTheNextPlaceOnTheWay) {
     gate1->SetActive(false);
     gate2->SetActive(false);
     parking = mark(GameObject::Create("Parking"), 1);
+    parking->goalFor = MapGoal::InVehicle;
     level->player = horse;
   });
   struct Step {
     const char* name;
-    bool driving, gate1On, gate2On;
+    bool goalOn, driving, gate1On, gate2On;
     std::vector<const MinimapMarker*> drawn;
   };
   const Step steps[] = {
-      {"riding to the truck", false, false, false, {truckMark, horseMark, goal}},
-      {"first gate", true, true, false, {truckMark, gate1Mark}},
-      {"second gate", true, false, true, {truckMark, gate2Mark}},
-      {"to the parking", true, false, false, {truckMark, parking}},
+      {"training, on the way to nothing yet", false, false, false, false, {truckMark, horseMark}},
+      {"riding to the truck", true, false, false, false, {truckMark, horseMark, goal}},
+      {"first gate", true, true, true, false, {truckMark, gate1Mark}},
+      {"second gate", true, true, false, true, {truckMark, gate2Mark}},
+      {"to the parking", true, true, false, false, {truckMark, parking}},
   };
   for (const Step& s : steps) {
+    goal->SetActive(s.goalOn);
     level->player = s.driving ? truck : horse;
     gate1->SetActive(s.gate1On);
     gate2->SetActive(s.gate2On);

@@ -124,7 +124,7 @@ GameObject* MapTarget(GameObject* root, const Vector3& at, bool helicopter) {
   MinimapMarker* marker = MarkOnTheWay(target, helicopter ? MapIcon::Pad : MapIcon::Pin);
   marker->startActive = false;  // the level switches it on
   // Where the animal is headed: once the player drives, the gates and the parking show the way.
-  marker->onlyOnFoot = !helicopter;
+  marker->goalFor = helicopter ? MapGoal::Anyone : MapGoal::OnFoot;
   return target;
 }
 

@@ -60,6 +60,7 @@ inline constexpr Color kMapAsphalt{0.36f, 0.36f, 0.39f, 1.f};
 inline constexpr Color kMapTrail{0.62f, 0.48f, 0.32f, 1.f};
 inline constexpr Color kMapPlanks{0.66f, 0.47f, 0.28f, 1.f};
 inline constexpr Color kMapFence{0.32f, 0.22f, 0.13f, 1.f};
+inline constexpr Color kMapJump{0.96f, 0.96f, 0.96f, 1.f};
 inline constexpr Color kMapTree{0.17f, 0.38f, 0.15f, 1.f};
 inline constexpr Color kMapBarn{0.72f, 0.16f, 0.13f, 1.f};
 inline constexpr Color kMapHouse{0.93f, 0.88f, 0.78f, 1.f};

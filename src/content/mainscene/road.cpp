@@ -238,6 +238,12 @@ void DressLevel(Parts& parts, GamePlay::Levels& level, const LevelRecord& r) {
       map.Line(road.points[i - 1], road.points[i], road.width, road.surface == "dirt" ? kMapTrail : kMapAsphalt);
   for (const LevelRecord::Bridge& b : r.bridges) map.Line(b.from, b.to, b.width, kMapPlanks);
   for (const LevelRecord::Segment& f : r.fences) map.Line(f.from, f.to, 0.8f, kMapFence);
+  for (const LevelRecord::Jump& j : r.jumps) {
+    // The bars lie across the way the horse jumps them.
+    const float yaw = j.pose.yaw * mathf::Deg2Rad;
+    const Vector3 across = Vector3(std::cos(yaw), 0.f, -std::sin(yaw)) * (j.width * 0.5f);
+    map.Line(j.pose.at - across, j.pose.at + across, 0.8f, kMapJump);
+  }
   for (const LevelPose& b : r.barns) map.Box(b.at, {8.f, 10.f}, b.yaw, kMapBarn);
   for (const LevelRecord::Prop& p : r.props) {
     if (p.kind == "house") map.Box(p.pose.at, {7.f, 6.f}, p.pose.yaw, kMapHouse);
@@ -251,8 +257,8 @@ void DressLevel(Parts& parts, GamePlay::Levels& level, const LevelRecord& r) {
     GameObject* end = Zone(at, "ParkingZone", "end", p, 4.f);
     const bool race = r.type == GamePlay::LevelType::Race;
     // The last place on the level's way: shown once the gates are driven (a race's finish is off
-    // until then).
-    MarkOnTheWay(end, race ? MapIcon::Flag : MapIcon::Parking);
+    // until then), and never while the animal still trains on foot.
+    MarkOnTheWay(end, race ? MapIcon::Flag : MapIcon::Parking)->goalFor = MapGoal::InVehicle;
     AddPart(&end->transform(), "Pad", Mesh::Box({p.size.x, 0.06f, p.size.y}), Paint({0.98f, 0.85f, 0.2f, 1.f}), {0.f, 0.03f, 0.f});
     AddPart(&end->transform(), "PadInner", Mesh::Box({p.size.x - 0.8f, 0.07f, p.size.y - 0.8f}),
             Paint(race ? Color{0.95f, 0.95f, 0.95f, 1.f} : Color{0.35f, 0.35f, 0.38f, 1.f}), {0.f, 0.04f, 0.f});

@@ -170,7 +170,8 @@ void Minimap::LateUpdate() {
   for (MinimapMarker* m : MinimapMarker::All()) {
     const bool isPlayer = m == player;
     if (!isPlayer) {
-      if (!m->IsShown() || (m->onlyOnFoot && !onFoot)) continue;
+      if (!m->IsShown()) continue;
+      if ((m->goalFor == MapGoal::OnFoot && !onFoot) || (m->goalFor == MapGoal::InVehicle && onFoot)) continue;
       if (m->course > 0) {
         const std::uint64_t bit = std::uint64_t(1) << (m->course % 64);
         if (coursesShown & bit) continue;

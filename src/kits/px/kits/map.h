@@ -33,6 +33,10 @@ enum class MapIcon : std::uint8_t {
 // Made once per kind and shared.
 TexturePtr MinimapIcon(MapIcon kind);
 
+// Whose goal a marker is: shown whoever the player is, or only on foot (the animal's way to the
+// truck), or only in the vehicle (the parking, while the animal still trains).
+enum class MapGoal : std::uint8_t { Anyone, OnFoot, InVehicle };
+
 // Puts its object on the minimap while active.
 class MinimapMarker : public Component {
  public:
@@ -48,7 +52,7 @@ class MinimapMarker : public Component {
   // Markers of one course (the same number above 0) show one at a time: the first made of those
   // shown, so that the map marks only the next place on the way.
   int course = 0;
-  bool onlyOnFoot = false;     // a goal for the animal: hidden while the player drives or flies
+  MapGoal goalFor = MapGoal::Anyone;
 
   void SetActive(bool active) {
     active_ = active;
