@@ -244,6 +244,9 @@ TEST(Window, TheWindowComesBackAtItsSizeAndFullscreen) {
 TEST(Window, PadsComeAndGoWhilePlaying) {
   TestWorld world;
   world.Build([] { GameObject::Create("Empty"); });
+  // Other tests' windows share the virtual display and may take its focus; SDL would then drop
+  // the pads' input, as it should for a game in the background.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   engine::DesktopOptions options;
   options.width = 480;
   options.height = 270;
