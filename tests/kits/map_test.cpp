@@ -147,9 +147,10 @@ TEST(Minimap, PlacesAndTurnsThePictureAndIconsForBothOrientations) {
     float pictureTurn;   // degrees, anticlockwise
     float arrowTurn;
     float truckTurn;     // a truck facing north
+    Vector2 northMark;   // reference pixels from the middle
   } cases[] = {
-      {false, {0.f, 0.4f}, 0.f, -90.f, 0.f},
-      {true, {-0.4f, 0.f}, 90.f, 0.f, 90.f},  // facing east: north is to the left
+      {false, {0.f, 0.4f}, 0.f, -90.f, 0.f, {0.f, 86.f}},
+      {true, {-0.4f, 0.f}, 90.f, 0.f, 90.f, {-86.f, 0.f}},  // facing east: north is to the left
   };
   for (const Case& c : cases) {
     TestWorld world;
@@ -165,6 +166,7 @@ TEST(Minimap, PlacesAndTurnsThePictureAndIconsForBothOrientations) {
       map->rotateWithFollowed = c.turning;
       map->playerIcon = MinimapIcon(MapIcon::Arrow);
       map->SetPicture(Texture::Create(8, 4), {-100.f, -50.f}, {100.f, 50.f});
+      map->northMark = GameObject::Create("N", &area->transform())->AddComponent<RectTransform>();
       GameObject* horse = GameObject::Create("Horse");
       horse->transform().SetPosition({10.f, 0.f, 20.f});
       horse->transform().SetEulerAngles({0.f, 90.f, 0.f});
@@ -210,9 +212,13 @@ TEST(Minimap, PlacesAndTurnsThePictureAndIconsForBothOrientations) {
     }
     EXPECT_EQ(checked, 2) << name;
     EXPECT_TRUE(map->Drew(*truck));
-    // The picture under everything, the player's arrow over everything.
+    EXPECT_NEAR(map->northMark->anchoredPosition.x, c.northMark.x, 1e-3f) << name;
+    EXPECT_NEAR(map->northMark->anchoredPosition.y, c.northMark.y, 1e-3f) << name;
+    // The picture under everything, the player's arrow over every other icon.
     EXPECT_EQ(map->transform().Children().front(), &picture->transform());
-    EXPECT_EQ(map->transform().Children().back()->gameObject().GetComponent<Image>()->sprite, map->playerIcon);
+    const auto& kids = map->transform().Children();
+    EXPECT_EQ(kids[kids.size() - 2]->gameObject().GetComponent<Image>()->sprite, map->playerIcon);
+    EXPECT_EQ(kids.back(), &map->northMark->transform());
   }
 }
 

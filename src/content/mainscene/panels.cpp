@@ -147,6 +147,10 @@ void BuildPanels(Parts& parts) {
   auto* minimap = map->gameObject().AddComponent<Minimap>();
   minimap->rotateWithFollowed = PlayerPrefs::GetInt("MinimapNorthUp") != 1;
   minimap->playerIcon = MinimapIcon(MapIcon::Arrow);
+  Text* north = Label(&map->transform(), "North", "N", kCenter, {0.f, 0.f}, {28.f, 28.f}, 22, palette::Cream,
+                      TextAnchor::MiddleCenter, true);
+  north->raycastTarget = false;
+  minimap->northMark = north->GetComponent<RectTransform>();
   parts.minimap = minimap;
 
   BuildAnimalControls(gp, main);

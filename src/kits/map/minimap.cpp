@@ -216,6 +216,13 @@ void Minimap::LateUpdate() {
       if (Image* img = icons_[std::size_t(i)].Get()) img->gameObject().transform().SetAsLastSibling();
       break;
     }
+  // North, wherever the map has turned it, over the icons.
+  if (RectTransform* north = northMark.Get()) {
+    const float a = heading * mathf::Deg2Rad;
+    north->anchorMin = north->anchorMax = Vector2(0.5f);
+    north->anchoredPosition = Vector2(-std::sin(a), std::cos(a)) * std::max(0.f, half.x - northInset);
+    north->transform().SetAsLastSibling();
+  }
 }
 
 }  // namespace px

@@ -131,6 +131,8 @@ class Minimap : public Component {
   TexturePtr playerIcon;         // the followed marker's icon, turned to its heading
   Color playerColor{0.2f, 0.75f, 1.f, 1.f};
   float playerIconSize = 26.f;
+  Ref<RectTransform> northMark;  // kept just inside the map's edge towards north (an "N")
+  float northInset = 14.f;       // reference pixels from the edge to its middle
   Ref<GameObject> mapCamera;     // placed above `follow`, looking down, drawing into this
                                 // rectangle (orthographic, `worldRadius` across); optional
   float cameraHeight = 80.f;
