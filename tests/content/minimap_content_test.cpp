@@ -130,6 +130,35 @@ TEST(MinimapContent, TheParkingWaitsWhileTheHorseTrains) {
   EXPECT_EQ(map.PlayerMarker(), GamePlay::ins->horses[std::size_t(GamePlay::ins->horseIndex)]->GetComponent<MinimapMarker>());
 }
 
+// Level 9: the truck's gates, then the hand-over zone; once the helicopter takes over, the map
+// follows it to the first ring.
+TEST(MinimapContent, TheHandOverLeadsFromTheGatesToTheZoneToTheRings) {
+  TestWorld world;
+  StartLevel(world, "Free", 9);
+  GamePlay& gp = *GamePlay::ins;
+  Minimap& map = TheMap();
+  LevelHandler& course = *LevelHandler::ins;
+  for (const auto& gate : course.checkpoints) {
+    world.Step();
+    EXPECT_TRUE(map.Drew(*gate->GetComponent<MinimapMarker>())) << gate->gameObject().Name();
+    gate->Triggered();
+  }
+  world.Step();
+  GameObject* zone = GameObject::Find("HandOverPad");
+  ASSERT_NE(zone, nullptr);
+  EXPECT_TRUE(map.Drew(*zone->GetComponent<MinimapMarker>()));
+  // The hand-over, as the truck's zone carries it out.
+  zone->SetActive(false);
+  gp.PlayerVehicle[2]->SetActive(true);
+  gp.PlayerVehicle[std::size_t(gp.vehicleIndex)]->SetActive(false);
+  world.Step();
+  EXPECT_EQ(map.PlayerMarker(), gp.PlayerVehicle[2]->GetComponent<MinimapMarker>());
+  GameObject* firstRing = GameObject::Find("Ring");
+  ASSERT_NE(firstRing, nullptr);
+  EXPECT_TRUE(map.Drew(*firstRing->GetComponent<MinimapMarker>()));
+  EXPECT_EQ(map.ShownIcons(), 2);
+}
+
 TEST(MinimapContent, AFlightMarksEachRingInTurnThenThePad) {
   TestWorld world;
   StartLevel(world, "helicopter", 4);
