@@ -104,7 +104,7 @@ GameObject* Rival(GameObject* level, const LevelRecord::Rival& plan, int index) 
   auto* marker = rival->AddComponent<MinimapMarker>();
   marker->icon = MinimapIcon(MapIcon::Truck);
   marker->iconSize = 22.f;
-  marker->color = plan.paint;
+  marker->color = mathf::Lerp(plan.paint, Color::White(), 0.35f);  // a dark paint still shows on the grass
   marker->rotateWithObject = true;
   rival->AddComponent<CarController>();
   auto* driver = rival->AddComponent<ComputerDriver>();
