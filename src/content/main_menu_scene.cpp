@@ -218,7 +218,7 @@ void BuildDailyReward(GameStart& menu) {
   // The doubling after a single claim goes through the doubler's own button once an ad shows.
   GameObject* relay = GameObject::Create("DoubleRewardRelay", &reward->transform());
   auto* relayButton = relay->AddComponent<Button>();
-  relay->AddComponent<RectTransform>();
+  Place(relay, kCenter, {0.f, 0.f}, {0.f, 0.f});  // pressed from code only: no place on screen to take a press
   auto* doubler = relay->AddComponent<DailyRewardDoubleReward>();
   doubler->btn = relayButton;
   doubler->screen = screen;

@@ -20,6 +20,24 @@ TEST(CanvasScale, FollowsTheWindowAgainstTheReference) {
     EXPECT_NEAR(CanvasScale(c.w, c.h, c.match), c.scale, 1e-5f) << c.w << "x" << c.h << " match " << c.match;
 }
 
+// The whole reference stays in view: a squarer window keeps its width, a wider one its height.
+TEST(CanvasScale, ExpandKeepsTheReferenceInTheWindow) {
+  struct Case {
+    float w, h, scale;
+  } cases[] = {{1280, 720, 1.f}, {2560, 1440, 2.f}, {960, 720, 0.75f}, {1680, 720, 1.f}, {640, 720, 0.5f}, {0, 0, 1.f}};
+  Canvas canvas;
+  for (const Case& c : cases) {
+    const float s = CanvasScale(c.w, c.h, canvas);
+    EXPECT_NEAR(s, c.scale, 1e-5f) << c.w << "x" << c.h;
+    if (c.w > 0.f) {
+      EXPECT_GE(c.w / s, kReferenceWidth - 1e-3f) << c.w << "x" << c.h;
+      EXPECT_GE(c.h / s, kReferenceHeight - 1e-3f) << c.w << "x" << c.h;
+    }
+  }
+  canvas.screenMatch = Canvas::ScreenMatch::MatchWidthOrHeight;
+  EXPECT_NEAR(CanvasScale(2560, 720, canvas), std::sqrt(2.f), 1e-5f);
+}
+
 // Lower-left and upper-right corners in the parent's space.
 std::pair<Vector2, Vector2> Bounds(const RectResult& r) {
   return {r.toParent.Apply(r.min), r.toParent.Apply(r.max)};

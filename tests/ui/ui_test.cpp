@@ -181,7 +181,7 @@ TEST_F(UiTest, AnchorsScaleWithTheWindow) {
   } cases[] = {{1280, 720}, {2560, 1440}, {1920, 1080}, {800, 600}, {2400, 1080}};
   for (const Case& c : cases) {
     ui->SetScreenSize(c.w, c.h);
-    const float s = engine::CanvasScale(float(c.w), float(c.h), 0.5f);
+    const float s = engine::CanvasScale(float(c.w), float(c.h), *b->GetComponentInParent<Canvas>());
     EXPECT_FLOAT_EQ(b->GetComponentInParent<Canvas>()->ScaleFactor(), s);
     const Vector2 centre = ui::ScreenPoint(*corner);
     EXPECT_NEAR(corner->ScreenMax().x, float(c.w) - 20.f * s, 0.01f) << c.w << "x" << c.h;

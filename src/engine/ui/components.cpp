@@ -15,7 +15,7 @@ Canvas::~Canvas() { std::erase(engine::LiveCanvases(), this); }
 float Canvas::ScaleFactor() const {
   const engine::UiSystem* ui = engine::UiSystem::Current();
   const Vector2 screen = ui ? ui->ScreenSize() : Vector2(kReferenceWidth, kReferenceHeight);
-  return engine::CanvasScale(screen.x, screen.y, matchWidthOrHeight);
+  return engine::CanvasScale(screen.x, screen.y, *this);
 }
 
 void RectTransform::Place(const Vector2& anchor, const Vector2& position, const Vector2& size) {

@@ -27,6 +27,13 @@ float CanvasScale(float screenWidth, float screenHeight, float match) {
   return std::exp2(lw + (lh - lw) * match);
 }
 
+float CanvasScale(float screenWidth, float screenHeight, const Canvas& canvas) {
+  if (canvas.screenMatch == Canvas::ScreenMatch::MatchWidthOrHeight)
+    return CanvasScale(screenWidth, screenHeight, canvas.matchWidthOrHeight);
+  if (screenWidth <= 0.f || screenHeight <= 0.f) return 1.f;
+  return std::min(screenWidth / kReferenceWidth, screenHeight / kReferenceHeight);
+}
+
 RectResult LayoutRect(const RectInput& in, const Vector2& parentMin, const Vector2& parentMax) {
   const Vector2 parentSize = parentMax - parentMin;
   const Vector2 lo = parentMin + in.anchorMin * parentSize;

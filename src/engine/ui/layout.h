@@ -24,6 +24,8 @@ struct Affine2 {
 // Window pixels per reference pixel: the width and height ratios blended in log space, so a
 // window twice as wide and as tall is exactly twice the scale whatever the blend.
 float CanvasScale(float screenWidth, float screenHeight, float matchWidthOrHeight);
+// The canvas's own scale in that window, by its screen match.
+float CanvasScale(float screenWidth, float screenHeight, const Canvas& canvas);
 
 struct RectInput {
   Vector2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f}, anchoredPosition{0.f}, sizeDelta{100.f};

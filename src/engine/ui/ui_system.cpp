@@ -116,7 +116,7 @@ void UiSystem::Layout() {
       roots_.push_back(c);
   std::stable_sort(roots_.begin(), roots_.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   for (Canvas* c : roots_) {
-    const float s = CanvasScale(float(width_), float(height_), c->matchWidthOrHeight);
+    const float s = CanvasScale(float(width_), float(height_), *c);
     viewports_.clear();
     Visit(c->gameObject(), -1, Affine2{s, 0.f, 0.f, s, 0.f, 0.f}, {0.f, 0.f}, {float(width_) / s, float(height_) / s}, s);
   }

@@ -32,7 +32,7 @@ void TouchJoystick::Update() {
     Vector2 centre = a->PressPosition();
     if (auto* rect = a->GetComponent<RectTransform>(); rect && rect->ScreenMax().x > rect->ScreenMin().x)
       centre = (rect->ScreenMin() + rect->ScreenMax()) * 0.5f;
-    v = StickValue(a->PointerPosition() - centre, radius * kits::UiScale(), deadZone);
+    v = StickValue(a->PointerPosition() - centre, radius * kits::UiScale(*a), deadZone);
   } else if (keyboardStandIn) {
     // W, A, S and D are the moves' names: held by whichever keys the player bound to them.
     const bool up = Input::GetKey(Key::W), down = Input::GetKey(Key::S);

@@ -1,19 +1,14 @@
-// Window pixels per reference pixel of the on-screen controls, as a canvas that matches width
-// and height evenly scales them.
+// Window pixels per reference pixel of an on-screen control: its canvas's scale.
 #pragma once
 
-#include <cmath>
-
-#include "px/application.h"
+#include "px/component.h"
 #include "px/ui.h"
 
 namespace px::kits {
 
-inline float UiScale() {
-  const float w = float(Screen::Width()) / kReferenceWidth;
-  const float h = float(Screen::Height()) / kReferenceHeight;
-  if (w <= 0.f || h <= 0.f) return 1.f;
-  return std::sqrt(w * h);
+inline float UiScale(const Component& control) {
+  const Canvas* canvas = control.GetComponentInParent<Canvas>();
+  return canvas ? canvas->ScaleFactor() : 1.f;
 }
 
 }  // namespace px::kits

@@ -60,7 +60,7 @@ void VehiclePedals::Update() {
     case MobileControllerType::Joystick:
       if (Held(joystick)) {
         const Vector2 d = joystick->PointerPosition() - Centre(*joystick);
-        const float r = joystickRadius * kits::UiScale();
+        const float r = joystickRadius * kits::UiScale(*joystick);
         steer = r > 0.f ? d.x / r : 0.f;
         if (joystickKnob) joystickKnob->anchoredPosition = Vector2(mathf::Clamp(steer, -1.f, 1.f) * joystickRadius, 0.f);
       } else if (joystickKnob) {

@@ -47,8 +47,15 @@ class Canvas : public Component {
   Canvas();
   ~Canvas() override;
 
+  // How the reference rectangle meets the window. Expand keeps all of it in view at any window
+  // shape: the smaller of the width and height ratios, the longer side getting the room to
+  // spare, so a screen laid out for 1280x720 holds in a squarer or a wider window.
+  // MatchWidthOrHeight blends the two ratios by matchWidthOrHeight.
+  enum class ScreenMatch : std::uint8_t { Expand, MatchWidthOrHeight };
+
   int sortOrder = 0;                // higher is drawn later (on top) and hit first
-  float matchWidthOrHeight = 0.5f;  // 0: scale with the window's width, 1: with its height
+  ScreenMatch screenMatch = ScreenMatch::Expand;
+  float matchWidthOrHeight = 0.5f;  // with MatchWidthOrHeight: 0 the window's width, 1 its height
 
   // Window pixels per reference pixel at the current window size.
   float ScaleFactor() const;
