@@ -45,6 +45,42 @@ TEST(ControlsLayout, NoTwoShownControlsOverlap) {
   }
 }
 
+// Each level shows the controls its player can use: the gaits are the ridden horse's, the door
+// button is where an animal boards the truck; a dog, a race and a flight have neither.
+TEST(ControlsLayout, ALevelShowsOnlyTheControlsItUses) {
+  struct Case {
+    const char* what;
+    const char* mode;
+    int level;
+    const char* shown;  // of door, sprint, walk, slow
+  };
+  const Case cases[] = {
+      {"horse", "Free", 3, "door sprint walk slow"},
+      {"horse checkpoints", "Free", 6, "sprint walk slow"},
+      {"dog", "Free", 7, "door"},
+      {"truck", "Free", 4, ""},
+      {"race", "Free", 8, ""},
+      {"helicopter", "helicopter", 1, ""},
+  };
+  for (const Case& c : cases) {
+    TestWorld world;
+    PlayerPrefs::SetString("Modeselection", c.mode);
+    PlayerPrefs::SetInt("CurrentLevel", c.level);
+    world.AddScene("MainScene", content::BuildMainScene);
+    world.Step(2);
+    GameObject* start = GameObject::Find("StartButton");
+    ASSERT_NE(start, nullptr) << c.what;
+    ASSERT_TRUE(ui::Click(*start->GetComponent<Button>())) << c.what;
+    world.Step(2);
+    std::string shown;
+    for (const ShownControl& control : ShownControls())
+      for (const auto& [name, word] : {std::pair{"DoorButton", "door"}, {"SprintButton", "sprint"},
+                                       {"WalkRunButton", "walk"}, {"SlowButton", "slow"}})
+        if (control.name == name) shown += (shown.empty() ? "" : " ") + std::string(word);
+    EXPECT_EQ(shown, c.shown) << c.what;
+  }
+}
+
 // The minimap turns with the player, or keeps north up when the player chose so in the settings.
 TEST(ControlsLayout, TheMinimapKeepsNorthUpWhenChosen) {
   for (const int northUp : {0, 1}) {

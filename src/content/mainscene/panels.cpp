@@ -38,7 +38,16 @@ GameObject* HoldButton(Transform* parent, const char* name, const Vector2& ancho
   return &area->gameObject();
 }
 
-void BuildAnimalControls(GamePlay& gp, GameObject* panel) {
+// What the level's player uses on foot: the gaits (sprint, walk or run, slow) are the ridden
+// horse's; the truck's door opens for an animal to board it.
+bool RidesAHorse(GamePlay::LevelType type) {
+  return type == GamePlay::LevelType::Horse || type == GamePlay::LevelType::HorseCheckpoints;
+}
+bool LoadsTheTruck(GamePlay::LevelType type) {
+  return type == GamePlay::LevelType::Horse || type == GamePlay::LevelType::Dog;
+}
+
+void BuildAnimalControls(GamePlay& gp, GameObject* panel, GamePlay::LevelType type) {
   GameObject* controls = GameObject::Create("AnimalControls", &panel->transform());
   Stretch(controls);
   gp.playerControls = controls;
@@ -54,7 +63,13 @@ void BuildAnimalControls(GamePlay& gp, GameObject* panel) {
   gp.btnJump = HoldButton(at, "JumpButton", kBottomRight, {-50.f, 50.f}, "Jump", "Jump", Key::None);
   gp.btnsprint = HoldButton(at, "SprintButton", kBottomRight, {-200.f, 50.f}, "Sprint", "", Key::P);
   gp.btn = HoldButton(at, "WalkRunButton", kBottomRight, {-50.f, 200.f}, "Walk", "", Key::R);
-  HoldButton(at, "SlowButton", kBottomRight, {-200.f, 200.f}, "Slow", "", Key::E);
+  if (RidesAHorse(type)) {
+    HoldButton(at, "SlowButton", kBottomRight, {-200.f, 200.f}, "Slow", "", Key::E);
+  } else {
+    // The level only ever hides these two; with no horse to ride they never show.
+    gp.btnsprint->SetActive(false);
+    gp.btn->SetActive(false);
+  }
   // The helicopter's climb and descend take the jump and sprint buttons' places.
   gp.heliup = HoldButton(at, "ClimbButton", kBottomRight, {-50.f, 50.f}, "Up", "", Key::U);
   gp.helidouwn = HoldButton(at, "DescendButton", kBottomRight, {-200.f, 50.f}, "Down", "", Key::I);
@@ -131,15 +146,18 @@ void BuildPanels(Parts& parts) {
   gp.ReInstentiateBtn = MakeButton(at, "PutBackButton", "Reset", kTopRight, {-20.f, -125.f}, {90.f, 90.f},
                                    palette::Accent, palette::Ink, 22);
   gp.ReInstentiateBtn->onClick.AddPersistent(&gp, "reinstentiate");
-  // Beside the Slow and Walk buttons rather than above them: the right edge has no room to spare
-  // in a wide window, where the screen is short in reference pixels.
-  gp.btnDoor = MakeButton(at, "DoorButton", "Open door", kBottomRight, {-350.f, 200.f}, {200.f, 90.f},
-                          palette::Accent, palette::Ink, 28);
-  gp.btnDoor->onClick.AddPersistent(&gp, "DoorButtonClick");
-  auto* doorKey = gp.btnDoor->gameObject().AddComponent<ActionKey>();
-  doorKey->control = gp.btnDoor;
-  doorKey->buttonName = "Door";
-  gp.btnDoor->gameObject().SetActive(false);
+  // Beside the Slow and Walk buttons rather than above them, clear of the stick. Only where an
+  // animal boards the truck: elsewhere the level has no door button at all.
+  const GamePlay::LevelType type = parts.current->type;
+  if (LoadsTheTruck(type)) {
+    gp.btnDoor = MakeButton(at, "DoorButton", "Open door", kBottomRight, {-350.f, 200.f}, {200.f, 90.f},
+                            palette::Accent, palette::Ink, 28);
+    gp.btnDoor->onClick.AddPersistent(&gp, "DoorButtonClick");
+    auto* doorKey = gp.btnDoor->gameObject().AddComponent<ActionKey>();
+    doorKey->control = gp.btnDoor;
+    doorKey->buttonName = "Door";
+    gp.btnDoor->gameObject().SetActive(false);
+  }
 
   Image* map = Panel(at, "Minimap", kTopLeft, {20.f, -20.f}, {220.f, 220.f}, {0.3f, 0.5f, 0.3f, 0.75f});
   map->gameObject().AddComponent<RectMask>();
@@ -153,7 +171,7 @@ void BuildPanels(Parts& parts) {
   minimap->northMark = north->GetComponent<RectTransform>();
   parts.minimap = minimap;
 
-  BuildAnimalControls(gp, main);
+  BuildAnimalControls(gp, main, type);
 
   Text* tip = Label(at, "TutorialOverlay", "Move with the stick, jump with the button", kBottom, {0.f, 300.f},
                     {640.f, 60.f}, 26, palette::Cream);
