@@ -205,6 +205,8 @@ void GamePlay::LoadScene(std::string sceneName) { px::SceneManager::LoadScene(sc
 void GamePlay::Pause() {
   TellAds("pause", false);
   px::Ads::ShowMediumRectangle(px::AdPosition::BottomLeft);
+  // Waiting at its start panel (which holds the truck too), the level goes back to it on resuming.
+  if (HintWindow->ActiveSelf() && !CanDrive) hintHiddenByPause_ = true;
   CanDrive = false;
   HintWindow->SetActive(false);
   px::Time::SetTimeScale(0.f);
@@ -218,6 +220,11 @@ void GamePlay::Resume() {
   CanDrive = true;
   pauseCanvas->gameObject().SetActive(false);
   ApplySoundSetting();
+  if (hintHiddenByPause_) {
+    hintHiddenByPause_ = false;
+    HintWindow->SetActive(true);
+    CanDrive = false;
+  }
 }
 
 void GamePlay::TellAds(const char* place, bool inPlay) const {

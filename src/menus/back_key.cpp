@@ -4,7 +4,9 @@
 #include "px/input.h"
 
 void BackKey::Update() {
-  if (px::Input::GetKeyDown(px::Key::Escape) && control && control->IsInteractable()) control->onClick.Invoke();
+  if (!px::Input::GetKeyDown(px::Key::Escape)) return;
+  if (control && control->IsInteractable()) control->onClick.Invoke();
+  else if (orElse && orElse->IsInteractable()) orElse->onClick.Invoke();
 }
 
 void ActionKey::Update() {

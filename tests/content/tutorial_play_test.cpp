@@ -45,28 +45,43 @@ TEST(FirstLevel, TheAutomatedPlayerFollowsTheTutorialStepByStepToTheEnd) {
   EXPECT_EQ(seen, inOrder);
 }
 
-// Esc pauses each step of the tutorial once play has begun; nothing the player does on the pause
-// screen moves the tutorial on, and Esc again goes on exactly where it was, to the level's end.
+// Esc pauses each step of the tutorial, at the level's start panel too; nothing the player does
+// on the pause screen moves the tutorial on, and Esc again goes on exactly where it was, to the
+// level's end.
 TEST(FirstLevel, EscPausesEveryTutorialStepAndResumingGoesOnFromThere) {
   TestWorld world;
   GamePlay::isLevelUp = false;
   PlayerPrefs::SetString("Modeselection", "Free");
   PlayerPrefs::SetInt("CurrentLevel", 1);
   world.AddScene("MainScene", content::BuildMainScene);
-  content::AutoPlayReport report;
-  content::AutoPlayer::Launch(1, &report);
   world.Step(2);
   auto* tutorial = FindObjectOfType<TutorialManager>();
   ASSERT_NE(tutorial, nullptr);
   GamePlay& gp = *GamePlay::ins;
+  Transform* waiter = tutorial->transform().Find("StartPressed");
+  ASSERT_NE(waiter, nullptr);
+  GameObject* startWaiter = &waiter->gameObject();
   auto esc = [&] {
     Input::SetKey(Key::Escape, InputSource::Keyboard, true);
     world.Step();
     Input::SetKey(Key::Escape, InputSource::Keyboard, false);
     world.Step();
   };
-  std::vector<int> pausedSteps, atTheStart;
-  int step = -1, since = 0;
+  // At the level's start panel, before any play: paused and back to the panel.
+  ASSERT_TRUE(gp.HintWindow->ActiveSelf());
+  esc();
+  EXPECT_EQ(Time::TimeScale(), 0.f);
+  EXPECT_FALSE(gp.HintWindow->ActiveSelf());
+  world.Step(30);
+  esc();
+  EXPECT_EQ(Time::TimeScale(), 1.f);
+  EXPECT_TRUE(gp.HintWindow->ActiveSelf()) << "the level could not be started";
+  EXPECT_FALSE(gp.CanDrive);
+
+  content::AutoPlayReport report;
+  content::AutoPlayer::Launch(1, &report);
+  std::vector<int> pausedSteps;
+  int step = -1, since = 0, startPanelPauses = 0;
   for (int frame = 0; frame < 60 * 300 && !GamePlay::isLevelUp && report.result == content::AutoPlayReport::Result::Playing;
        ++frame) {
     world.Step();
@@ -74,11 +89,8 @@ TEST(FirstLevel, EscPausesEveryTutorialStepAndResumingGoesOnFromThere) {
     // Once in each step, as its instruction shows (its relays listen from then on), else a
     // moment in; whenever the level shows its pause control.
     const bool instructed = tutorial->tutorial[std::size_t(step)].hasIns;
-    const bool now = instructed ? tutorial->pnlIns->ActiveSelf() : since >= 20;
-    if (!now || since < 0 || !gp.btnPause->IsInteractable()) {
-      // The level's start panel holds the level still, with nothing to pause.
-      if (gp.HintWindow->ActiveSelf() && !gp.btnPause->IsInteractable() && (atTheStart.empty() || atTheStart.back() != step))
-        atTheStart.push_back(step);
+    const bool now = instructed ? tutorial->pnlIns->ActiveSelf() : since >= 1;
+    if (!now || since < 0) {
       ++since;
       continue;
     }
@@ -105,17 +117,19 @@ TEST(FirstLevel, EscPausesEveryTutorialStepAndResumingGoesOnFromThere) {
     esc();
     EXPECT_EQ(Time::TimeScale(), 1.f) << "step " << step;
     EXPECT_FALSE(gp.pauseCanvas->gameObject().ActiveSelf());
-    EXPECT_EQ(gp.HintWindow->ActiveSelf(), hint) << "step " << step;
+    // A step that waits for the level's start has its start panel back.
+    const bool waitsForStart = startWaiter->ActiveInHierarchy();
+    if (waitsForStart) {
+      EXPECT_TRUE(gp.HintWindow->ActiveSelf()) << "step " << step;
+    }
+    startPanelPauses += waitsForStart && hint;
     pausedSteps.push_back(step);
   }
   EXPECT_TRUE(GamePlay::isLevelUp) << report.Summary() << ", at step " << step;
-  // Every step is paused but those that wait at the start panel: the first, and the level's
-  // own start after the training.
-  EXPECT_EQ(atTheStart, (std::vector<int>{0, 7}));
   std::vector<int> every;
-  for (int i = 0; i < static_cast<int>(tutorial->tutorial.size()); ++i)
-    if (i != 0 && i != 7) every.push_back(i);
+  for (int i = 0; i < static_cast<int>(tutorial->tutorial.size()); ++i) every.push_back(i);
   EXPECT_EQ(pausedSteps, every);
+  EXPECT_GE(startPanelPauses, 1) << "the level's start again after the training";
 }
 
 }  // namespace

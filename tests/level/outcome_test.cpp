@@ -375,6 +375,24 @@ TEST(Pause, StopsTimeSoundAndDrivingResumeRestores) {
   }
 }
 
+TEST(Pause, AtTheStartPanelResumesToIt) {
+  Level level(T::Horse, {}, false);
+  GamePlay& gp = *level.s.gp;
+  ASSERT_TRUE(level.s.hintWindow->ActiveSelf());
+  gp.Pause();
+  EXPECT_FALSE(level.s.hintWindow->ActiveSelf());
+  gp.Resume();
+  EXPECT_EQ(Time::TimeScale(), 1.f);
+  EXPECT_TRUE(level.s.hintWindow->ActiveSelf()) << "or the level could never start";
+  EXPECT_FALSE(gp.CanDrive) << "the truck waits for the start as before";
+  gp.StartGame();
+  level.s.hintWindow->SetActive(false);
+  gp.Pause();
+  gp.Resume();
+  EXPECT_FALSE(level.s.hintWindow->ActiveSelf()) << "only the pause that hid it brings it back";
+  EXPECT_TRUE(gp.CanDrive);
+}
+
 TEST(Pause, FreezesTheCompleteSequence) {
   Level level;
   level.s.gp->LevelUpFunc();

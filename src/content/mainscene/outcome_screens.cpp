@@ -156,18 +156,27 @@ void PauseScreen(GamePlay& gp) {
   // The pause control shows its own screen.
   if (Button* pause = gp.btnPause.Get()) {
     Wire(pause, gp, "Pause");
-    // Esc pauses the level, and on the pause screen resumes it: one key for both, so one press
-    // never does both.
+    // Esc pauses the level (in play, or from its start panel), and on the pause screen resumes
+    // it: one key for all, so one press never does two of them.
+    Button* fromStart = nullptr;
+    if (Transform* t = gp.HintWindow ? gp.HintWindow->transform().Find("HintPauseButton") : nullptr)
+      fromStart = t->gameObject().GetComponent<Button>();
     Ref<BackKey> back = gp.gameObject().AddComponent<BackKey>();
     back->control = pause;
+    back->orElse = fromStart;
     Ref<Canvas> screen = gp.pauseCanvas;
-    Ref<Button> toResume = resume, toPause = pause;
-    pause->onClick.AddListener([screen, back, toResume] {
+    Ref<Button> toResume = resume, toPause = pause, toPauseFromStart = fromStart;
+    auto showPause = [screen, back, toResume] {
       if (screen) screen->gameObject().SetActive(true);
-      if (back) back->control = toResume;
-    }, &gp);
-    resume->onClick.AddListener([back, toPause] {
-      if (back) back->control = toPause;
+      if (back) back->control = toResume, back->orElse = nullptr;
+    };
+    pause->onClick.AddListener(showPause, &gp);
+    if (fromStart) {
+      Wire(fromStart, gp, "Pause");
+      fromStart->onClick.AddListener(showPause, &gp);
+    }
+    resume->onClick.AddListener([back, toPause, toPauseFromStart] {
+      if (back) back->control = toPause, back->orElse = toPauseFromStart;
     }, &gp);
   }
 }

@@ -126,6 +126,10 @@ void BuildHintWindow(GamePlay& gp) {
   start->onClick.AddListener([window] {
     if (window) window->SetActive(false);
   }, root);
+  // The level can be paused (and left) from its start panel too, where the play's own pause
+  // control is not shown yet; wired with the pause screen, which brings the panel back.
+  MakeButton(&root->transform(), "HintPauseButton", "II", kTopRight, {-20.f, -20.f}, {90.f, 90.f}, palette::Sky,
+             palette::Ink, 36);
   root->SetActive(false);
   gp.HintWindow = root;
 }

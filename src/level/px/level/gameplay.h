@@ -273,7 +273,8 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
   // Records level `level` in the progress file, once per level play.
   void RecordLevelWon(int level);
   bool levelRecorded_ = false;
-  bool completionReported_ = false;  // a parked truck calls LevelUpFunc on every physics step
+  bool completionReported_ = false;
+  bool hintHiddenByPause_ = false;  // the start panel was up when the game paused: it comes back  // a parked truck calls LevelUpFunc on every physics step
   bool inVehicle_ = false;  // the last CameraHandler call gave the vehicle's view
   // Tells the ad mediation where the player is, so that no ad covers the level while it is played.
   void TellAds(const char* place, bool inPlay) const;

@@ -11,6 +11,7 @@
 class BackKey : public px::Component {
  public:
   px::Ref<px::Button> control;
+  px::Ref<px::Button> orElse;  // pressed instead while `control` cannot be (one press, one control)
 
   void Update() override;
 };
