@@ -36,6 +36,7 @@ class PictureStand final : public Component {
 class ShowroomLinks final : public Component {
  public:
   std::vector<Ref<Image>> seasonFrames;  // summer, autumn, winter: the chosen one is lit
+  std::vector<Ref<GameObject>> seasonTicks;  // and ticked
 
   void PlayVideo() {
     // As everywhere in the game: the reward first, then the video; none available, nothing.
@@ -62,6 +63,8 @@ class ShowroomLinks final : public Component {
     const int chosen = PlayerPrefs::GetInt("SeasonMap");
     for (std::size_t i = 0; i < seasonFrames.size(); ++i)
       if (seasonFrames[i]) seasonFrames[i]->color = int(i) == chosen ? ui::palette::Accent : Color{0.f, 0.f, 0.f, 0.f};
+    for (std::size_t i = 0; i < seasonTicks.size(); ++i)
+      if (seasonTicks[i] && seasonTicks[i]->ActiveSelf() != (int(i) == chosen)) seasonTicks[i]->SetActive(int(i) == chosen);
   }
   static void Bind(BindTable& t) {
     t.Op("PlayVideo", &ShowroomLinks::PlayVideo);
@@ -207,6 +210,7 @@ void BuildInAppPurchaseScene() {
     links->seasonFrames.emplace_back(frame);
     Button* b = RoundButton(m, seasons[i], "", kBottomLeft, at, {220.f, 90.f}, faces[i], palette::Ink, 30);
     b->onClick.AddPersistent(links, "ChooseSeason", i);
+    links->seasonTicks.emplace_back(&ChosenTick(&b->transform())->gameObject());
     Label(&b->transform(), "Name", seasons[i], kTop, {0.f, -4.f}, {210.f, 44.f}, 30, palette::Ink, TextAnchor::MiddleCenter, true);
     if (i == 0) continue;
     b->interactable = false;

@@ -158,6 +158,7 @@ void SteeringSection(Transform* body, MenuParts& parts) {
     Picture(&tile->transform(), "Picture", pictures::Draw(96, Color::White(), s.shape), kCenter, {0.f, 0.f}, {84.f, 84.f});
     Label(body, "Caption", s.caption, kCenter, {x, -66.f}, {170.f, 40.f}, 26, palette::Ink, TextAnchor::MiddleCenter, true);
     marks->frames.emplace_back(tile->GetComponent<Image>());
+    marks->ticks.emplace_back(&ChosenTick(&tile->transform())->gameObject());
     x += 200.f;
   }
 }
@@ -189,7 +190,13 @@ void BuildDailyReward(GameStart& menu) {
                           TextAnchor::MiddleCenter, true);
     Image* mark = Picture(&face->transform(), "Claimed", tick, kCenter, {0.f, 4.f}, {96.f, 96.f});
     mark->gameObject().SetActive(false);
-    calendar->tiles.push_back({face, caption, &mark->gameObject()});
+    // Today's tile wears a ribbon over its top edge, besides its colour.
+    Image* ribbon = Round(Panel(&face->transform(), "Today", kTop, {0.f, 30.f}, {116.f, 34.f}, palette::Stop), 12.f);
+    ribbon->raycastTarget = false;
+    Label(&ribbon->transform(), "Caption", "TODAY", kCenter, {0.f, 0.f}, {116.f, 34.f}, 22, palette::Cream,
+          TextAnchor::MiddleCenter, true);
+    ribbon->gameObject().SetActive(false);
+    calendar->tiles.push_back({face, caption, &mark->gameObject(), &ribbon->gameObject()});
     screen->dayPictures.push_back(pictures::Draw(160, palette::Accent, pictures::CoinStack(day)));
   }
 

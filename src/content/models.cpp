@@ -409,6 +409,61 @@ GameObject* BuildBarn(Transform* parent, const Vector3& position, float yaw) {
   return AddPart(parent, "Barn", mesh, Paint(Color::White()), position, {0.f, yaw, 0.f});
 }
 
+namespace {
+// The letter P from bars in a plane: `across` the letter's right, `up` its top, each a unit
+// axis of its parent; `thick` how far the bars stand out of the plane.
+void LetterP(Transform* parent, const Vector3& centre, const Vector3& across, const Vector3& up, float height, float thick,
+             const MaterialPtr& ink) {
+  const float w = height * 0.62f, t = height * 0.17f;
+  const Vector3 normal = glm::cross(across, up);
+  const auto bar = [&](const char* name, float x, float y, float sx, float sy) {
+    const Vector3 size = glm::abs(across) * sx + glm::abs(up) * sy + glm::abs(normal) * thick;
+    AddPart(parent, name, Mesh::Box(size), ink, centre + across * x + up * y);
+  };
+  bar("Stem", -w * 0.5f + t * 0.5f, 0.f, t, height);
+  bar("Top", 0.f, height * 0.5f - t * 0.5f, w, t);
+  bar("Middle", 0.f, t * 0.5f, w, t);
+  bar("Bowl", w * 0.5f - t * 0.5f, height * 0.25f + t * 0.5f, t, height * 0.5f - t);
+}
+}  // namespace
+
+GameObject* BuildFinishFlag(Transform* parent, const Vector3& at, float height) {
+  auto* go = GameObject::Create("FinishFlag", parent);
+  go->transform().SetLocalPosition(at);
+  AddPart(&go->transform(), "Pole", Mesh::Cylinder(0.08f, height, 8), Paint({0.9f, 0.9f, 0.9f, 1.f}), {0.f, height * 0.5f, 0.f});
+  constexpr int kCols = 4, kRows = 3;
+  constexpr float kSquare = 0.38f;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) {
+      const bool dark = (r + c) % 2 == 0;
+      AddPart(&go->transform(), "Square", Mesh::Box({kSquare, kSquare, 0.05f}),
+              Paint(dark ? Color{0.08f, 0.08f, 0.1f, 1.f} : Color::White()),
+              {0.1f + kSquare * (float(c) + 0.5f), height - kSquare * (float(r) + 0.5f), 0.f});
+    }
+  return go;
+}
+
+GameObject* BuildParkingSign(Transform* parent, const Vector3& at, float yaw) {
+  auto* go = GameObject::Create("ParkingSign", parent);
+  go->transform().SetLocalPosition(at);
+  go->transform().SetLocalEulerAngles({0.f, yaw, 0.f});
+  Transform* t = &go->transform();
+  AddPart(t, "Post", Mesh::Cylinder(0.08f, 2.4f, 8), Paint({0.75f, 0.75f, 0.78f, 1.f}), {0.f, 1.2f, 0.f});
+  AddPart(t, "Board", Mesh::Box({1.3f, 1.3f, 0.08f}), Paint({0.12f, 0.35f, 0.8f, 1.f}), {0.f, 2.8f, 0.f});
+  // The letter on both faces, each reading the right way round from its side.
+  for (const float side : {1.f, -1.f})
+    LetterP(t, {0.f, 2.8f, side * 0.06f}, {side, 0.f, 0.f}, {0.f, 1.f, 0.f}, 0.95f, 0.04f, Paint(Color::White()));
+  return go;
+}
+
+void PaintP(Transform* parent, float height, float top, float yaw, const Color& ink) {
+  auto* go = GameObject::Create("P", parent);
+  go->transform().SetLocalPosition({0.f, top, 0.f});
+  go->transform().SetLocalEulerAngles({0.f, yaw, 0.f});
+  // Read from the zone's near end: the letter's top points along +Z.
+  LetterP(&go->transform(), vec::Zero, {-1.f, 0.f, 0.f}, {0.f, 0.f, 1.f}, height, 0.03f, Paint(ink));
+}
+
 void Spinner::Update() { transform().Rotate(axis, degreesPerSecond * Time::DeltaTime(), Space::Self); }
 
 }  // namespace px::content

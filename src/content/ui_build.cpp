@@ -1,5 +1,6 @@
 #include "px/content/ui_build.h"
 
+#include "px/content/pictures.h"
 #include "px/game_object.h"
 
 namespace px::content::ui {
@@ -79,6 +80,17 @@ Image* Bar(Transform* parent, const char* name, const Vector2& anchor, const Vec
   img->fillAmount = value;
   img->raycastTarget = false;
   return img;
+}
+
+Image* ChosenTick(Transform* tile) {
+  Image* badge = Panel(tile, "Chosen", kTopRight, {14.f, 14.f}, {44.f, 44.f}, palette::Go);
+  px::ui::MakeRounded(*badge, 22.f);
+  badge->raycastTarget = false;
+  Image* tick = Panel(&badge->transform(), "Tick", kCenter, {0.f, 0.f}, {34.f, 34.f}, Color::White());
+  tick->sprite = pictures::Draw(64, Color::White(), pictures::Tick);
+  tick->raycastTarget = false;
+  badge->gameObject().SetActive(false);
+  return badge;
 }
 
 TexturePtr Gradient(const Color& top, const Color& bottom) {

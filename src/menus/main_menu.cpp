@@ -200,6 +200,8 @@ void SteeringStyleMarks::Update() {
   const int pick = StyleIndex(px::VehicleKitSettings::Get()->mobileController);
   for (std::size_t i = 0; i < frames.size(); ++i)
     if (frames[i]) frames[i]->color = int(i) == pick ? chosen : other;
+  for (std::size_t i = 0; i < ticks.size(); ++i)
+    if (ticks[i] && ticks[i]->ActiveSelf() != (int(i) == pick)) ticks[i]->SetActive(int(i) == pick);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "level_play_parts.h"
+#include "px/content/models.h"
 #include "px/level/checkpoint.h"
 #include "px/level/level_handler.h"
 #include "px/level/lookat.h"
@@ -91,6 +92,9 @@ LevelHandler* BuildCourse(GamePlay::Levels& level, const std::vector<LevelPose>&
     GameObject* banner = GameObject::Create("Banner", &gate->transform());
     banner->transform().SetLocalPosition({0.f, 4.6f, 0.f});
     Draw(banner, Mesh::Box({kGateWidth + 0.6f, 0.7f, 0.25f}), glow);
+    // The last gate is the finish: chequered flags over its posts, as well as its own colour.
+    if (i + 1 == count)
+      for (const float x : {-0.5f, 0.5f}) BuildFinishFlag(&gate->transform(), {x * kGateWidth, 4.95f, 0.f}, 2.4f);
     course->checkpoints.push_back(checkpoint);
   }
 

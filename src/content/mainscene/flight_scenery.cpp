@@ -162,6 +162,8 @@ GameObject* BuildLandingPad(Transform* parent, const Vector3& at) {
   Draw(pad, Mesh::Cylinder(7.f, 0.3f, 32), {0.98f, 0.85f, 0.2f, 1.f});
   AddPart(&pad->transform(), "Inner", Mesh::Cylinder(6.f, 0.32f, 32), Paint({0.3f, 0.3f, 0.33f, 1.f}));
   PaintH(&pad->transform(), 6.f, 0.18f, {0.98f, 0.85f, 0.2f, 1.f});
+  // The end of the flight, told from the start's pad by a chequered flag as well as its colour.
+  BuildFinishFlag(&pad->transform(), {7.6f, 0.f, 0.f}, 6.f);
   auto* box = pad->AddComponent<BoxCollider>();
   box->isTrigger = true;
   box->size = {12.f, 5.f, 12.f};

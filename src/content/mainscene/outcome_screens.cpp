@@ -3,6 +3,7 @@
 // and the steering-style chooser with its three pictures.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "level_play_parts.h"
 #include "px/menus/back_key.h"
@@ -45,6 +46,18 @@ Button* Big(Transform* panel, const char* name, std::string_view caption, const 
             const Color& face, const Vector2& size = kButtonSize) {
   return MakeButton(panel, name, caption, kCenter, pos, size, face, palette::Ink, 36);
 }
+
+// Ticks the steering style the player chose (the "Controls" preference: 0 buttons, 1 wheel,
+// 2 tilt), beside the level's highlight of its picture.
+class ChosenStyleTicks : public Component {
+ public:
+  std::vector<Ref<GameObject>> ticks;
+  void Update() override {
+    const int chosen = PlayerPrefs::GetInt("Controls");
+    for (std::size_t i = 0; i < ticks.size(); ++i)
+      if (ticks[i] && ticks[i]->ActiveSelf() != (int(i) == chosen)) ticks[i]->SetActive(int(i) == chosen);
+  }
+};
 
 // --- The steering-style pictures: white shapes on clear, tinted by the level's highlight.
 
@@ -90,8 +103,9 @@ bool TiltShape(float x, float y) {
 
 // One choice: a dark tile to press, the picture the level highlights, a caption under it.
 Image* StyleChoice(GamePlay& gp, Transform* row, float x, const char* name, const char* tile,
-                   std::string_view caption, const char* style, Shape shape) {
+                   std::string_view caption, const char* style, Shape shape, ChosenStyleTicks& ticks) {
   Button* backing = MakeButton(row, tile, "", kCenter, {x, 20.f}, {160.f, 160.f}, palette::Ink);
+  ticks.ticks.emplace_back(&ChosenTick(&backing->transform())->gameObject());
   Wire(backing, gp, "changecontrolls", std::string(style));
   Image* picture = Panel(&backing->transform(), name, kCenter, {0.f, 0.f}, {120.f, 120.f}, Color::White());
   picture->sprite = Picture(name, shape);
@@ -144,9 +158,10 @@ void PauseScreen(GamePlay& gp) {
   Label(panel, "SteeringCaption", "Steering", kCenter, {0.f, 165.f}, {500.f, 40.f}, 30);
   GameObject* row = GameObject::Create("SteeringChooser", panel);
   Place(row, kCenter, {0.f, 30.f}, {700.f, 230.f});
-  gp.LeftRight = StyleChoice(gp, &row->transform(), -220.f, "LeftRight", "ButtonsChoice", "Buttons", "Uibuttons", ArrowsShape);
-  gp.StaringWheel = StyleChoice(gp, &row->transform(), 0.f, "StaringWheel", "WheelChoice", "Wheel", "Steering", WheelShape);
-  gp.GYro = StyleChoice(gp, &row->transform(), 220.f, "GYro", "TiltChoice", "Tilt", "Gyro", TiltShape);
+  auto* ticks = row->AddComponent<ChosenStyleTicks>();
+  gp.LeftRight = StyleChoice(gp, &row->transform(), -220.f, "LeftRight", "ButtonsChoice", "Buttons", "Uibuttons", ArrowsShape, *ticks);
+  gp.StaringWheel = StyleChoice(gp, &row->transform(), 0.f, "StaringWheel", "WheelChoice", "Wheel", "Steering", WheelShape, *ticks);
+  gp.GYro = StyleChoice(gp, &row->transform(), 220.f, "GYro", "TiltChoice", "Tilt", "Gyro", TiltShape, *ticks);
 
   // A little to the right, clear of the medium rectangle the pause shows at the bottom left.
   Wire(Big(panel, "MenuButton", "Menu", {-230.f, -200.f}, kGrey), gp, "LoadScene", std::string("MainMenu"));

@@ -262,6 +262,11 @@ void DressLevel(Parts& parts, GamePlay::Levels& level, const LevelRecord& r) {
     AddPart(&end->transform(), "Pad", Mesh::Box({p.size.x, 0.06f, p.size.y}), Paint({0.98f, 0.85f, 0.2f, 1.f}), {0.f, 0.03f, 0.f});
     AddPart(&end->transform(), "PadInner", Mesh::Box({p.size.x - 0.8f, 0.07f, p.size.y - 0.8f}),
             Paint(race ? Color{0.95f, 0.95f, 0.95f, 1.f} : Color{0.35f, 0.35f, 0.38f, 1.f}), {0.f, 0.04f, 0.f});
+    if (!race) {
+      // A P on the ground and a P sign at its corner: a parking zone by its shape, not only its rim.
+      PaintP(&end->transform(), std::min(p.size.x, p.size.y) * 0.6f, 0.08f, 180.f, {0.98f, 0.85f, 0.2f, 1.f});
+      BuildParkingSign(&end->transform(), {p.size.x * 0.5f + 0.8f, 0.f, p.size.y * 0.5f - 0.5f}, 0.f);
+    }
     if (race) {
       // A chequered finish across the pad, shown with the finish once the course is driven.
       for (int i = 0; i < 8; ++i)

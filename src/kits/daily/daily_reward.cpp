@@ -80,6 +80,7 @@ void DailyRewardCalendar::Refresh() {
     const Tile& t = tiles[i];
     if (t.face) t.face->color = day == today ? todayColor : claimed ? claimedColor : waitingColor;
     if (t.claimedMark) t.claimedMark->SetActive(claimed);
+    if (t.todayMark) t.todayMark->SetActive(day == today && open);
     if (t.caption) t.caption->SetText(std::to_string(RewardOf(day)));
   }
   if (claimButton) claimButton->interactable = open;

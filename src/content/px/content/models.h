@@ -64,4 +64,11 @@ class Spinner final : public Component {
   void Update() override;
 };
 
+// Signs that say what a place is by their shape, whatever its colours: a pole with a chequered
+// flag marks a finish; a post with a square board and a P marks a parking zone, and a P laid
+// flat marks its ground (`height` long, `top` above the parent, its top towards +Z turned by `yaw`).
+GameObject* BuildFinishFlag(Transform* parent, const Vector3& at, float height);
+GameObject* BuildParkingSign(Transform* parent, const Vector3& at, float yaw);
+void PaintP(Transform* parent, float height, float top, float yaw, const Color& ink);
+
 }  // namespace px::content

@@ -46,11 +46,13 @@ class DailyRewardCalendar : public Component {
 
   std::vector<int> rewards = {250, 500, 1000, 1500, 2000, 2500, 3000};  // coins of days 1..7, shown on the tiles
 
-  // One tile per day: its face (coloured by state), its caption, the mark shown once claimed.
+  // One tile per day: its face (coloured by state), its caption, the mark shown once claimed
+  // and the mark shown on today's tile while its reward waits.
   struct Tile {
     Ref<Image> face;
     Ref<Text> caption;
     Ref<GameObject> claimedMark;
+    Ref<GameObject> todayMark;
   };
   std::vector<Tile> tiles;
   Ref<Button> claimButton;                 // pressable only while today's reward waits

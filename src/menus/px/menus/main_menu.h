@@ -75,6 +75,7 @@ class GameStart : public px::Component {
 class SteeringStyleMarks : public px::Component {
  public:
   std::vector<px::Ref<px::Image>> frames;
+  std::vector<px::Ref<px::GameObject>> ticks;  // one per frame, shown on the chosen one only
   px::Color chosen{0.98f, 0.66f, 0.12f, 1.f};
   px::Color other{0.13f, 0.13f, 0.16f, 1.f};
 
