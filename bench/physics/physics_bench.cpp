@@ -5,10 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "px/engine/engine.h"
 #include "px/engine/log_sink.h"
 #include "physics_system.h"
+#include "wheel_ray.h"
 #include "px/engine/physics.h"
 #include "px/game_object.h"
 #include "px/physics.h"
@@ -128,6 +132,74 @@ void BM_TumblingCompoundsStep(benchmark::State& state) {
   state.counters["shape_builds_per_step"] = double(after.shapeBuilds - before.shapeBuilds) / double(state.iterations());
 }
 BENCHMARK(BM_TumblingCompoundsStep)->Unit(benchmark::kMicrosecond);
+
+// The wheels' rays of 64 cars (a box body each) parked in rows on a box ground, 4 rays a car:
+// the wheels' own test against Bullet's general one on the same world.
+struct CarPark {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world{&dispatcher, &broadphase, &config};
+  btBoxShape groundShape{btVector3(300, 0.5f, 300)};
+  btBoxShape bodyShape{btVector3(0.85f, 0.6f, 2.1f)};
+  btCompoundShape carShape;
+  btCollisionObject ground;
+  std::vector<std::unique_ptr<btCollisionObject>> cars;
+  std::vector<std::pair<btVector3, btVector3>> rays;
+
+  CarPark() {
+    ground.setCollisionShape(&groundShape);
+    ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+    world.addCollisionObject(&ground);
+    carShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.95f, 0)), &bodyShape);
+    for (int i = 0; i < 64; ++i) {
+      const btVector3 at(float(i % 8) * 4.f, 0.f, float(i / 8) * 7.f);
+      auto car = std::make_unique<btCollisionObject>();
+      car->setCollisionShape(&carShape);
+      car->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+      world.addCollisionObject(car.get(), 4, -1);
+      for (float x : {-0.8f, 0.8f})
+        for (float z : {-1.3f, 1.3f}) {
+          const btVector3 top = at + btVector3(x, 0.5f, z);
+          rays.emplace_back(top, top - btVector3(0, 0.35f + 0.38f, 0));
+        }
+      cars.push_back(std::move(car));
+    }
+    world.updateAabbs();
+  }
+  ~CarPark() {
+    for (auto& c : cars) world.removeCollisionObject(c.get());
+    world.removeCollisionObject(&ground);
+  }
+};
+
+void BM_WheelRays(benchmark::State& state) {
+  CarPark park;
+  const bool general = state.range(0) != 0;
+  int hits = 0;
+  for (auto _ : state) {
+    for (std::size_t r = 0; r < park.rays.size(); ++r) {
+      const auto& [from, to] = park.rays[r];
+      const btCollisionObject* own = park.cars[r / 4].get();
+      if (general) {
+        struct Cb final : btCollisionWorld::ClosestRayResultCallback {
+          const btCollisionObject* own;
+          Cb(const btVector3& a, const btVector3& b, const btCollisionObject* o) : ClosestRayResultCallback(a, b), own(o) {}
+          bool needsCollision(btBroadphaseProxy* p) const override { return p->m_clientObject != own; }
+        } cb(from, to, own);
+        park.world.rayTest(from, to, cb);
+        hits += cb.hasHit();
+      } else {
+        engine::physics::WheelRayHit hit;
+        hits += engine::physics::CastWheelRay(park.world, own, 0, from, to, hit);
+      }
+    }
+  }
+  benchmark::DoNotOptimize(hits);
+  state.counters["per_ray_ns"] = benchmark::Counter(double(park.rays.size()) * 1e-9,
+                                                    benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WheelRays)->ArgName("bullet_general")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

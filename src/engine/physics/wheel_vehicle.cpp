@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "physics_system.h"
+#include "wheel_ray.h"
 #include "px/game_object.h"
 #include "px/physics.h"
 #include "px/time.h"
@@ -26,25 +27,15 @@ class SceneryRaycaster final : public btVehicleRaycaster {
   SceneryRaycaster(btCollisionWorld& world, const btCollisionObject* chassis) : world_(world), chassis_(chassis) {}
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    struct Callback final : btCollisionWorld::ClosestRayResultCallback {
-      const btCollisionObject* chassis = nullptr;
-      Callback(const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b) {}
-      bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (obj == chassis) return false;
-        if (obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
-        if (proxy->m_collisionFilterGroup & (kGroupController | kGroupStaticTrigger | kGroupBodyTrigger)) return false;
-        return true;
-      }
-    } cb(from, to);
-    cb.chassis = chassis_;
-    world_.rayTest(from, to, cb);
-    if (!cb.hasHit()) return nullptr;
-    result.m_hitPointInWorld = cb.m_hitPointWorld;
-    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-    result.m_distFraction = cb.m_closestHitFraction;
+    engine::physics::WheelRayHit hit;
+    if (!engine::physics::CastWheelRay(world_, chassis_, kGroupController | kGroupStaticTrigger | kGroupBodyTrigger, from,
+                                       to, hit))
+      return nullptr;
+    result.m_hitPointInWorld = hit.point;
+    result.m_hitNormalInWorld = hit.normal;
+    result.m_distFraction = hit.fraction;
     // The friction solver needs a rigid body on the other side; scenery counts as fixed.
-    if (btRigidBody* body = const_cast<btRigidBody*>(btRigidBody::upcast(cb.m_collisionObject))) return body;
+    if (btRigidBody* body = const_cast<btRigidBody*>(btRigidBody::upcast(hit.object))) return body;
     return &btTypedConstraint::getFixedBody();
   }
 
