@@ -11,6 +11,8 @@
 #include "px/engine/log_sink.h"
 #include "px/engine/physics.h"
 #include "px/engine/ui_draw.h"
+#include "px/game_object.h"
+#include "px/input.h"
 #include "px/level/gameplay.h"
 #include "px/prefs.h"
 
@@ -55,6 +57,21 @@ void BM_MainSceneDrivingFrame(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MainSceneDrivingFrame)->Unit(benchmark::kMicrosecond);
+
+// The same driving frame without the automated player's own cost: it takes the truck onto the
+// road and is then sent away, leaving the truck rolling on with the throttle held.
+void BM_MainSceneDrivingFrameWithoutPlayer(benchmark::State& state) {
+  auto e = LevelEngine(4);
+  px::content::AutoPlayReport report;
+  px::content::AutoPlayer::Launch(4, &report);
+  for (int i = 0; i < 240; ++i) e->Frame(1.f / 60.f);
+  if (auto* player = px::FindObjectOfType<px::content::AutoPlayer>()) px::Destroy(&player->gameObject());
+  e->Frame(1.f / 60.f);
+  px::Input::SetAxis("Vertical", px::InputSource::Touch, 1.f);
+  for (auto _ : state) e->Frame(1.f / 60.f);
+  state.counters["frames"] = static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MainSceneDrivingFrameWithoutPlayer)->Unit(benchmark::kMicrosecond);
 
 void BM_AutoplayLevel3(benchmark::State& state) {
   double speedup = 0.0;
