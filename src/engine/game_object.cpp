@@ -1,6 +1,7 @@
 // Game objects and components: the scene-facing half of the world.
 #include "px/game_object.h"
 
+#include <atomic>
 #include <utility>
 
 #include "px/engine/engine.h"
@@ -134,6 +135,15 @@ void DontDestroyOnLoad(GameObject* root) {
 
 namespace detail {
 void ForEachObject(const std::function<void(GameObject&)>& fn) { CurrentWorld().ForEachObject(fn); }
+
+std::size_t NewTypeSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
+const std::vector<TypedComponent>& ComponentsOfType(std::size_t slot, CollectTyped collect) {
+  return CurrentWorld().ComponentsOfType(slot, collect);
+}
 }  // namespace detail
 
 // Component

@@ -3,6 +3,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "px/engine/engine.h"
+#include "px/engine/world.h"
 #include "px/game_object.h"
 #include "px/transform.h"
 
@@ -193,6 +195,7 @@ void Transform::SetAsLastSibling() {
   auto& s = parent_->children_;
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
   s.push_back(this);
+  if (engine::Engine::TryCurrent()) engine::CurrentWorld().NoteChange();
 }
 
 }  // namespace px

@@ -62,6 +62,18 @@ void World::Retag(GameObject& go, const std::string& from) {
   list.insert(std::upper_bound(list.begin(), list.end(), &go, ByCreation), &go);
 }
 
+const std::vector<detail::TypedComponent>& World::ComponentsOfType(std::size_t slot, detail::CollectTyped collect) {
+  if (slot >= typeCaches_.size()) typeCaches_.resize(slot + 1);
+  TypeCache& cache = typeCaches_[slot];
+  if (cache.revision != structure_) {
+    cache.entries.clear();
+    for (const auto& o : objects_)
+      if (o) collect(*o, cache.entries);
+    cache.revision = structure_;
+  }
+  return cache.entries;
+}
+
 const std::vector<GameObject*>* World::Tagged(std::string_view tag) const {
   if (tag == kUntagged) return nullptr;
   static const std::vector<GameObject*> none;
@@ -104,6 +116,8 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   go->creationOrder_ = nextCreation_++;
   go->worldIndex_ = objects_.size();
   objects_.push_back(std::move(owned));
+  ++structure_;
+  ++changes_;
   ++liveObjects_;
   if (Deferring()) {
     go->deferred_ = true;
@@ -121,6 +135,8 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 }
 
 void World::OnAttach(Component& c, const detail::ComponentTraits& traits) {
+  ++structure_;
+  ++changes_;
   auto& st = c.EngineState();
   if (traits.update) {
     st.updateIndex = static_cast<int>(updates_.size());
@@ -176,6 +192,7 @@ void World::DisableComponent(Component& c) {
 }
 
 void World::SetComponentEnabled(Component& c, bool enabled) {
+  ++changes_;
   GameObject& go = c.gameObject();
   if (go.deferred_ || go.awakePending_ || !go.activeInHierarchy_ || !c.EngineState().awoken) return;
   if (enabled)
@@ -223,6 +240,7 @@ void World::PropagateActivity(GameObject& root) {
 void World::SetObjectActive(GameObject& go, bool active) {
   if (go.activeSelf_ == active) return;
   go.activeSelf_ = active;
+  ++changes_;
   if (go.deferred_ || go.destroyRequested_) {
     if (go.destroyRequested_ && !active && go.activeInHierarchy_) PropagateActivity(go);
     return;
@@ -231,6 +249,7 @@ void World::SetObjectActive(GameObject& go, bool active) {
 }
 
 void World::ReparentActivity(GameObject& go) {
+  ++changes_;
   if (go.deferred_) return;
   PropagateActivity(go);
 }
@@ -241,6 +260,7 @@ void World::RequestDestroy(GameObject& go, float delay) {
     return;
   }
   if (go.destroyRequested_) return;
+  ++changes_;
   std::vector<GameObject*> subtree;
   CollectSubtree(go, subtree);
   for (GameObject* g : subtree) g->destroyRequested_ = true;
@@ -332,6 +352,8 @@ void World::DestroyNow(std::vector<GameObject*>& roots) {
     Untag(*go);
     if (idx < objects_.size() && objects_[idx].get() == go) {
       objects_[idx].reset();
+      ++structure_;
+      ++changes_;
       --liveObjects_;
       listsDirty_ = true;
     }
@@ -368,6 +390,8 @@ void World::ProcessDestroys(const TimeState& t) {
       SweepRoutines();
       auto& list = go.components_;
       list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+      ++structure_;
+      ++changes_;
     }
     auto objs = std::move(destroyQueue_);
     destroyQueue_.clear();

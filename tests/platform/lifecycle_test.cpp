@@ -243,5 +243,41 @@ TEST(Lifecycle, FindingByTagFollowsRetaggingAndDestroys) {
   EXPECT_TRUE(GameObject::FindGameObjectsWithTag("Wall").empty());
 }
 
+// Finding by type keeps up with objects and components made, activated and destroyed between
+// two searches, in the order of a scan of the scene.
+TEST(Lifecycle, FindingByTypeFollowsAdditionsAndDestroys) {
+  struct Marker : Component {};
+  struct Special : Marker {};
+  TestWorld world;
+  GameObject *a = nullptr, *b = nullptr;
+  world.Build([&] {
+    a = GameObject::Create("A");
+    b = GameObject::Create("B");
+    b->AddComponent<Special>();
+  });
+  auto names = [](const std::vector<Marker*>& list) {
+    std::string out;
+    for (Marker* m : list) out += m->gameObject().Name();
+    return out;
+  };
+  EXPECT_EQ(names(FindObjectsOfType<Marker>()), "B");  // a derived type counts
+  a->AddComponent<Marker>();
+  GameObject* c = GameObject::Create("C");
+  c->AddComponent<Marker>();
+  c->AddComponent<Marker>();
+  EXPECT_EQ(names(FindObjectsOfType<Marker>()), "ABCC");
+  EXPECT_EQ(FindObjectOfType<Special>(), b->GetComponent<Special>());
+  b->SetActive(false);
+  EXPECT_EQ(names(FindObjectsOfType<Marker>()), "ACC");
+  EXPECT_EQ(FindObjectOfType<Special>(), nullptr);
+  EXPECT_EQ(names(FindObjectsOfType<Marker>(true)), "ABCC");
+  Destroy(a->GetComponent<Marker>());
+  Destroy(c);
+  EXPECT_EQ(names(FindObjectsOfType<Marker>()), "A");  // C is going; A's marker until the frame ends
+  world.Step();
+  EXPECT_TRUE(FindObjectsOfType<Marker>().empty());
+  EXPECT_EQ(names(FindObjectsOfType<Marker>(true)), "B");
+}
+
 }  // namespace
 }  // namespace px::test

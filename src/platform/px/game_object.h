@@ -185,24 +185,48 @@ void DontDestroyOnLoad(GameObject* root);
 
 namespace detail {
 void ForEachObject(const std::function<void(GameObject&)>& fn);
+
+// Every component of one type in the world, object by object in the order a scan visits them,
+// kept by the world until an object or a component is next added or removed: finding objects by
+// type every frame then costs a walk of that list, not of the whole scene.
+struct TypedComponent {
+  GameObject* object;
+  Component* component;
+  void* typed;  // the component as the type asked for
+};
+using CollectTyped = void (*)(GameObject&, std::vector<TypedComponent>&);
+std::size_t NewTypeSlot();
+const std::vector<TypedComponent>& ComponentsOfType(std::size_t slot, CollectTyped collect);
+
+template <class T>
+std::size_t TypeSlotOf() {
+  static const std::size_t slot = NewTypeSlot();
+  return slot;
 }
+template <class T>
+void CollectOfType(GameObject& go, std::vector<TypedComponent>& out) {
+  for (const auto& c : go.Components())
+    if (T* t = dynamic_cast<T*>(c.get())) out.push_back({&go, c.get(), t});
+}
+template <class T>
+const std::vector<TypedComponent>& AllOfType() {
+  return ComponentsOfType(TypeSlotOf<T>(), &CollectOfType<T>);
+}
+}  // namespace detail
 
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-  T* found = nullptr;
-  detail::ForEachObject([&](GameObject& go) {
-    if (found || go.DestroyRequested() || (!includeInactive && !go.ActiveInHierarchy())) return;
-    found = go.GetComponent<T>();
-  });
-  return found;
+  for (const detail::TypedComponent& e : detail::AllOfType<T>()) {
+    if (e.object->DestroyRequested() || (!includeInactive && !e.object->ActiveInHierarchy())) continue;
+    if (!e.component->EngineState().destroyed) return static_cast<T*>(e.typed);
+  }
+  return nullptr;
 }
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   std::vector<T*> out;
-  detail::ForEachObject([&](GameObject& go) {
-    if (go.DestroyRequested() || (!includeInactive && !go.ActiveInHierarchy())) return;
-    for (T* t : go.GetComponents<T>()) out.push_back(t);
-  });
+  for (const detail::TypedComponent& e : detail::AllOfType<T>())
+    if (!e.object->DestroyRequested() && (includeInactive || e.object->ActiveInHierarchy())) out.push_back(static_cast<T*>(e.typed));
   return out;
 }
 

@@ -105,6 +105,16 @@ class World {
   void Retag(GameObject& go, const std::string& from);
   const std::vector<GameObject*>* Tagged(std::string_view tag) const;
 
+  // The components of one type (see detail::ComponentsOfType), gathered again only after an
+  // object or component was added or removed.
+  const std::vector<detail::TypedComponent>& ComponentsOfType(std::size_t slot, detail::CollectTyped collect);
+  // Counts every addition and removal of an object or a component.
+  std::uint64_t StructureRevision() const { return structure_; }
+  // Counts those and every change of which objects are active, enabled, parented, ordered among
+  // their siblings or going: what the UI's layout tree is made of.
+  std::uint64_t ChangeRevision() const { return changes_; }
+  void NoteChange() { ++changes_; }
+
   const TimeState* time = nullptr;  // set by the engine
 
  private:
@@ -124,6 +134,13 @@ class World {
   void SweepRoutines();
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  std::uint64_t structure_ = 0;
+  std::uint64_t changes_ = 0;
+  struct TypeCache {
+    std::uint64_t revision = ~std::uint64_t{0};
+    std::vector<detail::TypedComponent> entries;
+  };
+  std::vector<TypeCache> typeCaches_;  // by type slot
   std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>> tagged_;
   std::size_t liveObjects_ = 0;
   std::vector<Component*> updates_, fixeds_, lates_;
