@@ -2,6 +2,7 @@
 // view, press areas, texts and the draw list.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "px/engine/ui_draw.h"
@@ -389,6 +390,89 @@ TEST_F(UiTest, PointerAreasAreHeldByTheirOwnTouches) {
   EXPECT_FALSE(gas->IsHeld());
   EXPECT_EQ(downs, 1);
   EXPECT_EQ(ups, 1);
+}
+
+// The layout is kept between frames: a frame where nothing changed places nothing, and after
+// each kind of change the kept layout is the one a walk of the whole tree gives.
+TEST_F(UiTest, TheKeptLayoutFollowsEveryChangeAsAFreshOneWould) {
+  GameObject *panel = nullptr, *row = nullptr, *other = nullptr;
+  RectTransform *knob = nullptr, *wide = nullptr;
+  Slider* slider = nullptr;
+  ScrollRect* view = nullptr;
+  world.Build([&] {
+    GameObject* c = MakeCanvas("C");
+    panel = GameObject::Create("panel", &c->transform());
+    panel->AddComponent<RectTransform>()->Place({0.f, 0.f}, {50, 50}, {400, 300});
+    GameObject* k = GameObject::Create("knob", &panel->transform());
+    knob = k->AddComponent<RectTransform>();
+    knob->Place({0.5f, 0.5f}, {0, 0}, {40, 40});
+    GameObject::Create("label", &k->transform())->AddComponent<RectTransform>()->Stretch(2, 2, 2, 2);
+    row = GameObject::Create("row", &c->transform());
+    row->AddComponent<RectTransform>()->Place({0.5f, 1.f}, {0, -20}, {0, 60});
+    row->AddComponent<LayoutGroup>()->spacing = 10.f;
+    for (const char* name : {"a", "b", "c"}) {
+      auto* r = GameObject::Create(name, &row->transform())->AddComponent<RectTransform>();
+      r->sizeDelta = {80, 40};
+      if (std::string(name) == "b") wide = r;
+    }
+    slider = MakeControl<Slider>("volume", c, {1.f, 0.f}, {-300, 100}, {200, 30});
+    GameObject* f = GameObject::Create("fill", &slider->transform());
+    slider->fillRect = f->AddComponent<RectTransform>();
+    slider->fillRect->Stretch();
+    GameObject* v = GameObject::Create("view", &c->transform());
+    v->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {300, 100});
+    view = v->AddComponent<ScrollRect>();
+    GameObject* cont = GameObject::Create("content", &v->transform());
+    view->content = cont->AddComponent<RectTransform>();
+    view->content->Place({0.f, 0.5f}, {0, 0}, {900, 100});
+    other = MakeCanvas("Other", 1);
+    other->SetActive(false);
+    MakeControl("cover", other, {0.5f, 0.5f}, {0, 0}, {200, 200});
+  });
+  world.Step();
+  auto bounds = [] {
+    std::vector<Vector2> out;
+    for (RectTransform* r : FindObjectsOfType<RectTransform>(true)) {
+      out.push_back(r->ScreenMin());
+      out.push_back(r->ScreenMax());
+    }
+    return out;
+  };
+  const std::uint64_t settled = ui->LayoutsDone();
+  world.Step(3);
+  EXPECT_EQ(ui->LayoutsDone(), settled) << "nothing changed, nothing placed";
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"a moved knob", [&] { knob->anchoredPosition = {30, -20}; }},
+      {"a resized panel", [&] { panel->GetComponent<RectTransform>()->sizeDelta = {500, 200}; }},
+      {"a scaled panel", [&] { panel->transform().SetLocalScale({0.5f, 0.5f, 1.f}); }},
+      {"a turned knob", [&] { knob->transform().SetLocalEulerAngles({0, 0, 30}); }},
+      {"a wider child of a row", [&] { wide->sizeDelta.x = 200.f; }},
+      {"a child of a row hidden", [&] { wide->gameObject().SetActive(false); }},
+      {"a child of a row moved to its end", [&] { row->transform().GetChild(0)->SetAsLastSibling(); }},
+      {"a slider's value", [&] { slider->SetValue(0.7f); }},
+      {"a scroll position", [&] { view->SetHorizontalNormalizedPosition(0.5f); }},
+      {"a knob moved to another parent", [&] { knob->transform().SetParent(&row->transform(), false); }},
+      {"a canvas shown", [&] { other->SetActive(true); }},
+      {"a window resized", [&] { ui->SetScreenSize(1920, 1080); }},
+      {"a new element", [&] { GameObject::Create("new", &panel->transform())->AddComponent<RectTransform>()->Stretch(5, 5, 5, 5); }},
+  };
+  for (const Change& c : changes) {
+    const auto before = bounds();
+    c.make();
+    ui->Layout();
+    const auto kept = bounds();
+    EXPECT_NE(kept, before) << c.what << " changed nothing: the case tests nothing";
+    ui->MarkLayoutChanged();
+    ui->Layout();
+    EXPECT_EQ(kept, bounds()) << c.what;
+  }
+  // The one on top takes the press, after the canvases came and went.
+  EXPECT_EQ(ui->PressTargetAt({960, 540}), other->transform().GetChild(0)->gameObject().GetComponent<Button>());
 }
 
 TEST_F(UiTest, TextsAreLaidOutOnlyWhenTheyChange) {

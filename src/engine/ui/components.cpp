@@ -9,7 +9,10 @@
 
 namespace px {
 
-Canvas::Canvas() { engine::LiveCanvases().push_back(this); }
+Canvas::Canvas() {
+  EngineState().uiKind = detail::UiKind::Canvas;
+  engine::LiveCanvases().push_back(this);
+}
 Canvas::~Canvas() { std::erase(engine::LiveCanvases(), this); }
 
 float Canvas::ScaleFactor() const {
@@ -32,7 +35,10 @@ void RectTransform::Stretch(float left, float right, float bottom, float top) {
   sizeDelta = {-(left + right), -(bottom + top)};
 }
 
-Text::Text() { raycastTarget = false; }
+Text::Text() {
+  EngineState().uiKind = detail::UiKind::Text;
+  raycastTarget = false;
+}
 Text::~Text() = default;
 
 engine::TextLayout& Text::EngineLayout() {
@@ -84,6 +90,10 @@ void Slider::SetNormalizedValue(float normalized) {
 }
 
 namespace ui {
+
+void MarkLayoutChanged() {
+  if (engine::UiSystem* system = engine::UiSystem::Current()) system->MarkLayoutChanged();
+}
 
 Vector2 ScreenPoint(const RectTransform& rect, const Vector2& normalized) {
   if (engine::UiSystem* system = engine::UiSystem::Current()) {

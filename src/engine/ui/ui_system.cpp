@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "px/game_object.h"
+#include "px/engine/world.h"
 #include "px/input.h"
 #include "text_layout.h"
 
@@ -13,6 +14,25 @@ namespace px::engine {
 namespace {
 // A press that moves this far (window pixels at the reference height) starts dragging a view.
 constexpr float kDragThreshold = 10.f;
+
+using Kind = detail::UiKind;
+Kind KindOf(const Component& c) { return c.EngineState().uiKind; }
+bool IsSelectable(Kind k) { return k == Kind::Selectable || k == Kind::Button || k == Kind::Slider; }
+Selectable* AsSelectable(Component* c) { return c && IsSelectable(KindOf(*c)) ? static_cast<Selectable*>(c) : nullptr; }
+PointerArea* AsPointerArea(Component* c) {
+  return c && KindOf(*c) == Kind::PointerArea ? static_cast<PointerArea*>(c) : nullptr;
+}
+Slider* AsSlider(Component* c) { return c && KindOf(*c) == Kind::Slider ? static_cast<Slider*>(c) : nullptr; }
+ScrollRect* AsScrollRect(Component* c) { return c && KindOf(*c) == Kind::ScrollRect ? static_cast<ScrollRect*>(c) : nullptr; }
+Button* AsButton(Component* c) { return c && KindOf(*c) == Kind::Button ? static_cast<Button*>(c) : nullptr; }
+
+// The object's first live component of a UI kind, as GetComponent finds it.
+template <class T>
+T* FindKind(const GameObject& go, Kind kind) {
+  for (const auto& c : go.Components())
+    if (KindOf(*c) == kind && !c->EngineState().destroyed) return static_cast<T*>(c.get());
+  return nullptr;
+}
 
 Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -41,7 +61,7 @@ void ArrangeGroup(GameObject& object, RectTransform& own, const LayoutGroup& gro
   for (Transform* child : object.transform().Children()) {
     GameObject& go = child->gameObject();
     if (!go.ActiveSelf()) continue;
-    RectTransform* rt = go.GetComponent<RectTransform>();
+    RectTransform* rt = FindKind<RectTransform>(go, Kind::Rect);
     if (!rt) continue;
     if (placed++ > 0) along += group.spacing;
     const Vector2 size = rt->sizeDelta;
@@ -63,12 +83,39 @@ void ArrangeGroup(GameObject& object, RectTransform& own, const LayoutGroup& gro
   if (!group.horizontal && own.anchorMin.y == own.anchorMax.y) own.sizeDelta.y = along;
 }
 
+// The slider's fill and handle follow its value.
+void PlaceSliderParts(const Slider& slider) {
+  const float v = slider.NormalizedValue();
+  if (RectTransform* fill = slider.fillRect.Get()) {
+    fill->anchorMin.x = 0.f;
+    fill->anchorMax.x = v;
+  }
+  if (RectTransform* handle = slider.handleRect.Get()) handle->anchorMin.x = handle->anchorMax.x = v;
+}
+
 bool HasCanvasAbove(const GameObject& go) {
   for (const Transform* t = go.transform().Parent(); t; t = t->Parent())
-    if (t->gameObject().GetComponent<Canvas>()) return true;
+    if (FindKind<Canvas>(t->gameObject(), Kind::Canvas)) return true;
   return false;
 }
+
+// Counts the changes of which objects exist, are on, enabled, parented and ordered: a layout
+// made at the same count has the same tree.
+std::uint64_t SceneRevision() {
+  Engine* e = Engine::TryCurrent();
+  return e ? CurrentWorld().ChangeRevision() : 0;
+}
 }  // namespace
+
+bool UiSystem::RectSeen::operator==(const RectSeen& o) const {
+  return anchorMin == o.anchorMin && anchorMax == o.anchorMax && pivot == o.pivot && anchoredPosition == o.anchoredPosition &&
+         sizeDelta == o.sizeDelta && scale == o.scale && rotation == o.rotation;
+}
+
+UiSystem::RectSeen UiSystem::SeenOf(const RectTransform& rt) {
+  const Transform& t = rt.transform();
+  return {rt.anchorMin, rt.anchorMax, rt.pivot, rt.anchoredPosition, rt.sizeDelta, t.LocalScale(), t.LocalRotation()};
+}
 
 std::vector<Canvas*>& LiveCanvases() {
   static std::vector<Canvas*> canvases;
@@ -100,26 +147,122 @@ void UiSystem::SetTextScale(float scale) {
 }
 
 void UiSystem::SetScreenSize(int width, int height) {
-  width_ = std::max(1, width);
-  height_ = std::max(1, height);
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  MarkLayoutChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Layout
+//
+// The tree is walked again only when objects came, went, were switched on or off, enabled,
+// parented or reordered, or the window or the canvases' scaling changed. Otherwise the nodes of
+// the last walk are gone through in order, and a node is placed again only when its own
+// rectangle, scale or turn changed or its parent moved.
 
 void UiSystem::Layout() {
+  const std::uint64_t revision = SceneRevision();
+  bool rebuild = layoutChanged_ || revision != laidOutRevision_;
+  for (std::size_t i = 0; !rebuild && i < roots_.size(); ++i)
+    rebuild = roots_[i].canvas->sortOrder != roots_[i].sortOrder || roots_[i].canvas->screenMatch != roots_[i].screenMatch ||
+              roots_[i].canvas->matchWidthOrHeight != roots_[i].match;
+  if (rebuild) {
+    BuildTree();
+    laidOutRevision_ = revision;
+    layoutChanged_ = false;
+    ++layouts_;
+    return;
+  }
+  Refresh();
+}
+
+void UiSystem::BuildTree() {
   nodes_.clear();
   roots_.clear();
-  tints_.clear();
   for (Canvas* c : LiveCanvases())
     if (c->IsActiveAndEnabled() && !c->gameObject().DestroyRequested() && !HasCanvasAbove(c->gameObject()))
-      roots_.push_back(c);
-  std::stable_sort(roots_.begin(), roots_.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-  for (Canvas* c : roots_) {
-    const float s = CanvasScale(float(width_), float(height_), *c);
+      roots_.push_back({c, c->sortOrder, c->screenMatch, c->matchWidthOrHeight});
+  std::stable_sort(roots_.begin(), roots_.end(), [](const Root& a, const Root& b) { return a.sortOrder < b.sortOrder; });
+  for (const Root& r : roots_) {
+    const float s = CanvasScale(float(width_), float(height_), *r.canvas);
     viewports_.clear();
-    Visit(c->gameObject(), -1, Affine2{s, 0.f, 0.f, s, 0.f, 0.f}, {0.f, 0.f}, {float(width_) / s, float(height_) / s}, s);
+    Visit(r.canvas->gameObject(), -1, Affine2{s, 0.f, 0.f, s, 0.f, 0.f}, {0.f, 0.f}, {float(width_) / s, float(height_) / s}, s);
   }
+}
+
+void UiSystem::Refresh() {
+  moved_.assign(nodes_.size(), 0);
+  bool any = false;
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    Node& n = nodes_[i];
+    if (n.scroll && (n.scroll->content.Get() != n.scrollContent || n.scroll->viewport.Get() != n.scrollViewport)) {
+      // Another view or content: the clipping changes with it.
+      BuildTree();
+      ++layouts_;
+      return;
+    }
+    const bool parentMoved = n.parent >= 0 && moved_[std::size_t(n.parent)];
+    if (n.parent >= 0 && n.rect && n.group && n.group->Enabled()) ArrangeGroup(*n.object, *n.rect, *n.group);
+    const bool move = parentMoved || (n.parent >= 0 && n.rect && !(SeenOf(*n.rect) == n.seen));
+    if (move) {
+      Place(n, nodes_[std::size_t(n.parent)]);
+      moved_[i] = 1;
+      any = true;
+    }
+    // A control's parts follow it (they come later in the list, and see the change there).
+    if (n.slider) PlaceSliderParts(*n.slider);
+    if (n.scroll) PlaceScrollContent(*n.scroll, n.max - n.min);
+  }
+  if (any) ++layouts_;
+}
+
+// Places a node under a canvas from its parent's placement.
+void UiSystem::Place(Node& n, const Node& p) {
+  if (n.rect) {
+    n.seen = SeenOf(*n.rect);
+    const RectResult r = LayoutRect(InputOf(*n.rect, n.object->transform()), p.min, p.max);
+    n.min = r.min;
+    n.max = r.max;
+    n.toScreen = p.toScreen * r.toParent;
+  } else {
+    n.min = p.min;
+    n.max = p.max;
+    n.toScreen = p.toScreen;
+  }
+  Clip(n, p);
+  Settle(n);
+}
+
+void UiSystem::Clip(Node& n, const Node& p) {
+  n.clipped = p.clipped;
+  n.clipMin = p.clipMin;
+  n.clipMax = p.clipMax;
+  if (!p.clipsChildren) return;
+  Vector2 c[4] = {p.toScreen.Apply(p.min), p.toScreen.Apply({p.max.x, p.min.y}), p.toScreen.Apply(p.max),
+                  p.toScreen.Apply({p.min.x, p.max.y})};
+  Vector2 lo = c[0], hi = c[0];
+  for (const Vector2& v : c) lo = glm::min(lo, v), hi = glm::max(hi, v);
+  if (n.clipped) {
+    lo = glm::max(lo, n.clipMin);
+    hi = glm::max(lo, glm::min(hi, n.clipMax));
+  }
+  n.clipped = true;
+  n.clipMin = lo;
+  n.clipMax = hi;
+}
+
+// What follows from the placement: the inverse for hit testing and the rectangle's screen bounds.
+void UiSystem::Settle(Node& n) {
+  n.invertible = n.toScreen.Invert(n.fromScreen);
+  if (!n.rect) return;
+  Vector2 c[4] = {n.toScreen.Apply(n.min), n.toScreen.Apply({n.max.x, n.min.y}), n.toScreen.Apply(n.max),
+                  n.toScreen.Apply({n.min.x, n.max.y})};
+  Vector2 lo = c[0], hi = c[0];
+  for (const Vector2& v : c) lo = glm::min(lo, v), hi = glm::max(hi, v);
+  n.rect->EngineSetLayout(n.max - n.min, lo, hi);
 }
 
 void UiSystem::PlaceScrollContent(ScrollRect& scroll, const Vector2& ownSize) {
@@ -130,10 +273,10 @@ void UiSystem::PlaceScrollContent(ScrollRect& scroll, const Vector2& ownSize) {
   if (RectTransform* vp = scroll.viewport.Get(); vp && &vp->gameObject() != &scroll.gameObject()) {
     viewSize = (vp->anchorMax - vp->anchorMin) * ownSize + vp->sizeDelta;
     viewPivot = vp->pivot;
-  } else if (RectTransform* own = scroll.GetComponent<RectTransform>()) {
+  } else if (RectTransform* own = FindKind<RectTransform>(scroll.gameObject(), Kind::Rect)) {
     viewPivot = own->pivot;
   }
-  if (const LayoutGroup* g = content->GetComponent<LayoutGroup>(); g && g->Enabled())
+  if (const LayoutGroup* g = FindKind<LayoutGroup>(content->gameObject(), Kind::LayoutGroup); g && g->Enabled())
     ArrangeGroup(content->gameObject(), *content, *g);
   const Vector2 size = (content->anchorMax - content->anchorMin) * viewSize + content->sizeDelta;
   const Vector2 viewMin = -viewPivot * viewSize;
@@ -156,23 +299,26 @@ void UiSystem::Visit(GameObject& object, int parent, const Affine2& parentToScre
   n.parent = parent;
   n.scale = scale;
   bool nestedCanvasOff = false;
-  Slider* slider = nullptr;
-  ScrollRect* scroll = nullptr;
-  const LayoutGroup* group = nullptr;
   bool mask = false;
   for (const auto& owned : object.Components()) {
     Component* c = owned.get();
     if (c->EngineState().destroyed) continue;
-    if (auto* rt = dynamic_cast<RectTransform*>(c)) n.rect = rt;
-    else if (auto* img = dynamic_cast<Image*>(c)) n.image = img;
-    else if (auto* txt = dynamic_cast<Text*>(c)) n.text = txt;
-    else if (auto* sl = dynamic_cast<Slider*>(c)) slider = sl, n.control = sl;
-    else if (auto* sel = dynamic_cast<Selectable*>(c)) n.control = sel;
-    else if (auto* area = dynamic_cast<PointerArea*>(c)) n.control = area;
-    else if (auto* sr = dynamic_cast<ScrollRect*>(c)) scroll = sr, n.control = n.control ? n.control : sr;
-    else if (auto* lg = dynamic_cast<LayoutGroup*>(c)) group = lg;
-    else if (dynamic_cast<RectMask*>(c)) mask = true;
-    else if (auto* cv = dynamic_cast<Canvas*>(c); cv && parent >= 0 && !cv->Enabled()) nestedCanvasOff = true;
+    switch (KindOf(*c)) {
+      case Kind::Rect: n.rect = static_cast<RectTransform*>(c); break;
+      case Kind::Image: n.image = static_cast<Image*>(c); break;
+      case Kind::Text: n.text = static_cast<Text*>(c); break;
+      case Kind::Slider: n.slider = static_cast<Slider*>(c), n.control = c; break;
+      case Kind::Selectable:
+      case Kind::Button:
+      case Kind::PointerArea: n.control = c; break;
+      case Kind::ScrollRect: n.scroll = static_cast<ScrollRect*>(c), n.control = n.control ? n.control : c; break;
+      case Kind::LayoutGroup: n.group = static_cast<LayoutGroup*>(c); break;
+      case Kind::RectMask: mask = true; break;
+      case Kind::Canvas:
+        if (parent >= 0 && !c->Enabled()) nestedCanvasOff = true;
+        break;
+      case Kind::None: break;
+    }
   }
   if (nestedCanvasOff) return;
 
@@ -182,7 +328,8 @@ void UiSystem::Visit(GameObject& object, int parent, const Affine2& parentToScre
     n.max = parentMax;
     n.toScreen = parentToScreen;
   } else if (n.rect) {
-    if (group && group->Enabled()) ArrangeGroup(object, *n.rect, *group);
+    if (n.group && n.group->Enabled()) ArrangeGroup(object, *n.rect, *n.group);
+    n.seen = SeenOf(*n.rect);
     const RectResult r = LayoutRect(InputOf(*n.rect, object.transform()), parentMin, parentMax);
     n.min = r.min;
     n.max = r.max;
@@ -194,18 +341,13 @@ void UiSystem::Visit(GameObject& object, int parent, const Affine2& parentToScre
   }
 
   // Controls set up their parts before the parts are laid out.
-  if (slider) {
-    const float v = slider->NormalizedValue();
-    if (RectTransform* fill = slider->fillRect.Get()) {
-      fill->anchorMin.x = 0.f;
-      fill->anchorMax.x = v;
-    }
-    if (RectTransform* handle = slider->handleRect.Get()) handle->anchorMin.x = handle->anchorMax.x = v;
-  }
+  if (n.slider) PlaceSliderParts(*n.slider);
   const std::size_t viewportMark = viewports_.size();
-  if (scroll) {
-    PlaceScrollContent(*scroll, n.max - n.min);
-    if (RectTransform* vp = scroll->viewport.Get()) viewports_.push_back(vp);
+  if (n.scroll) {
+    n.scrollContent = n.scroll->content.Get();
+    n.scrollViewport = n.scroll->viewport.Get();
+    PlaceScrollContent(*n.scroll, n.max - n.min);
+    if (n.scrollViewport) viewports_.push_back(n.scrollViewport);
     else mask = true;
   }
   if (n.rect && std::find(viewports_.begin(), viewports_.begin() + std::ptrdiff_t(viewportMark), n.rect) !=
@@ -213,45 +355,13 @@ void UiSystem::Visit(GameObject& object, int parent, const Affine2& parentToScre
     mask = true;
   n.clipsChildren = mask;
 
-  if (parent >= 0) {
-    const Node& p = nodes_[std::size_t(parent)];
-    n.clipped = p.clipped;
-    n.clipMin = p.clipMin;
-    n.clipMax = p.clipMax;
-    if (p.clipsChildren) {
-      Vector2 c[4] = {p.toScreen.Apply(p.min), p.toScreen.Apply({p.max.x, p.min.y}), p.toScreen.Apply(p.max),
-                      p.toScreen.Apply({p.min.x, p.max.y})};
-      Vector2 lo = c[0], hi = c[0];
-      for (const Vector2& v : c) lo = glm::min(lo, v), hi = glm::max(hi, v);
-      if (n.clipped) {
-        lo = glm::max(lo, n.clipMin);
-        hi = glm::max(lo, glm::min(hi, n.clipMax));
-      }
-      n.clipped = true;
-      n.clipMin = lo;
-      n.clipMax = hi;
-    }
-  }
-
-  n.hittable = (n.image && n.image->Enabled() && n.image->raycastTarget) ||
-               (n.text && n.text->Enabled() && n.text->raycastTarget) || (n.control && n.control->Enabled());
+  if (parent >= 0) Clip(n, nodes_[std::size_t(parent)]);
   const int self = int(nodes_.size());
-  const bool presses = n.control && (dynamic_cast<Selectable*>(n.control) || dynamic_cast<PointerArea*>(n.control));
+  const bool presses = n.control && KindOf(*n.control) != Kind::ScrollRect;
   n.pressTarget = presses ? self : (parent >= 0 ? nodes_[std::size_t(parent)].pressTarget : -1);
-  const bool drags = slider || scroll;
+  const bool drags = n.slider || n.scroll;
   n.dragTarget = drags ? self : (parent >= 0 ? nodes_[std::size_t(parent)].dragTarget : -1);
-  if (auto* sel = dynamic_cast<Selectable*>(n.control)) {
-    const Graphic* target = sel->targetGraphic.Get();
-    if (!target) target = n.image;
-    if (target) tints_.emplace_back(target, sel->Tint());
-  }
-  if (n.rect) {
-    Vector2 c[4] = {n.toScreen.Apply(n.min), n.toScreen.Apply({n.max.x, n.min.y}), n.toScreen.Apply(n.max),
-                    n.toScreen.Apply({n.min.x, n.max.y})};
-    Vector2 lo = c[0], hi = c[0];
-    for (const Vector2& v : c) lo = glm::min(lo, v), hi = glm::max(hi, v);
-    n.rect->EngineSetLayout(n.max - n.min, lo, hi);
-  }
+  Settle(n);
   const Affine2 toScreen = n.toScreen;
   const Vector2 min = n.min, max = n.max;
   nodes_.push_back(n);
@@ -267,15 +377,20 @@ bool UiSystem::Contains(const Node& node, const Vector2& point) const {
   if (node.clipped && (point.x < node.clipMin.x || point.y < node.clipMin.y || point.x > node.clipMax.x ||
                        point.y > node.clipMax.y))
     return false;
-  Affine2 inv;
-  if (!node.toScreen.Invert(inv)) return false;
-  const Vector2 local = inv.Apply(point);
+  if (!node.invertible) return false;
+  const Vector2 local = node.fromScreen.Apply(point);
   return local.x >= node.min.x && local.x <= node.max.x && local.y >= node.min.y && local.y <= node.max.y;
+}
+
+// An image or a text that catches the pointer, or an enabled control.
+bool UiSystem::Hittable(const Node& n) {
+  return (n.image && n.image->Enabled() && n.image->raycastTarget) || (n.text && n.text->Enabled() && n.text->raycastTarget) ||
+         (n.control && n.control->Enabled());
 }
 
 int UiSystem::HitTest(const Vector2& point) const {
   for (int i = int(nodes_.size()) - 1; i >= 0; --i)
-    if (nodes_[std::size_t(i)].hittable && Contains(nodes_[std::size_t(i)], point)) return i;
+    if (Hittable(nodes_[std::size_t(i)]) && Contains(nodes_[std::size_t(i)], point)) return i;
   return -1;
 }
 
@@ -305,8 +420,8 @@ bool UiSystem::ScreenPointOf(const RectTransform& rect, const Vector2& normalize
 
 bool UiSystem::Interactable(Component* c) const {
   if (!c) return false;
-  if (auto* s = dynamic_cast<Selectable*>(c)) return s->IsInteractable();
-  if (auto* a = dynamic_cast<PointerArea*>(c)) return a->interactable && a->IsActiveAndEnabled();
+  if (Selectable* s = AsSelectable(c)) return s->IsInteractable();
+  if (PointerArea* a = AsPointerArea(c)) return a->interactable && a->IsActiveAndEnabled();
   return c->IsActiveAndEnabled();
 }
 
@@ -324,8 +439,8 @@ void UiSystem::SetSliderFrom(Slider& slider, const Vector2& point) {
 
 void UiSystem::ReleasePress(Pointer& p) {
   if (Component* c = p.press.Get()) {
-    if (auto* s = dynamic_cast<Selectable*>(c)) s->EnginePointer().presses = std::max(0, s->EnginePointer().presses - 1);
-    if (auto* a = dynamic_cast<PointerArea*>(c)) {
+    if (Selectable* s = AsSelectable(c)) s->EnginePointer().presses = std::max(0, s->EnginePointer().presses - 1);
+    if (PointerArea* a = AsPointerArea(c)) {
       a->EngineSetHeld(false, p.pressPosition, p.position);
       a->onPointerUp.Invoke();
     }
@@ -349,19 +464,19 @@ void UiSystem::PointerDown(Pointer& p) {
     Component* c = nodes_[std::size_t(pressAt)].control;
     p.press = c;
     p.clickable = true;
-    if (auto* s = dynamic_cast<Selectable*>(c)) ++s->EnginePointer().presses;
-    if (auto* slider = dynamic_cast<Slider*>(c)) {
+    if (Selectable* s = AsSelectable(c)) ++s->EnginePointer().presses;
+    if (Slider* slider = AsSlider(c)) {
       p.drag = slider;
       p.dragging = true;
       SetSliderFrom(*slider, p.position);
     }
-    if (auto* a = dynamic_cast<PointerArea*>(c)) {
+    if (PointerArea* a = AsPointerArea(c)) {
       a->EngineSetHeld(true, p.position, p.position);
       a->onPointerDown.Invoke();
     }
   }
   if (!p.dragging && dragAt >= 0) {
-    if (auto* scroll = dynamic_cast<ScrollRect*>(nodes_[std::size_t(dragAt)].control); scroll && Interactable(scroll)) {
+    if (ScrollRect* scroll = AsScrollRect(nodes_[std::size_t(dragAt)].control); scroll && Interactable(scroll)) {
       p.drag = scroll;
       p.dragStartValue = glm::clamp(scroll->NormalizedPosition(), Vector2(0.f), Vector2(1.f));
     }
@@ -369,14 +484,14 @@ void UiSystem::PointerDown(Pointer& p) {
 }
 
 void UiSystem::PointerMove(Pointer& p) {
-  if (auto* a = dynamic_cast<PointerArea*>(p.press.Get())) a->EngineSetHeld(true, p.pressPosition, p.position);
+  if (PointerArea* a = AsPointerArea(p.press.Get())) a->EngineSetHeld(true, p.pressPosition, p.position);
   Component* d = p.drag.Get();
   if (!d) return;
-  if (auto* slider = dynamic_cast<Slider*>(d)) {
+  if (Slider* slider = AsSlider(d)) {
     if (Interactable(slider)) SetSliderFrom(*slider, p.position);
     return;
   }
-  auto* scroll = dynamic_cast<ScrollRect*>(d);
+  ScrollRect* scroll = AsScrollRect(d);
   if (!scroll || !Interactable(scroll)) return;
   if (!p.dragging) {
     if (glm::length(p.position - p.pressPosition) < kDragThreshold * float(height_) / kReferenceHeight) return;
@@ -412,13 +527,13 @@ void UiSystem::PointerUp(Pointer& p) {
   if (Component* c = p.press.Get()) {
     const bool over = PressTargetAt(p.position) == c;
     const bool click = p.clickable && over && Interactable(c);
-    if (auto* s = dynamic_cast<Selectable*>(c)) s->EnginePointer().presses = std::max(0, s->EnginePointer().presses - 1);
-    if (auto* a = dynamic_cast<PointerArea*>(c)) {
+    if (Selectable* s = AsSelectable(c)) s->EnginePointer().presses = std::max(0, s->EnginePointer().presses - 1);
+    if (PointerArea* a = AsPointerArea(c)) {
       a->EngineSetHeld(false, p.pressPosition, p.position);
       a->onPointerUp.Invoke();
       if (click) a->onClick.Invoke();
     }
-    if (auto* b = dynamic_cast<Button*>(c); b && click) b->onClick.Invoke();
+    if (Button* b = AsButton(c); b && click) b->onClick.Invoke();
   }
   p.press.Reset();
   p.drag.Reset();
@@ -487,7 +602,7 @@ void UiSystem::OnInput() {
       const Node& n = nodes_[std::size_t(hit)];
       if (n.pressTarget >= 0) {
         Component* c = nodes_[std::size_t(n.pressTarget)].control;
-        hover = dynamic_cast<Selectable*>(c);
+        hover = AsSelectable(c);
         overControl = Interactable(c);
       }
       if (!overControl && n.dragTarget >= 0) overControl = Interactable(nodes_[std::size_t(n.dragTarget)].control);
@@ -648,6 +763,14 @@ const UiDrawList& UiSystem::BuildDrawList() {
     if (font_.Generation() == generation) break;
   }
 
+  // The controls' tints, by the state they are in now.
+  tints_.clear();
+  for (const Node& n : nodes_)
+    if (const Selectable* sel = AsSelectable(n.control)) {
+      const Graphic* target = sel->targetGraphic.Get();
+      if (!target) target = n.image;
+      if (target) tints_.emplace_back(target, sel->Tint());
+    }
   list_.Clear();
   list_.width = width_;
   list_.height = height_;

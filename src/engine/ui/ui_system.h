@@ -34,8 +34,13 @@ class UiSystem final : public System, public UiDrawSource {
   // DejaVu Sans, read on first use (a headless run that draws nothing never reads it).
   FontAtlas& Font();
 
-  // Lays out every shown canvas now (also refreshes each RectTransform's screen bounds).
+  // Lays out every shown canvas now (also refreshes each RectTransform's screen bounds): the
+  // whole tree when it may have changed, else only what moved since the last layout.
   void Layout();
+  // The next layout walks the whole tree again.
+  void MarkLayoutChanged() { layoutChanged_ = true; }
+  // Layouts that placed anything.
+  std::uint64_t LayoutsDone() const { return layouts_; }
   // Index of the element on top at `point` (window pixels, origin bottom-left) that catches the
   // pointer, or -1.
   int HitTest(const Vector2& point) const;
@@ -52,22 +57,43 @@ class UiSystem final : public System, public UiDrawSource {
   float TextScale() const { return textScale_; }
 
  private:
+  // A rectangle as it was laid out, to see whether it has changed since.
+  struct RectSeen {
+    Vector2 anchorMin{0.f}, anchorMax{0.f}, pivot{0.f}, anchoredPosition{0.f}, sizeDelta{0.f};
+    Vector3 scale{1.f};
+    Quaternion rotation{1.f, 0.f, 0.f, 0.f};
+    bool operator==(const RectSeen& o) const;
+  };
+  static RectSeen SeenOf(const RectTransform& rt);
   struct Node {
     GameObject* object = nullptr;
     RectTransform* rect = nullptr;
     Image* image = nullptr;
     Text* text = nullptr;
     Component* control = nullptr;  // Button, Slider, PointerArea or ScrollRect here
+    Slider* slider = nullptr;
+    ScrollRect* scroll = nullptr;
+    LayoutGroup* group = nullptr;
+    const RectTransform* scrollContent = nullptr;  // the scroll view's, when laid out
+    const RectTransform* scrollViewport = nullptr;
+    RectSeen seen;
     int parent = -1;
     int pressTarget = -1;  // nearest node, this or above, with a Button, Slider or PointerArea
     int dragTarget = -1;   // nearest with a Slider or ScrollRect
     Affine2 toScreen;      // own space to window pixels, origin bottom-left
+    Affine2 fromScreen;    // its inverse
+    bool invertible = false;
     Vector2 min{0.f}, max{0.f};
     float scale = 1.f;     // the canvas's window pixels per reference pixel
     bool clipped = false;
     Vector2 clipMin{0.f}, clipMax{0.f};  // window pixels, origin bottom-left
     bool clipsChildren = false;
-    bool hittable = false;
+  };
+  struct Root {
+    Canvas* canvas;
+    int sortOrder;  // as laid out
+    Canvas::ScreenMatch screenMatch;
+    float match;
   };
   struct Pointer {
     int id = 0;  // -1 the mouse, else a touch's finger
@@ -81,10 +107,15 @@ class UiSystem final : public System, public UiDrawSource {
     Vector2 dragOrigin{0.f};
   };
 
+  void BuildTree();
+  void Refresh();
   void Visit(GameObject& object, int parent, const Affine2& parentToScreen, const Vector2& parentMin,
              const Vector2& parentMax, float scale);
-  void PrepareChildren(GameObject& object, RectTransform* rect, const Vector2& size);
+  void Place(Node& n, const Node& parent);
+  static void Clip(Node& n, const Node& parent);
+  static void Settle(Node& n);
   void PlaceScrollContent(ScrollRect& scroll, const Vector2& ownSize);
+  static bool Hittable(const Node& node);
   bool Contains(const Node& node, const Vector2& point) const;
   int NodeOf(const GameObject* object) const;
 
@@ -103,7 +134,11 @@ class UiSystem final : public System, public UiDrawSource {
   int width_ = 1280, height_ = 720;
   FontAtlas font_;
   std::vector<Node> nodes_;
-  std::vector<Canvas*> roots_;
+  std::vector<Root> roots_;
+  std::vector<char> moved_;  // per node, during a refresh
+  bool layoutChanged_ = true;
+  std::uint64_t laidOutRevision_ = 0;
+  std::uint64_t layouts_ = 0;
   std::vector<const RectTransform*> viewports_;  // of scroll views being visited
   std::vector<Pointer> pointers_;
   Ref<Selectable> hovered_;

@@ -15,6 +15,7 @@
 // Hooks are public so that the engine can see which ones a class overrides.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,11 @@ class Transform;
 class Collider;
 struct Collision;
 struct ControllerColliderHit;
+
+namespace detail {
+// The engine's UI types, so that the UI's frame work tells them apart without type checks.
+enum class UiKind : std::uint8_t { None, Canvas, Rect, Image, Text, Selectable, Button, Slider, PointerArea, ScrollRect, LayoutGroup, RectMask };
+}  // namespace detail
 
 class Component : public Object {
  public:
@@ -96,8 +102,10 @@ class Component : public Object {
     int updateIndex = -1;  // places in the engine's dense step lists
     int fixedIndex = -1;
     int lateIndex = -1;
+    detail::UiKind uiKind = detail::UiKind::None;  // set by the UI types' constructors
   };
   State& EngineState() { return state_; }
+  const State& EngineState() const { return state_; }
   const BindTable* Table() const { return table_; }
 
  private:
