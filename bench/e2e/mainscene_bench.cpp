@@ -1,8 +1,10 @@
-// The gameplay scene headless: one frame while the truck drives the course, and a whole level
-// played by the automated player against the real time it would take.
+// The gameplay scene headless: one frame while the truck drives the course, with and without the
+// automated player's own cost, and a whole level played by the automated player against the real
+// time it would take.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <vector>
 
 #include "px/content/autoplay.h"
 #include "px/content/scenes.h"
@@ -17,6 +19,12 @@
 #include "px/prefs.h"
 
 namespace {
+
+px::Vector3 TruckPosition() {
+  GamePlay* gp = GamePlay::ins.Get();
+  px::GameObject* truck = gp ? gp->ChosenVehicle() : nullptr;
+  return truck ? truck->transform().Position() : px::Vector3(0.f);
+}
 
 std::unique_ptr<px::engine::Engine> LevelEngine(int level) {
   px::engine::SetLogToStderr(false);
@@ -48,15 +56,58 @@ void BM_HeadlessStartToFirstMainSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessStartToFirstMainSceneFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
-void BM_MainSceneDrivingFrame(benchmark::State& state) {
-  auto e = LevelEngine(4);  // the truck level: driving from the start
+// The measured frames: 8 s of the truck on level 4's course, after 4 s in which the automated
+// player closes the hint and sets off; it parks about 2 s later, so every frame is a driving one.
+constexpr int kWarmUpFrames = 240;
+constexpr int kDriveFrames = 480;
+
+struct Stick {
+  float throttle, steer;
+};
+
+// The automated player's stick on each measured frame, and where the truck ends.
+std::vector<Stick> RecordDrive(px::Vector3& end) {
+  auto e = LevelEngine(4);
   px::content::AutoPlayReport report;
   px::content::AutoPlayer::Launch(4, &report);
-  for (int i = 0; i < 240; ++i) e->Frame(1.f / 60.f);  // past the hint, on the road
-  for (auto _ : state) e->Frame(1.f / 60.f);
-  state.counters["frames"] = static_cast<double>(state.iterations());
+  for (int i = 0; i < kWarmUpFrames; ++i) e->Frame(1.f / 60.f);
+  std::vector<Stick> sticks;
+  for (int i = 0; i < kDriveFrames; ++i) {
+    e->Frame(1.f / 60.f);
+    // What the player set on the frame before, which this frame read.
+    sticks.push_back({px::Input::GetAxisRaw("Vertical"), px::Input::GetAxisRaw("Horizontal")});
+  }
+  end = TruckPosition();
+  return sticks;
 }
-BENCHMARK(BM_MainSceneDrivingFrame)->Unit(benchmark::kMicrosecond);
+
+// A driving frame of the gameplay scene with the automated player deciding every frame
+// (argument 1), or with its recorded stick played back instead (argument 0): the same frames,
+// so the difference is the player's own cost. end_gap_m is how far apart the two runs leave the
+// truck (0: the frames were the same).
+void BM_MainSceneDrivingFrame(benchmark::State& state) {
+  const bool player = state.range(0) != 0;
+  px::Vector3 recordedEnd{0.f};
+  std::vector<Stick> sticks;
+  if (!player) sticks = RecordDrive(recordedEnd);
+  auto e = LevelEngine(4);
+  px::content::AutoPlayReport report;
+  px::content::AutoPlayer* autoplayer = px::content::AutoPlayer::Launch(4, &report);
+  for (int i = 0; i < kWarmUpFrames; ++i) e->Frame(1.f / 60.f);
+  if (!player) autoplayer->SetEnabled(false);
+  std::size_t frame = 0;
+  for (auto _ : state) {
+    if (!player) {
+      px::Input::SetAxis("Vertical", px::InputSource::Automation, sticks[frame].throttle);
+      px::Input::SetAxis("Horizontal", px::InputSource::Automation, sticks[frame].steer);
+    }
+    e->Frame(1.f / 60.f);
+    ++frame;
+  }
+  if (!player) state.counters["end_gap_m"] = glm::length(TruckPosition() - recordedEnd);
+  state.counters["frames"] = double(frame);
+}
+BENCHMARK(BM_MainSceneDrivingFrame)->ArgName("autoplayer")->Arg(1)->Arg(0)->Iterations(kDriveFrames)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 // The same driving frame without the automated player's own cost: it takes the truck onto the
 // road and is then sent away, leaving the truck rolling on with the throttle held.
