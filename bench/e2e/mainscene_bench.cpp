@@ -1,6 +1,6 @@
-// The gameplay scene headless: one frame while the truck drives the course, with and without the
-// automated player's own cost, and a whole level played by the automated player against the real
-// time it would take.
+// The gameplay scene headless: a start to its first frame, one frame while the truck drives the
+// course (with and without the automated player's own cost), and a whole level played by the
+// automated player against the real time it would take.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

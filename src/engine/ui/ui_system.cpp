@@ -143,7 +143,9 @@ UiSystem* UiSystem::Current() {
 }
 
 void UiSystem::SetTextScale(float scale) {
+  const float was = textScale_;
   textScale_ = std::isfinite(scale) ? std::clamp(scale, 1.f, ui::kMaxTextScale) : 1.f;
+  if (textScale_ != was) MarkLayoutChanged();
 }
 
 void UiSystem::SetScreenSize(int width, int height) {
