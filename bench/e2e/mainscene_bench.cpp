@@ -13,10 +13,12 @@
 #include "px/engine/log_sink.h"
 #include "px/engine/physics.h"
 #include "px/engine/ui_draw.h"
+#include "px/engine/world.h"
 #include "px/game_object.h"
 #include "px/input.h"
 #include "px/level/gameplay.h"
 #include "px/prefs.h"
+#include "ui_system.h"
 
 namespace {
 
@@ -95,6 +97,8 @@ void BM_MainSceneDrivingFrame(benchmark::State& state) {
   px::content::AutoPlayer* autoplayer = px::content::AutoPlayer::Launch(4, &report);
   for (int i = 0; i < kWarmUpFrames; ++i) e->Frame(1.f / 60.f);
   if (!player) autoplayer->SetEnabled(false);
+  auto* ui = e->GetSystem<px::engine::UiSystem>();
+  const std::uint64_t walks = ui->TreeWalks(), changes = px::engine::CurrentWorld().ChangeRevision();
   std::size_t frame = 0;
   for (auto _ : state) {
     if (!player) {
@@ -106,6 +110,10 @@ void BM_MainSceneDrivingFrame(benchmark::State& state) {
   }
   if (!player) state.counters["end_gap_m"] = glm::length(TruckPosition() - recordedEnd);
   state.counters["frames"] = double(frame);
+  // Whole walks of the UI tree, and changes of the scene's objects, per frame: none when nothing
+  // on screen came or went.
+  state.counters["ui_walks_per_frame"] = double(ui->TreeWalks() - walks) / double(frame);
+  state.counters["scene_changes_per_frame"] = double(px::engine::CurrentWorld().ChangeRevision() - changes) / double(frame);
 }
 BENCHMARK(BM_MainSceneDrivingFrame)->ArgName("autoplayer")->Arg(1)->Arg(0)->Iterations(kDriveFrames)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 

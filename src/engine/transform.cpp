@@ -193,6 +193,7 @@ int Transform::SiblingIndex() const {
 void Transform::SetAsLastSibling() {
   if (!parent_) return;
   auto& s = parent_->children_;
+  if (s.back() == this) return;  // already there: nothing is reordered
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
   s.push_back(this);
   if (engine::Engine::TryCurrent()) engine::CurrentWorld().NoteChange();

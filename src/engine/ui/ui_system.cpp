@@ -182,6 +182,7 @@ void UiSystem::Layout() {
 }
 
 void UiSystem::BuildTree() {
+  ++treeWalks_;
   nodes_.clear();
   roots_.clear();
   for (Canvas* c : LiveCanvases())

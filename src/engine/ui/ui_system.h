@@ -39,8 +39,9 @@ class UiSystem final : public System, public UiDrawSource {
   void Layout();
   // The next layout walks the whole tree again.
   void MarkLayoutChanged() { layoutChanged_ = true; }
-  // Layouts that placed anything.
+  // Layouts that placed anything, and those that walked the whole tree.
   std::uint64_t LayoutsDone() const { return layouts_; }
+  std::uint64_t TreeWalks() const { return treeWalks_; }
   // Index of the element on top at `point` (window pixels, origin bottom-left) that catches the
   // pointer, or -1.
   int HitTest(const Vector2& point) const;
@@ -139,6 +140,7 @@ class UiSystem final : public System, public UiDrawSource {
   bool layoutChanged_ = true;
   std::uint64_t laidOutRevision_ = 0;
   std::uint64_t layouts_ = 0;
+  std::uint64_t treeWalks_ = 0;
   std::vector<const RectTransform*> viewports_;  // of scroll views being visited
   std::vector<Pointer> pointers_;
   Ref<Selectable> hovered_;
