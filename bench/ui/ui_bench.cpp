@@ -1,6 +1,7 @@
 // The UI's share of a frame with 100 elements (a game screen's worth): the input step's layout
-// and hit testing, and filling the draw list with a clock text that changes every frame; and
-// mixing a second of sound with 16 voices.
+// and hit testing when nothing changed, when one element moved and when one came or went;
+// filling the draw list with a clock text that changes every frame; and mixing a second of
+// sound with 16 voices.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -58,12 +59,41 @@ struct Bench {
   px::Text* clock = nullptr;
 };
 
+// A frame where nothing on screen changed: the kept layout is checked, nothing is placed.
 void BM_UiInputStep(benchmark::State& state) {
   Bench b;
   px::Input::SetMousePosition({400.f, 300.f});
   for (auto _ : state) b.ui->OnInput();
 }
 BENCHMARK(BM_UiInputStep);
+
+// A frame where one element (a joystick's knob, a map icon) moved: only it is placed again.
+void BM_UiInputStepOneMoved(benchmark::State& state) {
+  Bench b;
+  px::Input::SetMousePosition({400.f, 300.f});
+  px::RectTransform* knob = b.clock->GetComponent<px::RectTransform>();
+  float x = 0.f;
+  for (auto _ : state) {
+    x = x > 100.f ? 0.f : x + 1.f;
+    knob->anchoredPosition.x = x;
+    b.ui->OnInput();
+  }
+}
+BENCHMARK(BM_UiInputStepOneMoved);
+
+// A frame where something came or went: the whole tree is walked again.
+void BM_UiInputStepTreeChanged(benchmark::State& state) {
+  Bench b;
+  px::Input::SetMousePosition({400.f, 300.f});
+  px::GameObject& clock = b.clock->gameObject();
+  bool on = true;
+  for (auto _ : state) {
+    on = !on;
+    clock.SetActive(on);
+    b.ui->OnInput();
+  }
+}
+BENCHMARK(BM_UiInputStepTreeChanged);
 
 void BM_UiDrawList(benchmark::State& state) {
   Bench b;
