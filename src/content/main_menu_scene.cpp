@@ -2,6 +2,7 @@
 // coin balance with its coin ad, rate / more games / privacy / exit, and over it the settings
 // panel, the rate and exit dialogs, the daily reward when it is due and the consent panel on a
 // first start. In the look of the level selection: meadow green, rounded translucent panels.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -51,11 +52,17 @@ Image* Picture(Transform* parent, const char* name, const TexturePtr& sprite, co
   return img;
 }
 
-// A dialog on its own canvas: a dim cover that takes the presses, and a cream card.
+// The banner kept at the top of the menu for ads: a tall card sits below it, so that its title
+// shows.
+constexpr float kBannerHeight = 90.f;
+
+// A dialog on its own canvas: a dim cover that takes the presses, and a cream card, centred in
+// the screen or, when it is too tall for that, just below the banner.
 Transform* Dialog(const char* name, int sortOrder, const Vector2& size, std::string_view title, GameObject** rootOut) {
   GameObject* root = CanvasRoot(name, sortOrder);
   FullScreen(&root->transform(), "Cover", palette::Dim);
-  Image* card = Round(Panel(&root->transform(), "Card", kCenter, {0.f, 0.f}, size, palette::Cream), 28.f);
+  const float below = std::max(0.f, kBannerHeight + 10.f - (kReferenceHeight - size.y) * 0.5f);
+  Image* card = Round(Panel(&root->transform(), "Card", kCenter, {0.f, -below}, size, palette::Cream), 28.f);
   Label(&card->transform(), "Title", title, kTop, {0.f, -24.f}, {size.x - 60.f, 70.f}, 46, palette::Wood,
         TextAnchor::MiddleCenter, true);
   root->SetActive(false);
@@ -321,14 +328,14 @@ void BuildMainMenuScene() {
 
   // Settings: its own canvas, opened with the gear at the top right.
   GameObject* settings = nullptr;
-  Transform* card = Dialog("Settings Canvas", 10, {860.f, 680.f}, "Settings", &settings);
+  Transform* card = Dialog("Settings Canvas", 10, {860.f, 610.f}, "Settings", &settings);
   Button* gear = RoundButton(root, "Settings", "", kTopRight, {-30.f, -30.f}, {90.f, 80.f}, palette::Cream, palette::Ink, 30);
   Picture(&gear->transform(), "Gear", pictures::Draw(64, palette::Ink, pictures::Gear), kCenter, {0.f, 0.f}, {60.f, 60.f});
   ShowOnPress(gear, settings, true, menu);
   Button* done = RoundButton(card, "Close", "Done", kBottom, {0.f, 24.f}, {240.f, 80.f}, palette::Go, palette::Cream, 34);
   ShowOnPress(done, settings, false, menu);
   MenuParts parts{menu};
-  BuildSettingsSections(card, {800.f, 460.f}, SettingsSections(), parts);
+  BuildSettingsSections(card, {800.f, 400.f}, SettingsSections(), parts);
 
   // Rate, then exit.
   GameObject* rate = nullptr;
