@@ -196,7 +196,7 @@ void Transform::SetAsLastSibling() {
   if (s.back() == this) return;  // already there: nothing is reordered
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
   s.push_back(this);
-  if (engine::Engine::TryCurrent()) engine::CurrentWorld().NoteChange();
+  if (engine::Engine::TryCurrent()) engine::CurrentWorld().NoteReorder();
 }
 
 }  // namespace px

@@ -441,6 +441,10 @@ TEST_F(UiTest, TheKeptLayoutFollowsEveryChangeAsAFreshOneWould) {
   const std::uint64_t settled = ui->LayoutsDone();
   world.Step(3);
   EXPECT_EQ(ui->LayoutsDone(), settled) << "nothing changed, nothing placed";
+  const std::uint64_t walks = ui->TreeWalks();
+  for (int i = 0; i < 3; ++i) row->transform().GetChild(0)->SetAsLastSibling();  // a, b, c again
+  world.Step();
+  EXPECT_EQ(ui->TreeWalks(), walks) << "children moved back into their order need no new walk";
 
   struct Change {
     const char* what;

@@ -105,6 +105,17 @@ std::uint64_t SceneRevision() {
   Engine* e = Engine::TryCurrent();
   return e ? CurrentWorld().ChangeRevision() : 0;
 }
+std::uint64_t OrderRevision() {
+  Engine* e = Engine::TryCurrent();
+  return e ? CurrentWorld().OrderRevision() : 0;
+}
+
+// An object the layout walk leaves out, with everything under it.
+bool LeftOut(const GameObject& go) {
+  if (!go.ActiveSelf() || go.DestroyRequested()) return true;
+  const Canvas* canvas = FindKind<Canvas>(go, Kind::Canvas);
+  return canvas && !canvas->Enabled();
+}
 }  // namespace
 
 bool UiSystem::RectSeen::operator==(const RectSeen& o) const {
@@ -171,6 +182,11 @@ void UiSystem::Layout() {
   for (std::size_t i = 0; !rebuild && i < roots_.size(); ++i)
     rebuild = roots_[i].canvas->sortOrder != roots_[i].sortOrder || roots_[i].canvas->screenMatch != roots_[i].screenMatch ||
               roots_[i].canvas->matchWidthOrHeight != roots_[i].match;
+  // Objects moved among their siblings, as the map puts its player's icon on top every frame,
+  // often end in the order they had.
+  const std::uint64_t order = OrderRevision();
+  if (!rebuild && order != laidOutOrder_) rebuild = !SameOrder();
+  laidOutOrder_ = order;
   if (rebuild) {
     BuildTree();
     laidOutRevision_ = revision;
@@ -194,6 +210,25 @@ void UiSystem::BuildTree() {
     viewports_.clear();
     Visit(r.canvas->gameObject(), -1, Affine2{s, 0.f, 0.f, s, 0.f, 0.f}, {0.f, 0.f}, {float(width_) / s, float(height_) / s}, s);
   }
+}
+
+// Whether a walk now would meet the nodes in the order of the last one, the tree being the same.
+bool UiSystem::SameOrder() const {
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    const std::vector<Transform*>& kids = nodes_[i].object->transform().Children();
+    std::size_t k = 0;
+    for (std::size_t j = i + 1; j < std::size_t(nodes_[i].end); j = std::size_t(nodes_[j].end)) {
+      while (k < kids.size() && &kids[k]->gameObject() != nodes_[j].object) {
+        if (!LeftOut(kids[k]->gameObject())) return false;
+        ++k;
+      }
+      if (k == kids.size()) return false;
+      ++k;
+    }
+    for (; k < kids.size(); ++k)
+      if (!LeftOut(kids[k]->gameObject())) return false;
+  }
+  return true;
 }
 
 void UiSystem::Refresh() {
@@ -370,6 +405,7 @@ void UiSystem::Visit(GameObject& object, int parent, const Affine2& parentToScre
   nodes_.push_back(n);
 
   for (Transform* child : object.transform().Children()) Visit(child->gameObject(), self, toScreen, min, max, scale);
+  nodes_[std::size_t(self)].end = int(nodes_.size());
   viewports_.resize(viewportMark);
 }
 

@@ -89,6 +89,7 @@ class UiSystem final : public System, public UiDrawSource {
     bool clipped = false;
     Vector2 clipMin{0.f}, clipMax{0.f};  // window pixels, origin bottom-left
     bool clipsChildren = false;
+    int end = 0;  // one past the last node under this one
   };
   struct Root {
     Canvas* canvas;
@@ -109,6 +110,7 @@ class UiSystem final : public System, public UiDrawSource {
   };
 
   void BuildTree();
+  bool SameOrder() const;
   void Refresh();
   void Visit(GameObject& object, int parent, const Affine2& parentToScreen, const Vector2& parentMin,
              const Vector2& parentMax, float scale);
@@ -139,6 +141,7 @@ class UiSystem final : public System, public UiDrawSource {
   std::vector<char> moved_;  // per node, during a refresh
   bool layoutChanged_ = true;
   std::uint64_t laidOutRevision_ = 0;
+  std::uint64_t laidOutOrder_ = 0;
   std::uint64_t layouts_ = 0;
   std::uint64_t treeWalks_ = 0;
   std::vector<const RectTransform*> viewports_;  // of scroll views being visited

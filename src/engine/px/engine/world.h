@@ -110,10 +110,12 @@ class World {
   const std::vector<detail::TypedComponent>& ComponentsOfType(std::size_t slot, detail::CollectTyped collect);
   // Counts every addition and removal of an object or a component.
   std::uint64_t StructureRevision() const { return structure_; }
-  // Counts those and every change of which objects are active, enabled, parented, ordered among
-  // their siblings or going: what the UI's layout tree is made of.
+  // Counts those and every change of which objects are active, enabled, parented or going: what
+  // the UI's layout tree is made of.
   std::uint64_t ChangeRevision() const { return changes_; }
-  void NoteChange() { ++changes_; }
+  // Counts the moves of an object among its siblings (which may end in the order they began).
+  std::uint64_t OrderRevision() const { return reorders_; }
+  void NoteReorder() { ++reorders_; }
 
   const TimeState* time = nullptr;  // set by the engine
 
@@ -136,6 +138,7 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::uint64_t structure_ = 0;
   std::uint64_t changes_ = 0;
+  std::uint64_t reorders_ = 0;
   struct TypeCache {
     std::uint64_t revision = ~std::uint64_t{0};
     std::vector<detail::TypedComponent> entries;
