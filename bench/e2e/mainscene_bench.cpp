@@ -77,7 +77,7 @@ std::vector<Stick> RecordDrive(px::Vector3& end) {
   for (int i = 0; i < kDriveFrames; ++i) {
     e->Frame(1.f / 60.f);
     // What the player set on the frame before, which this frame read.
-    sticks.push_back({px::Input::GetAxisRaw("Vertical"), px::Input::GetAxisRaw("Horizontal")});
+    sticks.push_back({px::Input::GetAxisRaw("Throttle"), px::Input::GetAxisRaw("Steer")});
   }
   end = TruckPosition();
   return sticks;
@@ -102,7 +102,9 @@ void BM_MainSceneDrivingFrame(benchmark::State& state) {
   std::size_t frame = 0;
   for (auto _ : state) {
     if (!player) {
-      px::Input::SetAxis("Vertical", px::InputSource::Automation, sticks[frame].throttle);
+      px::Input::SetAxis("Throttle", px::InputSource::Automation, sticks[frame].throttle);
+      px::Input::SetAxis("Steer", px::InputSource::Automation, sticks[frame].steer);
+      px::Input::SetAxis("Vertical", px::InputSource::Automation, sticks[frame].throttle);  // as the player sets them
       px::Input::SetAxis("Horizontal", px::InputSource::Automation, sticks[frame].steer);
     }
     e->Frame(1.f / 60.f);
