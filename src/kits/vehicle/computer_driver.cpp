@@ -57,7 +57,8 @@ void ComputerDriver::OnDisable() {
 }
 
 void ComputerDriver::FixedUpdate() {
-  CarController* car = GetComponent<CarController>();
+  if (!car_) car_ = GetComponent<CarController>();
+  CarController* car = car_.Get();
   if (!car) return;
   const int n = WaypointCount();
   auto stop = [&] {

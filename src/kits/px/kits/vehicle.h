@@ -19,6 +19,7 @@ class Rigidbody;
 class PointerArea;
 class RectTransform;
 class WheelVehicle;
+class ComputerDriver;
 
 // ---------------------------------------------------------------------------------------------
 // Steering style of the on-screen controls.
@@ -128,6 +129,7 @@ class CarController : public Component {
   float steerDeg_ = 0.f;
   Ref<Rigidbody> body_;
   Ref<WheelVehicle> chassis_;
+  Ref<ComputerDriver> driver_;  // found once: traffic cars look for it every physics step
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -193,6 +195,7 @@ class ComputerDriver : public Component {
   bool finished_ = false;
   bool yielding_ = false;
   bool started_ = false;
+  Ref<CarController> car_;  // found once: traffic cars look for it every physics step
 };
 
 // ---------------------------------------------------------------------------------------------
