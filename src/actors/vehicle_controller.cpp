@@ -203,7 +203,10 @@ void PlayerCollisionHandler::OnTriggerEnter(Collider& other) {
 
 Routine PlayerCollisionHandler::PlayerContorlsOn() {
   co_await WaitSeconds{2.f};
-  GamePlay::ins->playerControlsOnlyForward->SetActive(true);
+  // An animal that walked in within those 2 s is aboard already (the side camera of the boarding
+  // has gone): its forward-only control would stay over the truck's steering.
+  GamePlay& game = *GamePlay::ins;
+  if (game.SideCamera->ActiveSelf()) game.playerControlsOnlyForward->SetActive(true);
 }
 
 Routine PlayerCollisionHandler::IPickUp() {

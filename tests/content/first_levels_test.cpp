@@ -121,6 +121,30 @@ TEST(TruckLevel, TheCourseShowsItsFirstGateAtTheStartAndThePassengerRidesInside)
   EXPECT_FALSE(rider->gameObject().ActiveInHierarchy());
 }
 
+// Boarding: the door control goes once the door is down, and an animal that walks straight in
+// (before its forward-only control was due) keeps none of it over the truck's steering.
+TEST(Boarding, TheDoorControlGoesOnceOpenAndNoWalkingControlOutlastsTheBoarding) {
+  for (int level : {3, 7}) {  // a horse, a dog
+    SCOPED_TRACE(level);
+    TestWorld world;
+    GamePlay& gp = StartLevel(world, level);
+    gp.StartGame();
+    world.Step();
+    ASSERT_TRUE(gp.btnDoor);
+    EXPECT_TRUE(gp.btnDoor->gameObject().ActiveInHierarchy());
+    GameObject& animal = *gp.ChosenAnimal();
+    animal.GetComponent<PlayerCollisionHandler>()->OnTriggerEnter(*LevelHandler::ins->CarTrigger->GetComponent<Collider>());
+    world.Step();
+    EXPECT_FALSE(gp.btnDoor->gameObject().ActiveSelf());
+    Transform* inside = gp.ChosenVehicle()->transform().Find("Inside");
+    ASSERT_NE(inside, nullptr);
+    animal.GetComponent<PlayerCameraController>()->OnTriggerStay(*inside->gameObject().GetComponent<Collider>());
+    world.StepSeconds(3.f);
+    EXPECT_FALSE(gp.SideCamera->ActiveSelf());
+    EXPECT_FALSE(gp.playerControlsOnlyForward->ActiveSelf());
+  }
+}
+
 // Level 10's fences stand across its lane, and the put-back control sets every one up again.
 TEST(JumpCourse, ThePutBackControlSetsTheFencesUpAgain) {
   TestWorld world;

@@ -1,6 +1,7 @@
 // The in-level panels: the clock and the top buttons, the animal's touch controls, the truck's
 // pedals and steering, the hint window with its start control, the waypoint pointer, the fade.
 #include "parts.h"
+#include "px/actors/vehicle_controller.h"
 #include "px/content/ui_build.h"
 #include "px/input.h"
 #include "px/kits/map.h"
@@ -151,7 +152,8 @@ void BuildPanels(Parts& parts) {
                                    palette::Accent, palette::Ink, 22);
   gp.ReInstentiateBtn->onClick.AddPersistent(&gp, "reinstentiate");
   // Beside the Slow and Walk buttons rather than above them, clear of the stick. Only where an
-  // animal boards the truck: elsewhere the level has no door button at all.
+  // animal boards the truck, and only until its door is down: elsewhere the level has no door
+  // button at all.
   const GamePlay::LevelType type = parts.current->type;
   if (LoadsTheTruck(type)) {
     gp.btnDoor = MakeButton(at, "DoorButton", "Open door", kBottomRight, {-350.f, 200.f}, {200.f, 90.f},
@@ -161,6 +163,12 @@ void BuildPanels(Parts& parts) {
     doorKey->control = gp.btnDoor;
     doorKey->buttonName = "Door";
     gp.btnDoor->gameObject().SetActive(false);
+    Ref<GameObject> shown = &gp.btnDoor->gameObject();
+    for (const Ref<GameObject>& vehicle : parts.vehicles)
+      if (auto* truck = vehicle ? vehicle->GetComponent<VehicleController>() : nullptr)
+        truck->doorOpenEvent.AddListener([shown] {
+          if (shown) shown->SetActive(false);
+        }, shown.Get());
   }
 
   Image* map = Panel(at, "Minimap", kTopLeft, {20.f, -20.f}, {220.f, 220.f}, {0.3f, 0.5f, 0.3f, 0.75f});
