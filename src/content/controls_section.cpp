@@ -14,14 +14,6 @@ void ControlsSection(Transform* body, MenuParts& /*parts*/) {
   panel->normalFace = palette::Cream;
   panel->focusFace = palette::Sky;
   panel->waitingFace = palette::Accent;
-  panel->scroll = body->gameObject().GetComponentInParent<ScrollRect>();
-
-  // Behind every control, so only its edge shows round the focused one.
-  Image* ring = Panel(body, "Focus", kTopLeft, {0.f, 0.f}, {10.f, 10.f}, palette::Ink);
-  px::ui::MakeRounded(*ring, 14.f);
-  ring->raycastTarget = false;
-  ring->gameObject().SetActive(false);
-  panel->focusFrame = ring->GetComponent<RectTransform>();
 
   panel->status = Label(body, "Status", "Choose a key or button, then press the new one.", kTopLeft, {24.f, -4.f},
                         {480.f, 60.f}, 22, palette::Ink, TextAnchor::MiddleLeft);

@@ -5,6 +5,7 @@
 
 #include "garage.h"
 #include "px/menus/back_key.h"
+#include "px/menus/focus.h"
 #include "px/ads.h"
 #include "px/content/scenes.h"
 #include "px/content/sounds.h"
@@ -98,6 +99,7 @@ Transform* Dialog(Transform* root, const char* name, const Vector2& size, GameOb
   using namespace ui;
   Image* dim = FullScreen(root, name, palette::Dim);
   panel = &dim->gameObject();
+  panel->AddComponent<FocusScope>();  // keys stay inside while it shows
   return &Rounded(Panel(&dim->transform(), "Card", kCenter, {0.f, 0.f}, size, palette::Cream), 28.f)->transform();
 }
 
@@ -153,6 +155,7 @@ void BuildInAppPurchaseScene() {
   home->onClick.AddPersistent(showroom, "HomeButton");
   // Esc or a pad's back button goes home, as the home control does.
   root->gameObject().AddComponent<BackKey>()->control = home;
+  auto* keys = canvas->AddComponent<FocusScope>();
   GameObject::Create("BannerAd")->AddComponent<ShowBannerAd>()->bannerTopLeft = true;
 
   // The panel on the right.
@@ -186,6 +189,7 @@ void BuildInAppPurchaseScene() {
   play->onClick.AddPersistent(showroom, "PlayLevel");
   play->onClick.AddPersistent(links, "ToLevels");
   showroom->PlayButton = &play->gameObject();
+  keys->first = {play, buy};
   Button* coins = RoundButton(p, "WatchForCoins", "Video: +100 coins", kBottom, {0.f, 22.f}, {380.f, 70.f}, palette::Sky,
                               palette::Ink, 30);
   coins->onClick.AddPersistent(showroom, "WatchVideo", 1);
@@ -237,8 +241,9 @@ void BuildInAppPurchaseScene() {
   caption->questionPrice = Label(ask, "Cost", "", kCenter, {30.f, 20.f}, {220.f, 60.f}, 38, palette::Wood, TextAnchor::MiddleLeft, true);
   RoundButton(ask, "Yes", "Buy", kBottom, {-140.f, 30.f}, {230.f, 86.f}, palette::Go, palette::Cream, 40)
       ->onClick.AddPersistent(showroom, "Buy_item");
-  RoundButton(ask, "No", "No", kBottom, {140.f, 30.f}, {230.f, 86.f}, palette::Stop, palette::Cream, 40)
-      ->onClick.AddPersistent(showroom, "No_Buy");
+  Button* no = RoundButton(ask, "No", "No", kBottom, {140.f, 30.f}, {230.f, 86.f}, palette::Stop, palette::Cream, 40);
+  no->onClick.AddPersistent(showroom, "No_Buy");
+  confirm->GetComponent<FocusScope>()->back = no;
   confirm->SetActive(false);
   showroom->BuyCanvas = confirm;
 
@@ -249,8 +254,9 @@ void BuildInAppPurchaseScene() {
   Button* watch = RoundButton(low, "Watch", "Watch video", kBottom, {-150.f, 30.f}, {270.f, 86.f}, palette::Go, palette::Cream, 34);
   watch->onClick.AddPersistent(showroom, "WatchVideo", 1);
   watch->onClick.AddPersistent(links, "PlayVideo");
-  RoundButton(low, "Close", "Close", kBottom, {150.f, 30.f}, {230.f, 86.f}, palette::Stop, palette::Cream, 34)
-      ->onClick.AddPersistent(links, "Hide", Ref<GameObject>(poor));
+  Button* close = RoundButton(low, "Close", "Close", kBottom, {150.f, 30.f}, {230.f, 86.f}, palette::Stop, palette::Cream, 34);
+  close->onClick.AddPersistent(links, "Hide", Ref<GameObject>(poor));
+  poor->GetComponent<FocusScope>()->back = close;
   poor->SetActive(false);
   showroom->NotEnough = poor;
 
@@ -259,8 +265,9 @@ void BuildInAppPurchaseScene() {
   Label(t, "Title", "Thank you!", kTop, {0.f, -28.f}, {560.f, 70.f}, 46, palette::Go, TextAnchor::MiddleCenter, true);
   Label(t, "Text", fmt::format("You have watched {} videos in the showroom.", showroom->AdsToWatch), kCenter,
         {0.f, 10.f}, {560.f, 60.f}, 28, palette::Ink);
-  RoundButton(t, "Ok", "OK", kBottom, {0.f, 26.f}, {220.f, 80.f}, palette::Accent, palette::Ink, 36)
-      ->onClick.AddPersistent(links, "Hide", Ref<GameObject>(thanks));
+  Button* ok = RoundButton(t, "Ok", "OK", kBottom, {0.f, 26.f}, {220.f, 80.f}, palette::Accent, palette::Ink, 36);
+  ok->onClick.AddPersistent(links, "Hide", Ref<GameObject>(thanks));
+  thanks->GetComponent<FocusScope>()->back = ok;
   thanks->SetActive(false);
   showroom->UnlockConfirmation = thanks;
 }

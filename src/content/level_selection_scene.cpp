@@ -10,6 +10,7 @@
 #include "px/content/scenes.h"
 #include "px/game_object.h"
 #include "px/menus/back_key.h"
+#include "px/menus/focus.h"
 #include "px/menus/level_buttons.h"
 #include "px/prefs.h"
 #include "px/services/ad_placements.h"
@@ -204,6 +205,7 @@ void BuildLevelSelectionScene() {
   auto* backButton = With<Button>(back);
   backButton->onClick.AddPersistent(manager, "MainMenu");
   With<BackKey>(canvas)->control = backButton;
+  With<FocusScope>(canvas);  // from the first level; locked levels cannot take the focus
   GameObject* backLabel = GameObject::Create("Label", &back->transform());
   Label(backLabel, "Back", 34)->color = Color::White();
 

@@ -18,6 +18,7 @@
 #include "px/content/ui_build.h"
 #include "px/game_object.h"
 #include "px/kits/daily_reward.h"
+#include "px/menus/focus.h"
 #include "px/menus/main_menu.h"
 #include "px/services/ad_placements.h"
 #include "px/shop/daily_reward.h"
@@ -57,9 +58,11 @@ Image* Picture(Transform* parent, const char* name, const TexturePtr& sprite, co
 constexpr float kBannerHeight = 90.f;
 
 // A dialog on its own canvas: a dim cover that takes the presses, and a cream card, centred in
-// the screen or, when it is too tall for that, just below the banner.
+// the screen or, when it is too tall for that, just below the banner. Keys move about it alone
+// while it is open.
 Transform* Dialog(const char* name, int sortOrder, const Vector2& size, std::string_view title, GameObject** rootOut) {
   GameObject* root = CanvasRoot(name, sortOrder);
+  root->AddComponent<FocusScope>();
   FullScreen(&root->transform(), "Cover", palette::Dim);
   const float below = std::max(0.f, kBannerHeight + 10.f - (kReferenceHeight - size.y) * 0.5f);
   Image* card = Round(Panel(&root->transform(), "Card", kCenter, {0.f, -below}, size, palette::Cream), 28.f);
@@ -215,6 +218,9 @@ void BuildDailyReward(GameStart& menu) {
   calendar->claimButton = claim;
   Button* later = RoundButton(card, "Later", "Later", kTopRight, {-20.f, -20.f}, {150.f, 64.f}, kGrey, palette::Ink, 28);
   ShowOnPress(later, root, false, &menu);
+  auto* keys = root->GetComponent<FocusScope>();
+  keys->first = {claim};
+  keys->back = later;
 
   // The reward panel over the calendar once a claim is made.
   GameObject* reward = GameObject::Create("Reward", card);
@@ -227,6 +233,9 @@ void BuildDailyReward(GameStart& menu) {
   Button* ok = RoundButton(&reward->transform(), "Collect", "Collect", kBottom, {-190.f, 40.f}, {300.f, 96.f}, palette::Go,
                            palette::Cream, 40);
   ShowOnPress(ok, root, false, &menu);
+  auto* rewardKeys = reward->AddComponent<FocusScope>();
+  rewardKeys->first = {ok};
+  rewardKeys->back = ok;
   Button* doubleIt = RoundButton(&reward->transform(), "DoubleIt", "Double it (ad)", kBottom, {190.f, 40.f}, {340.f, 96.f},
                                  palette::Accent, palette::Ink, 36);
   // The doubling after a single claim goes through the doubler's own button once an ad shows.
@@ -255,6 +264,7 @@ void BuildConsent() {
   auto* consent = root->AddComponent<privacy>();
   consent->priv_Policy = root;
   Button* agree = RoundButton(card, "Agree", "Agree", kBottom, {0.f, 40.f}, {260.f, 96.f}, palette::Go, palette::Cream, 40);
+  root->GetComponent<FocusScope>()->first = {agree};
   agree->onClick.AddPersistent(consent, "Agree");
   ShowOnPress(agree, root, false, consent);
   RoundButton(card, "PrivacyPolicy", "Privacy policy", kBottom, {-270.f, 48.f}, {240.f, 80.f}, palette::Sky, palette::Ink, 28)
@@ -301,15 +311,17 @@ void BuildMainMenuScene() {
   Picture(&purse->transform(), "Coin", pictures::Draw(64, palette::Accent, pictures::Coin), kLeft, {14.f, 0.f}, {56.f, 56.f});
   menu->coins = Label(&purse->transform(), "Balance", "0", kLeft, {80.f, 0.f}, {170.f, 60.f}, 40, Color::White(),
                       TextAnchor::MiddleLeft, true);
+  auto* keys = canvas->AddComponent<FocusScope>();
   RoundButton(root, "CoinVideo", "+500 coins (ad)", kTopLeft, {30.f, -118.f}, {260.f, 52.f}, palette::Go, palette::Cream, 26)
       ->onClick.AddPersistent(menu, "WatchVideoCoins");
 
   // The main choice: the two modes.
   Image* shade = Round(Panel(root, "Modes", kCenter, {0.f, -20.f}, {1040.f, 350.f}, kShade), 28.f);
   shade->raycastTarget = false;
-  ModeCard(&shade->transform(), "SimpleMode", -250.f, "Simple mode", "Ride, load, drive and park",
-           pictures::Draw(160, palette::Wood, Horseshoe), palette::Cream)
-      ->onClick.AddPersistent(menu, "btnsimplemode");
+  Button* simple = ModeCard(&shade->transform(), "SimpleMode", -250.f, "Simple mode", "Ride, load, drive and park",
+                            pictures::Draw(160, palette::Wood, Horseshoe), palette::Cream);
+  simple->onClick.AddPersistent(menu, "btnsimplemode");
+  keys->first = {simple};
   ModeCard(&shade->transform(), "HelicopterMode", 250.f, "Helicopter mode", "Fly the animals home",
            pictures::Draw(160, palette::Ink, Rotor), palette::Cream)
       ->onClick.AddPersistent(menu, "btnhelicoptermode");
@@ -323,8 +335,8 @@ void BuildMainMenuScene() {
       ->onClick.AddPersistent(menu, "More");
   RoundButton(root, "Privacy", "Privacy", kBottom, {290.f, 40.f}, {210.f, 80.f}, palette::Cream, palette::Ink, 30)
       ->onClick.AddPersistent(menu, "PrivacyPolicyLink");
-  RoundButton(root, "Exit", "Exit", kBottom, {490.f, 40.f}, {170.f, 80.f}, palette::Stop, palette::Cream, 30)
-      ->onClick.AddPersistent(menu, "Exit");
+  keys->back = RoundButton(root, "Exit", "Exit", kBottom, {490.f, 40.f}, {170.f, 80.f}, palette::Stop, palette::Cream, 30);
+  keys->back->onClick.AddPersistent(menu, "Exit");
 
   // Settings: its own canvas, opened with the gear at the top right.
   GameObject* settings = nullptr;
@@ -332,10 +344,11 @@ void BuildMainMenuScene() {
   Button* gear = RoundButton(root, "Settings", "", kTopRight, {-30.f, -30.f}, {90.f, 80.f}, palette::Cream, palette::Ink, 30);
   Picture(&gear->transform(), "Gear", pictures::Draw(64, palette::Ink, pictures::Gear), kCenter, {0.f, 0.f}, {60.f, 60.f});
   ShowOnPress(gear, settings, true, menu);
-  Button* done = RoundButton(card, "Close", "Done", kBottom, {0.f, 24.f}, {240.f, 80.f}, palette::Go, palette::Cream, 34);
-  ShowOnPress(done, settings, false, menu);
   MenuParts parts{menu};
   BuildSettingsSections(card, {800.f, 400.f}, SettingsSections(), parts);
+  Button* done = RoundButton(card, "Close", "Done", kBottom, {0.f, 24.f}, {240.f, 80.f}, palette::Go, palette::Cream, 34);
+  ShowOnPress(done, settings, false, menu);
+  settings->GetComponent<FocusScope>()->back = done;
 
   // Rate, then exit.
   GameObject* rate = nullptr;
@@ -343,16 +356,20 @@ void BuildMainMenuScene() {
   Label(rateCard, "Text", "A rating helps other players find the game.", kCenter, {0.f, 20.f}, {680.f, 80.f}, 30, palette::Ink);
   RoundButton(rateCard, "RateNow", "Rate now", kBottom, {-150.f, 40.f}, {260.f, 90.f}, palette::Go, palette::Cream, 36)
       ->onClick.AddPersistent(menu, "RateNow");
-  RoundButton(rateCard, "Later", "Later", kBottom, {150.f, 40.f}, {260.f, 90.f}, kGrey, palette::Ink, 36)
-      ->onClick.AddPersistent(menu, "RateLater");
+  Button* rateLater = RoundButton(rateCard, "Later", "Later", kBottom, {150.f, 40.f}, {260.f, 90.f}, kGrey, palette::Ink, 36);
+  rateLater->onClick.AddPersistent(menu, "RateLater");
+  rate->GetComponent<FocusScope>()->back = rateLater;
   menu->RateWind = rate;
   GameObject* exitWind = nullptr;
   Transform* exitCard = Dialog("Exit Canvas", 51, {700.f, 360.f}, "Leave the game?", &exitWind);
   Label(exitCard, "Text", "Your progress is saved.", kCenter, {0.f, 10.f}, {600.f, 60.f}, 30, palette::Ink);
   RoundButton(exitCard, "Yes", "Leave", kBottom, {-140.f, 40.f}, {240.f, 90.f}, palette::Stop, palette::Cream, 36)
       ->onClick.AddPersistent(menu, "ExitNow");
-  RoundButton(exitCard, "No", "Stay", kBottom, {140.f, 40.f}, {240.f, 90.f}, palette::Go, palette::Cream, 36)
-      ->onClick.AddPersistent(menu, "ExitLater");
+  Button* stay = RoundButton(exitCard, "No", "Stay", kBottom, {140.f, 40.f}, {240.f, 90.f}, palette::Go, palette::Cream, 36);
+  stay->onClick.AddPersistent(menu, "ExitLater");
+  auto* exitKeys = exitWind->GetComponent<FocusScope>();
+  exitKeys->first = {stay};  // staying is the safe choice
+  exitKeys->back = stay;
   menu->ExitWind = exitWind;
 
   BuildDailyReward(*menu);

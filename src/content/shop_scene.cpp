@@ -5,6 +5,7 @@
 // before helicopter levels.
 #include "garage.h"
 #include "px/menus/back_key.h"
+#include "px/menus/focus.h"
 #include "px/audio.h"
 #include "px/content/scenes.h"
 #include "px/content/sounds.h"
@@ -41,6 +42,7 @@ Transform* Dialog(Transform* root, const char* name, const Vector2& size, GameOb
   using namespace ui;
   Image* dim = FullScreen(root, name, palette::Dim);
   panel = &dim->gameObject();
+  panel->AddComponent<FocusScope>();  // keys stay inside while it shows
   Image* card = Rounded(Panel(&dim->transform(), "Card", kCenter, {0.f, 0.f}, size, palette::Cream), 28.f);
   return &card->transform();
 }
@@ -90,6 +92,7 @@ void BuildShopScene() {
   home->onClick.AddPersistent(controller, "HomeButton");
   // Esc or a pad's back button goes home, as the home control does.
   root->gameObject().AddComponent<BackKey>()->control = home;
+  auto* keys = canvas->AddComponent<FocusScope>();
   Image* purse = Rounded(Panel(root, "Coins", kTopRight, {-30.f, -26.f}, {270.f, 76.f}, {0.f, 0.f, 0.f, 0.45f}), 24.f);
   Icon(&purse->transform(), "Coin", CoinSprite(), kLeft, {12.f, 0.f}, 54.f);
   controller->txtTotalCash = Label(&purse->transform(), "Balance", "0", kRight, {-18.f, 0.f}, {190.f, 70.f}, 40,
@@ -138,6 +141,7 @@ void BuildShopScene() {
                                     palette::Cream, 46);
   controller->btnPlay->onClick.AddPersistent(controller, "PlayLevel");
   controller->btnPlay->gameObject().SetActive(false);
+  keys->first = {controller->btnPlay, controller->btnBuy};
 
   // Confirmation.
   GameObject* buyPanel = nullptr;
@@ -149,8 +153,9 @@ void BuildShopScene() {
                                  TextAnchor::MiddleLeft, true);
   RoundButton(ask, "Yes", "Buy", kBottom, {-140.f, 30.f}, {230.f, 90.f}, palette::Go, palette::Cream, 40)
       ->onClick.AddPersistent(controller, "Buy_Yes");
-  RoundButton(ask, "No", "No", kBottom, {140.f, 30.f}, {230.f, 90.f}, palette::Stop, palette::Cream, 40)
-      ->onClick.AddPersistent(controller, "Buy_No");
+  Button* no = RoundButton(ask, "No", "No", kBottom, {140.f, 30.f}, {230.f, 90.f}, palette::Stop, palette::Cream, 40);
+  no->onClick.AddPersistent(controller, "Buy_No");
+  buyPanel->GetComponent<FocusScope>()->back = no;
   buyPanel->SetActive(false);
   controller->pnlBuy = buyPanel;
 
@@ -161,8 +166,9 @@ void BuildShopScene() {
   Label(poor, "Offer", "Watch a video and get 1000 coins!", kCenter, {0.f, 16.f}, {600.f, 60.f}, 32, palette::Ink);
   RoundButton(poor, "Watch", "Watch video", kBottom, {-150.f, 30.f}, {270.f, 90.f}, palette::Go, palette::Cream, 36)
       ->onClick.AddPersistent(controller, "WatchVideo_Yes");
-  RoundButton(poor, "Cancel", "Cancel", kBottom, {150.f, 30.f}, {230.f, 90.f}, palette::Stop, palette::Cream, 36)
-      ->onClick.AddPersistent(controller, "WatchVideo_Cancel");
+  Button* cancel = RoundButton(poor, "Cancel", "Cancel", kBottom, {150.f, 30.f}, {230.f, 90.f}, palette::Stop, palette::Cream, 36);
+  cancel->onClick.AddPersistent(controller, "WatchVideo_Cancel");
+  poorPanel->GetComponent<FocusScope>()->back = cancel;
   RoundButton(poor, "Close", "X", kTopRight, {-14.f, -14.f}, {60.f, 60.f}, palette::Ink, palette::Cream, 32)
       ->onClick.AddPersistent(controller, "oknotcoins");
   poorPanel->SetActive(false);

@@ -2,6 +2,7 @@
 #include "px/content/scenes.h"
 #include "px/content/ui_build.h"
 #include "px/game_object.h"
+#include "px/menus/focus.h"
 #include "px/menus/loading.h"
 #include "px/services/ad_placements.h"
 
@@ -29,6 +30,7 @@ void BuildStartScene() {
   Button* privacy = MakeButton(root, "Privacy Policy", "Privacy policy", kBottomRight, {-30.f, 30.f}, {260.f, 70.f},
                                palette::Cream, palette::Ink, 26);
   privacy->onClick.AddPersistent(screen, "PrivacyPolicyLink");
+  canvas->AddComponent<FocusScope>();  // Enter opens the policy while the game loads
 
   // The mediation starts loading here; the app-open placement stays for the whole run.
   GameObject* ads = GameObject::Create("Ads");

@@ -53,7 +53,7 @@ void GamePlay::UpdateHighlight() {
 
 void GamePlay::DoorButtonClick() {
   btn->SetActive(false);
-  px::Log::Error("Door Btn Click");
+  px::Log::Info("Door Btn Click");
   TruckDoor* truck = TruckDoor::Current();
   if (!truck) throw px::SceneError("DoorButtonClick: the level has no transport truck");
   truck->DoorOpenEvent().Invoke();

@@ -5,6 +5,7 @@
 
 #include "px/game_object.h"
 #include "px/input.h"
+#include "px/menus/focus.h"
 
 using px::Action;
 using px::BindOutcome;
@@ -26,6 +27,7 @@ void ControlsPanel::Bind(px::BindTable& t) {
 }
 
 void ControlsPanel::OnEnable() {
+  keys_ = GetComponentInParent<FocusScope>();
   shownPadType_ = Controls::CurrentPadType();
   Show();
 }
@@ -33,14 +35,21 @@ void ControlsPanel::OnEnable() {
 void ControlsPanel::OnDisable() {
   if (waiting_ >= 0) Controls::CancelCapture();
   waiting_ = -1;
-  focus_ = -1;
+}
+
+int ControlsPanel::Focus() const {
+  const px::Selectable* at = keys_ ? keys_->Focused() : nullptr;
+  if (!at) return -1;
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    if (slots[i].button.Get() == at) return int(i);
+  return at == restoreButton.Get() ? int(slots.size()) : -1;
 }
 
 void ControlsPanel::Choose(int index) {
   if (index < 0 || index >= int(slots.size())) return;
   const bool again = waiting_ == index;
   StopWaiting();
-  focus_ = index;
+  if (keys_) keys_->Focus(slots[std::size_t(index)].button.Get());
   if (!again) {  // choosing the waiting slot again gives up on it
     waiting_ = index;
     Controls::BeginCapture();
@@ -75,7 +84,7 @@ void ControlsPanel::Update() {
     shownPadType_ = Controls::CurrentPadType();
     Show();
   }
-  Navigate();
+  if (Focus() != shownFocus_) Show();
 }
 
 void ControlsPanel::Take(const px::CapturedInput& press) {
@@ -125,33 +134,10 @@ void ControlsPanel::Take(const px::CapturedInput& press) {
   Show();
 }
 
-void ControlsPanel::Navigate() {
-  const int count = int(slots.size());
-  if (count == 0) return;
-  const int restore = count;
-  int next = focus_;
-  if (Input::GetButtonDown("UiDown")) {
-    next = focus_ < 0 || focus_ == restore ? 0 : std::min(focus_ + kColumns, count - 1);
-  } else if (Input::GetButtonDown("UiUp")) {
-    next = focus_ < 0 ? 0 : focus_ == restore ? restore : focus_ < kColumns ? restore : focus_ - kColumns;
-  } else if (Input::GetButtonDown("UiRight")) {
-    next = focus_ < 0 ? 0 : focus_ == restore ? restore : (focus_ % kColumns == kColumns - 1 ? focus_ : focus_ + 1);
-  } else if (Input::GetButtonDown("UiLeft")) {
-    next = focus_ < 0 ? 0 : focus_ == restore ? restore : (focus_ % kColumns == 0 ? focus_ : focus_ - 1);
-  } else if (Input::GetButtonDown("UiSubmit") && focus_ >= 0) {
-    if (focus_ == restore) RestoreDefaults();
-    else Choose(focus_);
-    return;
-  }
-  if (next != focus_) {
-    focus_ = next;
-    Show();
-    KeepFocusInSight();
-  }
-}
-
 void ControlsPanel::Show() {
   const px::ControlBindings& b = Controls::Current();
+  const int focus = Focus();
+  shownFocus_ = focus;
   for (std::size_t i = 0; i < slots.size(); ++i) {
     const Slot& s = slots[i];
     if (s.caption) {
@@ -160,45 +146,11 @@ void ControlsPanel::Show() {
     }
     if (s.button) {
       if (auto* face = s.button->GetComponent<px::Image>())
-        face->color = int(i) == waiting_ ? waitingFace : int(i) == focus_ ? focusFace : normalFace;
+        face->color = int(i) == waiting_ ? waitingFace : int(i) == focus ? focusFace : normalFace;
     }
   }
   if (restoreButton) {
     if (auto* face = restoreButton->GetComponent<px::Image>())
-      face->color = focus_ == int(slots.size()) ? focusFace : normalFace;
+      face->color = focus == int(slots.size()) ? focusFace : normalFace;
   }
-  if (focusFrame) {
-    px::Button* target = focus_ < 0 ? nullptr : focus_ == int(slots.size()) ? restoreButton.Get() : slots[std::size_t(focus_)].button.Get();
-    auto* rect = target ? target->GetComponent<px::RectTransform>() : nullptr;
-    focusFrame->gameObject().SetActive(rect != nullptr);
-    if (rect) {
-      constexpr float kRing = 5.f;  // reference pixels round the control
-      focusFrame->anchorMin = rect->anchorMin;
-      focusFrame->anchorMax = rect->anchorMax;
-      focusFrame->pivot = rect->pivot;
-      focusFrame->anchoredPosition = rect->anchoredPosition + (rect->pivot - px::Vector2(0.5f)) * (2.f * kRing);
-      focusFrame->sizeDelta = rect->sizeDelta + px::Vector2(2.f * kRing);
-    }
-  }
-}
-
-// Scrolls just enough that the focused row shows inside the scroll view.
-void ControlsPanel::KeepFocusInSight() {
-  if (!scroll || !scroll->content) return;
-  px::Button* target = focus_ == int(slots.size()) ? restoreButton.Get() : slots[std::size_t(focus_)].button.Get();
-  if (!target) return;
-  auto* rect = target->GetComponent<px::RectTransform>();
-  auto* view = scroll->viewport ? scroll->viewport.Get() : scroll->GetComponent<px::RectTransform>();
-  if (!rect || !view) return;
-  const float contentHeight = scroll->content->ScreenMax().y - scroll->content->ScreenMin().y;
-  const float viewHeight = view->ScreenMax().y - view->ScreenMin().y;
-  const float travel = contentHeight - viewHeight;
-  if (travel <= 0.f) return;
-  const float margin = 0.25f * (rect->ScreenMax().y - rect->ScreenMin().y);
-  float shift = 0.f;  // window pixels the content must move up (+) or down (-)
-  if (rect->ScreenMin().y - margin < view->ScreenMin().y) shift = view->ScreenMin().y - (rect->ScreenMin().y - margin);
-  else if (rect->ScreenMax().y + margin > view->ScreenMax().y) shift = view->ScreenMax().y - (rect->ScreenMax().y + margin);
-  if (shift == 0.f) return;
-  // Position 1 shows the top of the content; moving the content up shows what lies lower.
-  scroll->SetVerticalNormalizedPosition(std::clamp(scroll->VerticalNormalizedPosition() - shift / travel, 0.f, 1.f));
 }

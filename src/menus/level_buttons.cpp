@@ -5,6 +5,7 @@
 
 #include "px/ads.h"
 #include "px/log.h"
+#include "px/menus/focus.h"
 #include "px/prefs.h"
 #include "px/scene.h"
 #include "px/state/global_value.h"
@@ -83,6 +84,7 @@ void Levels::SetUp(bool withIcon) {
   // The current level shows its mark and never its stars.
   if (m.currentLevel == n) {
     CurrentLevel->SetActive(true);
+    if (auto* keys = GetComponentInParent<FocusScope>()) keys->first = {btn};  // where the player goes on
   } else if (s >= 1) {
     for (int i = 0; i < s && static_cast<std::size_t>(i) < Stars.size(); ++i) Stars[static_cast<std::size_t>(i)]->SetActive(true);
   }

@@ -4,7 +4,6 @@
 
 #include "px/ads.h"
 #include "px/application.h"
-#include "px/input.h"
 #include "px/log.h"
 #include "px/prefs.h"
 #include "px/scene.h"
@@ -68,7 +67,6 @@ void GameStart::Start() {
 void GameStart::Update() {
   m_TotalCash = Coins::Balance();
   ShowCoins();
-  if (px::Input::GetKey(px::Key::Escape)) Exit();
   const float music = BGSlider->Value();
   BGSound->volume = music;
   PlayerPrefs::SetFloat(keys::Music, music);

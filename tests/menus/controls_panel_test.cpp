@@ -10,6 +10,7 @@
 #include "px/engine/ui_draw.h"
 #include "px/input.h"
 #include "px/menus/controls_panel.h"
+#include "px/menus/focus.h"
 #include "px/prefs.h"
 #include "px/scene.h"
 #include "px/test/test_world.h"
@@ -112,8 +113,13 @@ TEST(ControlsPanel, ChoosingASlotWaitsForTheNextPressAndBindsIt) {
 TEST(ControlsPanel, KeysAndPadMoveTheFocusAndTheRowsComeIntoSight) {
   Settings s;
   ASSERT_NE(s.panel, nullptr);
-  // Down from nowhere lands on the first slot; four more rows down is Jump's key.
-  for (int i = 0; i < 5; ++i) s.Tap("UiDown");
+  // The settings' keys move over the slots as over any control: from the first slot, four rows
+  // down is Jump's key.
+  s.world->Step();
+  FocusScope* keys = FocusScope::Top();
+  ASSERT_NE(keys, nullptr);
+  keys->Focus(s.panel->slots[0].button.Get());
+  for (int i = 0; i < 4; ++i) s.Tap("UiDown");
   EXPECT_EQ(s.panel->Focus(), Settings::Index(Action::Jump, 0));
   s.Tap("UiRight", px::InputSource::Gamepad);
   s.Tap("UiRight", px::InputSource::Gamepad);
@@ -138,8 +144,8 @@ TEST(ControlsPanel, KeysAndPadMoveTheFocusAndTheRowsComeIntoSight) {
   EXPECT_EQ(s.Caption(Action::Jump, 2), "Triangle");
   EXPECT_EQ(s.Caption(Action::Sprint, 2), "R1");
 
-  // Up past the first row reaches "Restore defaults", which the pad presses too.
-  for (int i = 0; i < 6; ++i) s.Tap("UiUp");
+  // Up from the first row reaches "Restore defaults", scrolled into sight.
+  for (int i = 0; i < 5; ++i) s.Tap("UiUp");
   EXPECT_EQ(s.panel->Focus(), int(s.panel->slots.size()));
   ASSERT_TRUE(px::ui::Click(*s.panel->restoreButton));
   EXPECT_EQ(Controls::Current(), px::ControlBindings::Defaults());

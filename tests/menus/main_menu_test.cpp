@@ -224,6 +224,15 @@ TEST(MainMenu, BackKeyLeadsThroughRateToExit) {
   Menu m;
   m.Start();
   GameStart& g = m.Game();
+  m.Press("Agree");
+  m.world->Step();
+  // The first start's daily reward is the innermost panel: Esc closes it first.
+  px::Input::SetKey(px::Key::Escape, px::InputSource::Keyboard, true);
+  m.world->Step();
+  px::Input::SetKey(px::Key::Escape, px::InputSource::Keyboard, false);
+  m.world->Step();
+  EXPECT_FALSE(g.DailyRewardCanvas->ActiveSelf());
+  EXPECT_FALSE(g.RateWind->ActiveSelf());
   px::Input::SetKey(px::Key::Escape, px::InputSource::Keyboard, true);
   m.world->Step(3);  // held: the rate dialog stays, the flag stays down
   px::Input::SetKey(px::Key::Escape, px::InputSource::Keyboard, false);

@@ -7,6 +7,7 @@
 
 #include "level_play_parts.h"
 #include "px/menus/back_key.h"
+#include "px/menus/focus.h"
 #include "px/component.h"
 #include "px/content/ui_build.h"
 #include "px/prefs.h"
@@ -141,7 +142,8 @@ void CompleteScreen(GamePlay& gp) {
 
   Wire(Big(panel, "MenuButton", "Menu", {-250.f, -210.f}, kGrey), gp, "LoadScene", std::string("MainMenu"));
   Wire(Big(panel, "RetryButton", "Retry", {0.f, -210.f}, palette::Sky), gp, "Restart");
-  Wire(Big(panel, "NextButton", "Next", {250.f, -210.f}, palette::Go), gp, "NextLevel");
+  Button* next = Wire(Big(panel, "NextButton", "Next", {250.f, -210.f}, palette::Go), gp, "NextLevel");
+  gp.levelUpCanvas->gameObject().AddComponent<FocusScope>()->first = {next};
 }
 
 void FailedScreen(GamePlay& gp) {
@@ -150,7 +152,8 @@ void FailedScreen(GamePlay& gp) {
   gp.levelFailScore->fontSize = 64;
   Wire(Big(panel, "MenuButton", "Menu", {-150.f, -150.f}, kGrey, {260.f, 100.f}), gp, "LoadScene",
        std::string("MainMenu"));
-  Wire(Big(panel, "RetryButton", "Retry", {150.f, -150.f}, palette::Go, {260.f, 100.f}), gp, "Restart");
+  Button* retry = Wire(Big(panel, "RetryButton", "Retry", {150.f, -150.f}, palette::Go, {260.f, 100.f}), gp, "Restart");
+  gp.levelFailCanvas->gameObject().AddComponent<FocusScope>()->first = {retry};
 }
 
 void PauseScreen(GamePlay& gp) {
@@ -167,6 +170,8 @@ void PauseScreen(GamePlay& gp) {
   Wire(Big(panel, "MenuButton", "Menu", {-230.f, -200.f}, kGrey), gp, "LoadScene", std::string("MainMenu"));
   Wire(Big(panel, "RestartButton", "Restart", {20.f, -200.f}, palette::Sky), gp, "Restart");
   Button* resume = Wire(Big(panel, "ResumeButton", "Resume", {270.f, -200.f}, palette::Go), gp, "Resume");
+  // Esc resumes through the level's back key below, so the scope has no back control of its own.
+  gp.pauseCanvas->gameObject().AddComponent<FocusScope>()->first = {resume};
 
   // The pause control shows its own screen.
   if (Button* pause = gp.btnPause.Get()) {
@@ -199,8 +204,11 @@ void PauseScreen(GamePlay& gp) {
 void RatePanel(GamePlay& gp) {
   Transform* panel = Resize(*gp.RatePanel, {720.f, 420.f});
   Label(panel, "Ask", "Tell other drivers what you think of the game.", kCenter, {0.f, 40.f}, {640.f, 110.f}, 32);
-  Wire(Big(panel, "LaterButton", "Later", {-150.f, -120.f}, kGrey, {260.f, 100.f}), gp, "RateLatter");
+  Button* later = Wire(Big(panel, "LaterButton", "Later", {-150.f, -120.f}, kGrey, {260.f, 100.f}), gp, "RateLatter");
   Button* now = Big(panel, "RateNowButton", "Rate now", {150.f, -120.f}, palette::Go, {260.f, 100.f});
+  auto* keys = gp.RatePanel->gameObject().AddComponent<FocusScope>();
+  keys->first = {now};
+  keys->back = later;
   Wire(now, gp, "Rate");
   Wire(now, gp, "RateNow");
   gp.RatePanel->sortOrder = gp.levelUpCanvas->sortOrder + 1;  // over the complete screen

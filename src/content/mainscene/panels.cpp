@@ -6,6 +6,7 @@
 #include "px/input.h"
 #include "px/kits/map.h"
 #include "px/menus/back_key.h"
+#include "px/menus/focus.h"
 #include "px/kits/touch.h"
 #include "px/kits/vehicle.h"
 #include "px/kits/waypoint.h"
@@ -123,6 +124,7 @@ void BuildHintWindow(GamePlay& gp) {
                              palette::Cream, 38);
   start->onClick.AddPersistent(&gp, "StartGame");
   // The start control closes its own window as play begins.
+  root->AddComponent<FocusScope>();
   Ref<GameObject> window = root;
   start->onClick.AddListener([window] {
     if (window) window->SetActive(false);

@@ -1,6 +1,7 @@
 // Keys that press a screen's controls. The back key (pause or back: Esc, or a game controller's
 // back button, as the player bound them) does what the screen's back or home control does; an
-// action key (the door) presses its on-screen button. Either only when the control can be pressed.
+// action key (the door) presses its on-screen button. Either only when the control can be pressed;
+// the back key only while no dialog is open over its control (px/menus/focus.h).
 #pragma once
 
 #include <string>

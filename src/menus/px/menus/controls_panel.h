@@ -1,8 +1,8 @@
 // The settings' controls panel: every action with its two keys and two pad buttons. Choosing a
 // slot (click, or Enter / the pad's South button on the focused one) waits for the next key or
 // pad press and binds it by the rules of px/controls.h; Esc or the pad's Start cancels, Backspace
-// clears the slot. "Restore defaults" puts every binding back. The arrows, the D-pad and the left
-// stick move the focus, and the scroll view follows it.
+// clears the slot. "Restore defaults" puts every binding back. The settings' FocusScope moves the
+// focus over the slots like any other controls; the focused slot shows in `focusFace` too.
 #pragma once
 
 #include <vector>
@@ -10,6 +10,7 @@
 #include "px/binding.h"
 #include "px/component.h"
 #include "px/controls.h"
+#include "px/menus/focus.h"
 #include "px/ui.h"
 
 class ControlsPanel : public px::Component {
@@ -26,8 +27,6 @@ class ControlsPanel : public px::Component {
   std::vector<Slot> slots;  // row by row, in the order of px::Action
   px::Ref<px::Button> restoreButton;
   px::Ref<px::Text> status;          // what the panel waits for, or what the last change did
-  px::Ref<px::ScrollRect> scroll;    // optional: kept on the focused row
-  px::Ref<px::RectTransform> focusFrame;  // a ring drawn round the focused control, so focus shows by shape too
   px::Color normalFace{1.f, 1.f, 1.f, 1.f};
   px::Color focusFace{0.36f, 0.65f, 0.93f, 1.f};
   px::Color waitingFace{0.98f, 0.66f, 0.12f, 1.f};
@@ -36,7 +35,7 @@ class ControlsPanel : public px::Component {
   void Choose(int index);  // a slot's index in `slots`
   void RestoreDefaults();
 
-  int Focus() const { return focus_; }      // -1: none; slots.size(): the restore button
+  int Focus() const;                        // -1: none; slots.size(): the restore button
   int Waiting() const { return waiting_; }  // the slot waiting for a press, or -1
 
   void OnEnable() override;
@@ -45,11 +44,10 @@ class ControlsPanel : public px::Component {
 
  private:
   void Show();
-  void Navigate();
   void Take(const px::CapturedInput& press);
   void StopWaiting();
-  void KeepFocusInSight();
-  int focus_ = -1;
+  int shownFocus_ = -1;
+  px::Ref<FocusScope> keys_;  // the settings' scope, which moves the focus
   int waiting_ = -1;
   px::PadType shownPadType_ = px::PadType::Generic;
 };

@@ -1,0 +1,292 @@
+#include "px/menus/focus.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "px/game_object.h"
+#include "px/input.h"
+#include "px/texture.h"
+#include "px/time.h"
+
+using px::Vector2;
+
+namespace {
+
+// The open scopes, in the order they opened. A scope leaves the list when it closes.
+std::vector<px::Ref<FocusScope>>& Scopes() {
+  static std::vector<px::Ref<FocusScope>> scopes;
+  return scopes;
+}
+long openings = 0;
+long pressTakenFrame = -1;
+
+// The canvas a scope draws on: the outermost one, whose sort order places it among the others.
+const px::Canvas* RootCanvas(const px::Transform& at) {
+  const px::Canvas* root = nullptr;
+  for (const px::Transform* t = &at; t; t = t->Parent())
+    if (const auto* c = t->gameObject().GetComponent<px::Canvas>()) root = c;
+  return root;
+}
+
+bool IsUnder(const px::Transform& child, const px::Transform& ancestor) {
+  for (const px::Transform* t = &child; t; t = t->Parent())
+    if (t == &ancestor) return true;
+  return false;
+}
+
+// A ring with a dark outer edge and a light inner one, so it shows on any face: a nine-slice
+// sprite whose corners keep their round shape at any size.
+px::TexturePtr RingSprite() {
+  constexpr int kRadius = 24;
+  constexpr int kSize = 2 * kRadius + 2;
+  static const px::TexturePtr sprite = [] {
+    auto t = px::Texture::Create(kSize, kSize, 0x00ffffffu);
+    t->name = "ui focus ring";
+    t->repeat = false;
+    const float lo = float(kRadius), hi = float(kSize - kRadius);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+        const float dx = px < lo ? lo - px : (px > hi ? px - hi : 0.f);
+        const float dy = py < lo ? lo - py : (py > hi ? py - hi : 0.f);
+        const float inward = float(kRadius) - std::sqrt(dx * dx + dy * dy);  // pixels inside the edge
+        const float outer = std::clamp(inward + 0.5f, 0.f, 1.f);
+        const float inner = std::clamp(11.5f - inward, 0.f, 1.f);  // a band 11 pixels wide
+        const float alpha = std::min(outer, inner);
+        const bool dark = inward < 4.f;
+        const float shade = dark ? 0.08f : 1.f;
+        t->SetPixel(x, y, dark ? px::PackRGBA(shade, shade, shade + 0.04f, alpha) : px::PackRGBA(1.f, 0.86f, 0.2f, alpha));
+      }
+    return t;
+  }();
+  return sprite;
+}
+
+Vector2 Centre(const px::RectTransform& r) { return (r.ScreenMin() + r.ScreenMax()) * 0.5f; }
+
+}  // namespace
+
+FocusScope* FocusScope::Top() {
+  FocusScope* best = nullptr;
+  int bestOrder = 0;
+  for (const px::Ref<FocusScope>& ref : Scopes()) {
+    FocusScope* s = ref.Get();
+    if (!s || !s->Open()) continue;
+    const px::Canvas* canvas = RootCanvas(s->transform());
+    const int order = canvas ? canvas->sortOrder : 0;
+    if (!best || order > bestOrder ||
+        (order == bestOrder &&
+         (IsUnder(s->transform(), best->transform()) ||
+          (!IsUnder(best->transform(), s->transform()) && s->openedAt_ > best->openedAt_)))) {
+      best = s;
+      bestOrder = order;
+    }
+  }
+  return best;
+}
+
+bool FocusScope::Reaches(const px::Component& control) {
+  const FocusScope* top = Top();
+  return !top || top->Holds(control);
+}
+
+bool FocusScope::TakePress() {
+  const long frame = px::Time::FrameCount();
+  if (pressTakenFrame == frame) return false;
+  pressTakenFrame = frame;
+  return true;
+}
+
+bool FocusScope::Open() const {
+  if (!IsActiveAndEnabled()) return false;
+  for (const px::Transform* t = &transform(); t; t = t->Parent())
+    if (const auto* c = t->gameObject().GetComponent<px::Canvas>(); c && !c->Enabled()) return false;
+  return true;
+}
+
+// Under this scope and not under a scope inside it.
+bool FocusScope::Holds(const px::Component& c) const {
+  for (const px::Transform* t = &c.transform(); t; t = t->Parent()) {
+    if (t == &transform()) return true;
+    if (const auto* inner = t->gameObject().GetComponent<FocusScope>(); inner && inner != this) return false;
+  }
+  return false;
+}
+
+void FocusScope::Collect(px::Transform& at, std::vector<px::Selectable*>& out) const {
+  px::GameObject& go = at.gameObject();
+  if (!go.ActiveInHierarchy()) return;
+  if (&at != &transform() && go.GetComponent<FocusScope>()) return;
+  for (px::Selectable* s : go.GetComponents<px::Selectable>())
+    if (s->IsInteractable() && s->GetComponent<px::RectTransform>() && (s->targetGraphic || s->GetComponent<px::Graphic>()))
+      out.push_back(s);  // one with nothing drawn is pressed by code only
+  for (int i = 0; i < at.ChildCount(); ++i) Collect(*at.GetChild(i), out);
+}
+
+std::vector<px::Selectable*> FocusScope::Focusable() const {
+  std::vector<px::Selectable*> out;
+  Collect(transform(), out);
+  return out;
+}
+
+void FocusScope::Focus(px::Selectable* control, bool scroll) {
+  focused_ = control;
+  if (control) {
+    hadFocus_ = true;
+    if (const auto* rect = control->GetComponent<px::RectTransform>()) lastCentre_ = px::ui::ScreenPoint(*rect);
+    if (scroll) KeepInSight();
+  }
+  ShowRing();
+}
+
+void FocusScope::OnEnable() {
+  Scopes().emplace_back(this);
+  openedAt_ = ++openings;
+  focused_ = nullptr;  // an opening dialog starts at its first control
+  hadFocus_ = false;
+}
+
+void FocusScope::OnDisable() {
+  auto& scopes = Scopes();
+  scopes.erase(std::remove_if(scopes.begin(), scopes.end(),
+                              [this](const px::Ref<FocusScope>& s) { return !s || s.Get() == this; }),
+               scopes.end());
+  if (ring_) ring_->SetActive(false);
+}
+
+void FocusScope::OnDestroy() { OnDisable(); }
+
+void FocusScope::Update() {
+  if (Top() != this) {
+    if (ring_ && ring_->ActiveInHierarchy()) ring_->SetActive(false);  // a dialog over this one has the ring
+    return;
+  }
+  const std::vector<px::Selectable*> controls = Focusable();
+  px::Selectable* now = focused_.Get();
+  if (!now || std::find(controls.begin(), controls.end(), now) == controls.end()) {
+    // Gone (hidden or no longer pressable): the first control on opening, else the nearest one.
+    px::Selectable* pick = nullptr;
+    if (!hadFocus_) {
+      for (const px::Ref<px::Selectable>& f : first)
+        if (!pick && f && std::find(controls.begin(), controls.end(), f.Get()) != controls.end()) pick = f.Get();
+      if (!pick && !controls.empty()) pick = controls.front();
+    } else if (!controls.empty()) {
+      if (auto* rect = controls.front()->GetComponent<px::RectTransform>()) px::ui::ScreenPoint(*rect);  // a fresh layout
+      float best = 0.f;
+      for (px::Selectable* c : controls) {
+        const Vector2 off = Centre(*c->GetComponent<px::RectTransform>()) - lastCentre_;
+        const float d = off.x * off.x + off.y * off.y;
+        if (!pick || d < best) pick = c, best = d;
+      }
+    }
+    Focus(pick, hadFocus_);  // an opening screen shows what it scrolled to itself
+    now = pick;
+  } else if (!ring_ || !ring_->ActiveInHierarchy()) {
+    ShowRing();
+  }
+
+  using px::Input;
+  const bool backPressed = Input::GetKeyDown(px::Key::Escape) || Input::GetButtonDown("UiCancel");
+  if (backPressed && back && back->IsInteractable() && TakePress()) {
+    back->onClick.Invoke();
+    return;
+  }
+  if (!now) return;
+  Vector2 direction{0.f, 0.f};
+  if (Input::GetButtonDown("UiUp")) direction = {0.f, 1.f};
+  else if (Input::GetButtonDown("UiDown")) direction = {0.f, -1.f};
+  else if (Input::GetButtonDown("UiLeft")) direction = {-1.f, 0.f};
+  else if (Input::GetButtonDown("UiRight")) direction = {1.f, 0.f};
+  if (direction.x != 0.f || direction.y != 0.f) {
+    if (!TakePress()) return;
+    if (auto* slider = dynamic_cast<px::Slider*>(now); slider && direction.x != 0.f) {
+      const float step = slider->wholeNumbers ? 1.f : (slider->maxValue - slider->minValue) / 10.f;
+      slider->SetValue(slider->Value() + direction.x * step);
+      return;
+    }
+    Move(direction);
+    return;
+  }
+  if (Input::GetButtonDown("UiSubmit") && TakePress()) {
+    if (auto* button = dynamic_cast<px::Button*>(now); button && button->IsInteractable()) button->onClick.Invoke();
+  }
+}
+
+// To the nearest control whose middle lies that way, nearness across the way counting double, so
+// a row's neighbour wins over a control far off to the side. Controls within 45 degrees of the
+// way come first: right from a card goes to the button up on the right, not to one far below it.
+void FocusScope::Move(const Vector2& direction) {
+  px::Selectable* now = focused_.Get();
+  const auto* from = now ? now->GetComponent<px::RectTransform>() : nullptr;
+  if (!from) return;
+  const Vector2 origin = px::ui::ScreenPoint(*from);  // lays the screen out afresh for the rest
+  px::Selectable* pick = nullptr;
+  bool pickInCone = false;
+  float best = 0.f;
+  for (px::Selectable* c : Focusable()) {
+    if (c == now) continue;
+    const Vector2 d = Centre(*c->GetComponent<px::RectTransform>()) - origin;
+    const float along = d.x * direction.x + d.y * direction.y;
+    if (along < 1.f) continue;
+    const float across = std::fabs(d.x * direction.y - d.y * direction.x);
+    const bool inCone = across <= along;
+    const float score = along + 2.f * across;
+    if (!pick || (inCone && !pickInCone) || (inCone == pickInCone && score < best)) pick = c, best = score, pickInCone = inCone;
+  }
+  if (pick) Focus(pick);
+}
+
+void FocusScope::ShowRing() {
+  px::Selectable* target = focused_.Get();
+  if (!target) {
+    if (ring_) ring_->SetActive(false);
+    return;
+  }
+  if (!ring_) {
+    px::GameObject* ring = px::GameObject::Create("FocusRing", &target->transform());
+    auto* rect = ring->AddComponent<px::RectTransform>();
+    constexpr float kOut = 7.f;  // reference pixels outside the control's edge
+    rect->Stretch(-kOut, -kOut, -kOut, -kOut);
+    auto* image = ring->AddComponent<px::Image>();
+    image->sprite = RingSprite();
+    image->sliceBorder = 25.f;
+    image->sliceScale = 0.8f;
+    image->raycastTarget = false;
+    ring_ = ring;
+  } else if (ring_->transform().Parent() != &target->transform()) {
+    ring_->transform().SetParent(&target->transform(), false);
+  }
+  ring_->SetActive(true);
+}
+
+// Scrolls the nearest scroll view round the focused control just enough to show it whole.
+void FocusScope::KeepInSight() {
+  px::Selectable* target = focused_.Get();
+  if (!target) return;
+  auto* scroll = target->GetComponentInParent<px::ScrollRect>();
+  auto* rect = target->GetComponent<px::RectTransform>();
+  if (!scroll || !scroll->content || !rect) return;
+  auto* view = scroll->viewport ? scroll->viewport.Get() : scroll->GetComponent<px::RectTransform>();
+  if (!view) return;
+  px::ui::ScreenPoint(*rect);  // a fresh layout
+  for (int axis = 0; axis < 2; ++axis) {
+    if ((axis == 0 && !scroll->horizontal) || (axis == 1 && !scroll->vertical)) continue;
+    auto lo = [axis](const Vector2& v) { return axis == 0 ? v.x : v.y; };
+    const float content = lo(scroll->content->ScreenMax()) - lo(scroll->content->ScreenMin());
+    const float viewSize = lo(view->ScreenMax()) - lo(view->ScreenMin());
+    const float travel = content - viewSize;
+    if (travel <= 0.f) continue;
+    const float margin = 0.25f * (lo(rect->ScreenMax()) - lo(rect->ScreenMin()));
+    float shift = 0.f;  // window pixels the content must move (+ up or right)
+    if (lo(rect->ScreenMin()) - margin < lo(view->ScreenMin())) shift = lo(view->ScreenMin()) - (lo(rect->ScreenMin()) - margin);
+    else if (lo(rect->ScreenMax()) + margin > lo(view->ScreenMax())) shift = lo(view->ScreenMax()) - (lo(rect->ScreenMax()) + margin);
+    if (shift == 0.f) continue;
+    if (axis == 1) {
+      // Position 1 shows the top of the content; moving the content up shows what lies lower.
+      scroll->SetVerticalNormalizedPosition(std::clamp(scroll->VerticalNormalizedPosition() - shift / travel, 0.f, 1.f));
+    } else {
+      // Position 0 shows the left end; moving the content right shows what lies further left.
+      scroll->SetHorizontalNormalizedPosition(std::clamp(scroll->HorizontalNormalizedPosition() - shift / travel, 0.f, 1.f));
+    }
+  }
+}
