@@ -193,15 +193,31 @@ TEST(Window, TheWindowComesBackAtItsSizeAndFullscreen) {
     options.height = 270;
     options.rememberPlacement = true;
     options.sizeAsked = sizeAsked;
+    // Opening the display again straight after closing it can fail for a moment on a busy
+    // virtual display; a few tries tell that from a display that is really gone.
     std::string error;
-    return engine::CreateDesktopBackend(world.engine(), options, &error);
+    auto made = engine::CreateDesktopBackend(world.engine(), options, &error);
+    for (int tries = 1; !made && tries < 5; ++tries) {
+      SDL_Delay(200);
+      made = engine::CreateDesktopBackend(world.engine(), options, &error);
+    }
+    if (!made) std::fprintf(stderr, "the window did not open: %s\n", error.c_str());
+    return made;
   };
   auto backend = open(false);
   if (!backend) GTEST_SKIP() << "no display to draw on";
   SDL_Window* window = SDL_GL_GetCurrentWindow();
   ASSERT_NE(window, nullptr);
+  // The window system answers a resize or a fullscreen switch in its own time, later on a busy
+  // machine: pump its events until the change has come back, for at most a few seconds.
+  auto pumpUntil = [&](auto done) {
+    for (int i = 0; i < 300 && !done(); ++i) {
+      backend->PumpEvents();
+      if (!done()) SDL_Delay(10);
+    }
+  };
   SDL_SetWindowSize(window, 640, 400);
-  backend->PumpEvents();
+  pumpUntil([] { return PlayerPrefs::GetInt("WindowWidth") == 640 && PlayerPrefs::GetInt("WindowHeight") == 400; });
   backend->Close();
   EXPECT_EQ(PlayerPrefs::GetInt("WindowWidth"), 640);
   EXPECT_EQ(PlayerPrefs::GetInt("WindowHeight"), 400);
@@ -216,7 +232,7 @@ TEST(Window, TheWindowComesBackAtItsSizeAndFullscreen) {
   key.type = SDL_KEYDOWN;
   key.key.keysym.scancode = SDL_SCANCODE_F11;
   SDL_PushEvent(&key);
-  backend->PumpEvents();
+  pumpUntil([] { return PlayerPrefs::GetInt("WindowFullscreen") == 1; });
   backend->Close();
   EXPECT_EQ(PlayerPrefs::GetInt("WindowFullscreen"), 1);
   EXPECT_EQ(PlayerPrefs::GetInt("WindowWidth"), 640);
