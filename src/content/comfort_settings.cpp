@@ -104,34 +104,10 @@ void TextSizeSection(Transform* body, MenuParts& parts) {
 }
 
 void EffectsVolumeSection(Transform* body, MenuParts&) {
-  GameObject* go = GameObject::Create("EffectsSlider", body);
-  Place(go, kCenter, {0.f, 0.f}, {520.f, 40.f});
-  Image* track = go->AddComponent<Image>();
-  px::ui::MakeRounded(*track, 20.f);
-  track->color = {0.f, 0.f, 0.f, 0.25f};
-  auto* slider = go->AddComponent<Slider>();
-  GameObject* fill = GameObject::Create("Fill", &go->transform());
-  auto* fillRect = fill->AddComponent<RectTransform>();
-  fillRect->Stretch();
-  Image* fillImage = fill->AddComponent<Image>();
-  px::ui::MakeRounded(*fillImage, 20.f);
-  fillImage->color = palette::Sky;
-  fillImage->raycastTarget = false;
-  GameObject* handle = GameObject::Create("Handle", &go->transform());
-  auto* handleRect = handle->AddComponent<RectTransform>();
-  handleRect->anchorMin = {0.f, 0.5f};
-  handleRect->anchorMax = {0.f, 0.5f};
-  handleRect->sizeDelta = {56.f, 56.f};
-  Image* knob = handle->AddComponent<Image>();
-  px::ui::MakeRounded(*knob, 28.f);
-  knob->color = palette::Wood;
-  knob->raycastTarget = false;
-  slider->fillRect = fillRect;
-  slider->handleRect = handleRect;
-  slider->targetGraphic = fillImage;
+  Slider* slider = MakeSlider(body, "EffectsSlider", {520.f, 40.f}, palette::Sky);
   slider->SetValueWithoutNotify(std::clamp(PlayerPrefs::GetFloat(keys::EffectsVolume, 1.f), 0.f, 1.f));
   // A click at the new volume, so the player hears what they chose.
-  auto* sample = go->AddComponent<AudioSource>();
+  auto* sample = slider->gameObject().AddComponent<AudioSource>();
   sample->playOnAwake = false;
   Ref<AudioSource> speaker = sample;
   slider->onValueChanged.AddListener([speaker](float v) {

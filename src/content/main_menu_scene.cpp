@@ -125,27 +125,7 @@ void SoundSection(Transform* body, MenuParts& parts) {
 void MusicSection(Transform* body, MenuParts& parts) {
   GameStart& menu = *parts.menu;
   menu.MusicSliderPanel = &body->Parent()->gameObject();  // the whole section hides with the sound off
-  GameObject* go = GameObject::Create("MusicSlider", body);
-  Place(go, kCenter, {0.f, 0.f}, {520.f, 40.f});
-  Round(go->AddComponent<Image>(), 20.f)->color = {0.f, 0.f, 0.f, 0.25f};
-  auto* slider = go->AddComponent<Slider>();
-  GameObject* fill = GameObject::Create("Fill", &go->transform());
-  auto* fillRect = fill->AddComponent<RectTransform>();
-  fillRect->Stretch();
-  Image* fillImage = Round(fill->AddComponent<Image>(), 20.f);
-  fillImage->color = palette::Accent;
-  fillImage->raycastTarget = false;
-  GameObject* handle = GameObject::Create("Handle", &go->transform());
-  auto* handleRect = handle->AddComponent<RectTransform>();
-  handleRect->anchorMin = {0.f, 0.5f};
-  handleRect->anchorMax = {0.f, 0.5f};
-  handleRect->sizeDelta = {56.f, 56.f};
-  Image* knob = Round(handle->AddComponent<Image>(), 28.f);
-  knob->color = palette::Wood;
-  knob->raycastTarget = false;
-  slider->fillRect = fillRect;
-  slider->handleRect = handleRect;
-  slider->targetGraphic = fillImage;
+  Slider* slider = MakeSlider(body, "MusicSlider", {520.f, 40.f}, palette::Accent);
   menu.BGSlider = slider;
 }
 

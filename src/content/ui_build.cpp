@@ -82,6 +82,35 @@ Image* Bar(Transform* parent, const char* name, const Vector2& anchor, const Vec
   return img;
 }
 
+Slider* MakeSlider(Transform* parent, const char* name, const Vector2& size, const Color& fill) {
+  GameObject* go = GameObject::Create(name, parent);
+  Place(go, kCenter, {0.f, 0.f}, size);
+  Image* track = go->AddComponent<Image>();
+  px::ui::MakeRounded(*track, size.y * 0.5f);
+  track->color = {0.f, 0.f, 0.f, 0.25f};
+  auto* slider = go->AddComponent<Slider>();
+  GameObject* fillObject = GameObject::Create("Fill", &go->transform());
+  auto* fillRect = fillObject->AddComponent<RectTransform>();
+  fillRect->Stretch();
+  Image* fillImage = fillObject->AddComponent<Image>();
+  px::ui::MakeRounded(*fillImage, size.y * 0.5f);
+  fillImage->color = fill;
+  fillImage->raycastTarget = false;
+  GameObject* handle = GameObject::Create("Handle", &go->transform());
+  auto* handleRect = handle->AddComponent<RectTransform>();
+  handleRect->anchorMin = {0.f, 0.5f};
+  handleRect->anchorMax = {0.f, 0.5f};
+  handleRect->sizeDelta = {56.f, 56.f};
+  Image* knob = handle->AddComponent<Image>();
+  px::ui::MakeRounded(*knob, 28.f);
+  knob->color = palette::Wood;
+  knob->raycastTarget = false;
+  slider->fillRect = fillRect;
+  slider->handleRect = handleRect;
+  slider->targetGraphic = fillImage;
+  return slider;
+}
+
 Image* ChosenTick(Transform* tile) {
   Image* badge = Panel(tile, "Chosen", kTopRight, {14.f, 14.f}, {44.f, 44.f}, palette::Go);
   px::ui::MakeRounded(*badge, 22.f);

@@ -41,6 +41,9 @@ Button* MakeButton(Transform* parent, const char* name, std::string_view caption
 // A horizontal bar: a frame and a fill image (fillAmount is the bar's value).
 Image* Bar(Transform* parent, const char* name, const Vector2& anchor, const Vector2& pos, const Vector2& size,
            const Color& fill, float value = 0.f);
+// A rounded slider from 0 to 1: a dark track, a fill in `fill` and a wooden knob, centred in the
+// parent. The fill is its target graphic.
+Slider* MakeSlider(Transform* parent, const char* name, const Vector2& size, const Color& fill);
 // A tick on the upper-right corner of a tile, hidden: shown on the chosen one of a row of
 // choices, so that the choice shows by its shape and not only by its colour.
 Image* ChosenTick(Transform* tile);
