@@ -298,6 +298,28 @@ LevelRecord ReadLevel(Fields& f) {
     r.props.push_back(out);
   });
   r.groundColor = f.Paint("groundColor", r.groundColor);
+  r.shopFirst = f.Bool("shopFirst", false);
+  const auto flat = [](const Vector3& p) { return Vector2(p.x, p.z); };
+  f.Each("hills", [&](Fields& h) {
+    LevelRecord::Hill hill;
+    hill.at = flat(h.Point("at"));
+    hill.reach = h.Size("reach");
+    hill.height = h.Num("height", 0.f, 400.f);
+    hill.flat = h.Num("flat", 0.f, 0.95f, 0.f);
+    r.hills.push_back(hill);
+  });
+  f.Each("lakes", [&](Fields& l) { r.lakes.push_back({flat(l.Point("at")), l.Size("size")}); });
+  f.Each("rings", [&](Fields& g) { r.rings.push_back({flat(g.Point("at")), g.Num("above", 0.f, 300.f, 12.f)}); });
+  f.Object("forest", [&](Fields& t) {
+    LevelRecord::Forest forest;
+    forest.count = t.Int("count", 0, 2000, forest.count);
+    forest.seed = std::uint32_t(t.Int("seed", 0, 2000000000));
+    r.forest = forest;
+  });
+  f.Object("landingPad", [&](Fields& p) { r.landingPad = LevelRecord::LandingPad{flat(p.Point("at")), p.Bool("farm", true)}; });
+  f.Object("handOver", [&](Fields& h) { r.handOver = LevelRecord::HandOver{h.Pose("zone"), h.Pose("helipad")}; });
+  // A helicopter level's map target is its landing pad unless the record says otherwise.
+  if (!f.Has("mapTargets") && r.type == T::helicopter && r.landingPad) r.mapTargets = {{r.landingPad->at.x, 0.f, r.landingPad->at.y}};
 
   // What each kind of level cannot do without.
   const bool courseLevel = r.type == T::HorseCheckpoints || r.type == T::DogCheckpoints;
@@ -307,6 +329,14 @@ LevelRecord ReadLevel(Fields& f) {
   if (r.training && r.training->rings.empty()) Fields::Fail("training.rings", "a training part needs at least one ring");
   // The tutorial teaches the horse's training and the road to the truck.
   if (r.tutorial && (r.type != T::Horse || !r.training)) Fields::Fail("tutorial", "a tutorial needs a horse level with training");
+  if (r.handOver && r.type != T::Vehicle) Fields::Fail("handOver", "a hand-over needs a Vehicle level");
+  if (r.HasFlight() && !r.landingPad) Fields::Fail("landingPad", "a flight needs a landing pad to end on");
+  // Land, lakes and rings belong to a flight; elsewhere they would not be built.
+  const std::pair<const char*, bool> flightOnly[] = {{"hills", !r.hills.empty()}, {"lakes", !r.lakes.empty()},
+                                                     {"rings", !r.rings.empty()}, {"forest", r.forest.has_value()},
+                                                     {"landingPad", r.landingPad.has_value()}};
+  for (const auto& [field, given] : flightOnly)
+    if (given && !r.HasFlight()) Fields::Fail(field, "only a flight (a helicopter level, or a level with a handOver) has it");
   f.Done();
   return r;
 }

@@ -101,6 +101,10 @@ GameObject* BuildLevelButton(const Sprites& sprites) {
   auto* watch = With<WatchAdToUnlock>(root);
   levels->btn = button;
   button->onClick.AddPersistent(levels, "Play");
+  const LevelTable& table = GameLevels();
+  for (int n = 1; n <= table.Count("Free"); ++n)
+    if (const LevelSlot& slot = table.slots[std::size_t(table.SlotOf("Free", n))]; slot.record && slot.record->shopFirst)
+      levels->shopLevels.push_back(n);
 
   GameObject* number = GameObject::Create("LevelNo", &root->transform());
   Rect(number)->Place({0.5f, 0.5f}, {0.f, 10.f}, {160.f, 100.f});

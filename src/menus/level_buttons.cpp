@@ -1,5 +1,6 @@
 #include "px/menus/level_buttons.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -25,17 +26,6 @@ bool UnlockedAt(const LevelManger& m, int n) {
 }
 int StarsAt(const LevelManger& m, int n) {
   return n >= 1 && static_cast<std::size_t>(n) <= m.Stars.size() ? m.Stars[static_cast<std::size_t>(n - 1)] : 0;
-}
-
-// Levels in simple mode that go through the vehicle shop first.
-bool ShopFirst(int n) {
-  switch (n) {
-    case 1: case 2: case 5: case 6: case 8: case 10: case 11:
-    case 13: case 14: case 15: case 16: case 17: case 18:
-      return true;
-    default:
-      return false;
-  }
 }
 
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
@@ -95,7 +85,8 @@ void Levels::Play() {
   px::PlayerPrefs::SetInt(keys::CurrentLevel, n);
   px::PlayerPrefs::SetInt(keys::Complete, n);
   const std::string mode = px::PlayerPrefs::GetString(keys::Modeselection);
-  if (mode == "Free") px::SceneManager::LoadScene(ShopFirst(n) ? "Shop" : "Loading");
+  const bool shopFirst = std::find(shopLevels.begin(), shopLevels.end(), n) != shopLevels.end();
+  if (mode == "Free") px::SceneManager::LoadScene(shopFirst ? "Shop" : "Loading");
   if (mode == "helicopter") px::SceneManager::LoadScene("Loading");
   px::Log::Info("{}", Manager().currentLevel);
 }

@@ -76,6 +76,32 @@ TEST(LevelRecords, ADamagedRecordNamesTheFileAndTheField) {
       {"tutorial without a horse's training",
        [](json& j) { j["tutorial"] = json::parse(R"({"pastTheFence": {"at": [0, 5]}, "towardsTheTruck": [0, 9]})"); },
        "\"tutorial\": a tutorial needs a horse level with training"},
+      {"hills on a level with no flight", [](json& j) { j["hills"] = json::parse(R"([{"at": [0, 0], "reach": [9, 9], "height": 5}])"); },
+       "\"hills\": only a flight"},
+      {"helicopter level without a pad", [](json& j) { j["type"] = "helicopter"; }, "\"landingPad\": a flight needs a landing pad"},
+      {"hand-over of a horse level",
+       [](json& j) {
+         j["type"] = "Horse";
+         j["handOver"] = json::parse(R"({"zone": {"at": [0, 9]}, "helipad": {"at": [9, 9]}})");
+       },
+       "\"handOver\": a hand-over needs a Vehicle level"},
+      {"hand-over without a pad",
+       [](json& j) { j["handOver"] = json::parse(R"({"zone": {"at": [0, 9]}, "helipad": {"at": [9, 9]}})"); },
+       "\"landingPad\": a flight needs"},
+      {"flat hill",
+       [](json& j) {
+         j["type"] = "helicopter";
+         j["landingPad"] = json::parse(R"({"at": [0, 90]})");
+         j["hills"] = json::parse(R"([{"at": [0, 0], "reach": [9], "height": 5}])");
+       },
+       "\"hills[0].reach\": expected [across, along]"},
+      {"ring off the ground",
+       [](json& j) {
+         j["type"] = "helicopter";
+         j["landingPad"] = json::parse(R"({"at": [0, 90]})");
+         j["rings"] = json::parse(R"([{"at": [0, 10]}, {"at": [0, 650]}])");
+       },
+       "\"rings[1].at\": outside the ground"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,6 +179,54 @@ TEST(LevelTable, ADamagedLevelShowsWhyAndLeadsBackToTheMenuWithoutStarting) {
     ASSERT_TRUE(ui::Click(*GameObject::Find("BackButton")->GetComponent<Button>()));
     world.Step(2);
     EXPECT_TRUE(menu);
+  }
+  content::UseLevelTable(content::LoadLevelTable(content::LevelFolder()));
+}
+
+// A level of either mode is its file alone: a new helicopter level, and a truck level that hands
+// over to the helicopter, are built whole from what their records say.
+TEST(LevelTable, ANewLevelOfEitherModeIsItsFileAlone) {
+  Folder f;
+  f.Write("simple/01.json", R"({
+    "name": "Hand over", "type": "Vehicle", "clock": 0, "message": "Drive, then fly.",
+    "vehicleStart": {"at": [0, 0], "yaw": 0},
+    "handOver": {"zone": {"at": [0, 60], "yaw": 0}, "helipad": {"at": [20, 60], "yaw": 0}},
+    "hills": [{"at": [0, 160], "reach": [80, 40], "height": 60}],
+    "rings": [{"at": [10, 160], "above": 5}],
+    "landingPad": {"at": [0, 260], "farm": false}
+  })");
+  f.Write("heli/01.json", R"({
+    "name": "New flight", "type": "helicopter", "clock": 100, "message": "Fly.",
+    "vehicleStart": {"at": [0, -200]},
+    "hills": [{"at": [0, 0], "reach": [100, 100], "height": 80}],
+    "lakes": [{"at": [150, 0], "size": [60, 40]}],
+    "rings": [{"at": [0, -100]}, {"at": [0, 0], "above": 10}],
+    "landingPad": {"at": [0, 200]}
+  })");
+  content::UseLevelTable(content::LoadLevelTable(f.dir.Path()));
+  for (const char* mode : {"helicopter", "Free"}) {
+    SCOPED_TRACE(mode);
+    TestWorld world;
+    PlayerPrefs::SetString("Modeselection", mode);
+    PlayerPrefs::SetInt("CurrentLevel", 1);
+    world.AddScene("MainScene", content::BuildMainScene);
+    world.Step(3);
+    ASSERT_TRUE(GamePlay::ins);
+    const GamePlay::Levels& level = GamePlay::ins->levels[std::size_t(content::GameLevels().CurrentSlot())];
+    // Its rings and its landing pad are what wins it; the ring over the hill's top clears it.
+    const std::size_t rings = std::string(mode) == "Free" ? 1 : 2;
+    ASSERT_EQ(level.checkpointsCount.size(), rings + 1);
+    EXPECT_EQ(level.checkpointsCount.back()->Name(), "LandingPad");
+    EXPECT_NEAR(level.checkpointsCount.back()->transform().Position().z, std::string(mode) == "Free" ? 260.f : 200.f, 0.1f);
+    EXPECT_GT(level.checkpointsCount[rings - 1]->transform().Position().y, std::string(mode) == "Free" ? 60.f : 80.f);
+    if (std::string(mode) == "Free") {
+      GameObject* zone = GameObject::Find("HandOverZone");
+      ASSERT_NE(zone, nullptr);
+      EXPECT_TRUE(zone->CompareTag("insideheli"));
+      EXPECT_NEAR(zone->transform().Position().z, 60.f, 0.1f);
+      EXPECT_NEAR(GamePlay::ins->PlayerVehicle[2]->transform().Position().x, 20.f, 0.1f);
+    }
+    world.ExpectSceneErrors(0);
   }
   content::UseLevelTable(content::LoadLevelTable(content::LevelFolder()));
 }

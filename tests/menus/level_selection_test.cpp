@@ -167,15 +167,17 @@ TEST(LevelSelection, PlayStoresTheChoiceAndLoadsByMode) {
     s.world->Step();
     EXPECT_EQ(px::SceneManager::ActiveSceneName(), c.scene ? c.scene : "LevelSelection");
   }
-  // Level numbers past the lists of today: 15 to 18 through the shop, every one above straight on.
-  for (int n : {15, 16, 17, 18, 19, 20, 31}) {
+  // Which levels pass through the shop is the records' to say: a level added with "shopFirst"
+  // goes there, one without goes straight on.
+  for (int n : {15, 16}) {
     Screen s;
     s.Start("Free", &all);
     auto* button = px::GameObject::Create(std::to_string(n))->AddComponent<Levels>();
     button->SetEnabled(false);  // a bare press action: no set-up
+    button->shopLevels = {15};
     button->Play();
     s.world->Step();
-    EXPECT_EQ(px::SceneManager::ActiveSceneName(), n <= 18 ? "Shop" : "Loading") << n;
+    EXPECT_EQ(px::SceneManager::ActiveSceneName(), n == 15 ? "Shop" : "Loading") << n;
   }
 }
 

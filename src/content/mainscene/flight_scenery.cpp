@@ -181,4 +181,88 @@ GameObject* BuildHelipad(Transform* parent, const Vector3& at, float yaw) {
   return pad;
 }
 
+Land LandOf(const LevelRecord& r) {
+  Land land;
+  for (const LevelRecord::Hill& h : r.hills) land.hills.push_back({h.at, h.reach, h.height, h.flat});
+  return land;
+}
+
+Vector3 OnLand(const Land& land, const Vector2& p, float above) { return {p.x, land.HeightAt(p.x, p.y) + above, p.y}; }
+
+float YawFrom(const Vector2& from, const Vector2& to) { return std::atan2(to.x - from.x, to.y - from.y) * mathf::Rad2Deg; }
+
+namespace {
+
+constexpr float kClearance = 12.f;  // over the highest land between two rings
+
+// A barn, a fenced yard and a few trees beside the landing pad, clear of the way in.
+void BuildFarm(Transform* root, const Land& land, const Vector2& pad, float yawIn, MapSketch& map) {
+  const float a = yawIn * mathf::Deg2Rad;
+  const Vector2 ahead{std::sin(a), std::cos(a)}, side{ahead.y, -ahead.x};
+  const Vector2 barn = pad + side * 24.f + ahead * 6.f;
+  BuildBarn(root, OnLand(land, barn), yawIn - 90.f);
+  map.Box(OnLand(land, barn), {8.f, 10.f}, yawIn - 90.f, kMapBarn);
+  const Vector2 yard = pad - side * 26.f;
+  const Vector2 corners[] = {yard + ahead * 12.f + side * 9.f, yard + ahead * 12.f - side * 9.f, yard - ahead * 12.f - side * 9.f,
+                             yard - ahead * 12.f + side * 9.f};
+  for (int i = 0; i < 4; ++i) {
+    BuildFence(root, OnLand(land, corners[i]), OnLand(land, corners[(i + 1) % 4]));
+    map.Line(OnLand(land, corners[i]), OnLand(land, corners[(i + 1) % 4]), 0.8f, kMapFence);
+  }
+  for (int i = 0; i < 8; ++i) {
+    const float t = float(i) * 0.785f;
+    const Vector2 p = pad + Vector2(std::cos(t), std::sin(t)) * (45.f + float(i % 3) * 8.f);
+    if (glm::dot(p - pad, ahead) < -20.f) continue;  // keep the way in open
+    BuildTree(root, OnLand(land, p), 1.f + 0.2f * float(i % 3));
+    map.Dot(OnLand(land, p), 2.5f, kMapTree);
+  }
+}
+
+// Trees scattered over the land, fewer on the heights.
+void Forest(Transform* root, const Land& land, const LevelRecord::Forest& forest, MapSketch& map) {
+  std::uint32_t seed = forest.seed;
+  for (int i = 0; i < forest.count; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const float x = float((seed >> 8) % 900u) - 450.f;
+    seed = seed * 1664525u + 1013904223u;
+    const float z = float((seed >> 8) % 900u) - 450.f;
+    const float y = land.HeightAt(x, z);
+    if (y > 70.f) continue;
+    BuildTree(root, {x, y, z}, 1.1f + float(i % 4) * 0.25f);
+    map.Dot({x, y, z}, 2.5f, kMapTree);
+  }
+}
+
+}  // namespace
+
+void BuildFlightLand(Transform* root, const LevelRecord& r, const Land& land, MapSketch& map) {
+  BuildLand(root, land);
+  SketchLand(map, land);
+  for (const LevelRecord::Lake& lake : r.lakes) {
+    BuildLake(root, OnLand(land, lake.at), lake.size * 0.5f);
+    map.Oval(OnLand(land, lake.at), lake.size * 0.5f, 0.f, kMapWater);
+  }
+  if (r.forest) Forest(root, land, *r.forest, map);
+}
+
+GameObject* BuildFlightWay(Transform* root, const LevelRecord& r, const Land& land, const Vector2& from, MapSketch& map) {
+  const Vector2 pad = r.landingPad->at;
+  std::vector<Vector2> way{from};
+  for (const LevelRecord::FlightRing& ring : r.rings) way.push_back(ring.at);
+  way.push_back(pad);
+  for (std::size_t i = 0; i < r.rings.size(); ++i) {
+    const Vector2 at = way[i + 1];
+    float y = land.HeightAt(at.x, at.y) + r.rings[i].above;
+    y = std::max(y, land.HighestBetween(way[i], at) + kClearance);
+    y = std::max(y, land.HighestBetween(at, way[i + 2]) + kClearance);
+    BuildFlightRing(root, {at.x, y, at.y}, YawFrom(way[i], at));
+    map.Include({at.x, 0.f, at.y});
+  }
+  GameObject* landing = BuildLandingPad(root, OnLand(land, pad));
+  map.Dot(OnLand(land, pad), 7.f, kMapPad);
+  map.Include(OnLand(land, pad));
+  if (r.landingPad->farm) BuildFarm(root, land, pad, YawFrom(way[way.size() - 2], pad), map);
+  return landing;
+}
+
 }  // namespace px::content::mainscene

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "px/content/level_records.h"
 #include "px/game_object.h"
 #include "px/kits/map.h"
 #include "px/math.h"
@@ -41,5 +42,18 @@ GameObject* BuildFlightRing(Transform* parent, const Vector3& center, float yaw)
 GameObject* BuildLandingPad(Transform* parent, const Vector3& at);
 // A plain helipad where a helicopter stands: a disc with an H.
 GameObject* BuildHelipad(Transform* parent, const Vector3& at, float yaw);
+
+// The land of a level's record: flat ground with its hills.
+Land LandOf(const LevelRecord& r);
+// A place on the land, `above` metres over it.
+Vector3 OnLand(const Land& land, const Vector2& p, float above = 0.f);
+// The yaw (degrees, 0 facing +Z) of the way from one place to another.
+float YawFrom(const Vector2& from, const Vector2& to);
+// The record's land, lakes and scattered trees, built and sketched on the map.
+void BuildFlightLand(Transform* root, const LevelRecord& r, const Land& land, MapSketch& map);
+// The record's rings flown from `from` and the landing pad after them (with its farm, if it has
+// one); each ring high enough that the straight way to it and on from it clears the land. The
+// rings and the pad are the level's "PickUp"s; returns the pad.
+GameObject* BuildFlightWay(Transform* root, const LevelRecord& r, const Land& land, const Vector2& from, MapSketch& map);
 
 }  // namespace px::content::mainscene

@@ -5,6 +5,7 @@
 
 #include "chosen_vehicle.h"
 #include "door_ramp.h"
+#include "flight_scenery.h"
 #include "race.h"
 #include "level_play_parts.h"
 #include "px/actors/mount_controller.h"
@@ -307,8 +308,11 @@ void DressLevel(Parts& parts, GamePlay::Levels& level, const LevelRecord& r) {
     for (const LevelRecord::Jump& j : r.jumps) BuildJumpFence(at, kit, j.pose.at, j.pose.yaw, j.rods, j.width);
   }
   for (const LevelRecord::Woods& w : r.woods) Woods(at, r, w, map);
-  for (const LevelPose& t : r.trees) BuildTree(at, t.at, 1.f);
-  for (const LevelPose& b : r.barns) BuildBarn(at, b.at, b.yaw);
+  // A tree or barn placed on the ground ([x, z]) stands on the level's land, hills and all.
+  const Land land = LandOf(r);
+  const auto onLand = [&](const Vector3& p) { return p.y == 0.f ? OnLand(land, {p.x, p.z}) : p; };
+  for (const LevelPose& t : r.trees) BuildTree(at, onLand(t.at), 1.f);
+  for (const LevelPose& b : r.barns) BuildBarn(at, onLand(b.at), b.yaw);
   for (const LevelRecord::Prop& p : r.props) BuildProp(at, p.kind, p.pose.at, p.pose.yaw);
 }
 

@@ -4,6 +4,7 @@
 // Fields readers, which also name the file and the field in every error.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -73,6 +74,36 @@ struct LevelRecord {
     Vector3 from{0.f}, to{0.f};
     float width = 9.f;
   };
+  // A flight's land, lakes and rings. A flight is a helicopter level, or the helicopter's part of
+  // a level with a hand-over.
+  struct Hill {
+    Vector2 at{0.f};
+    Vector2 reach{100.f};  // from the middle to where it has fallen to nothing, across X and Z
+    float height = 30.f;   // at the middle
+    float flat = 0.f;      // share of the reach whose top is level, a place to build on
+  };
+  struct Lake {
+    Vector2 at{0.f};
+    Vector2 size{0.f};  // across X and Z
+  };
+  struct FlightRing {
+    Vector2 at{0.f};
+    float above = 12.f;  // metres over the land under it, raised where the way to it needs more
+  };
+  struct Forest {
+    int count = 90;           // trees scattered over the land, fewer on the heights
+    std::uint32_t seed = 1;   // picks the pattern, so every run shows the same land
+  };
+  struct LandingPad {
+    Vector2 at{0.f};
+    bool farm = true;  // a barn, a fenced yard and trees beside it, clear of the way in
+  };
+  // The hand-over of a truck level to the helicopter: the zone to stop the truck in, and the
+  // helipad where the helicopter waits. The flight from the helipad ends on the landing pad.
+  struct HandOver {
+    LevelPose zone;
+    LevelPose helipad;
+  };
 
   std::string file;  // as named in errors: "<mode folder>/<NN>.json"
   std::string name;
@@ -100,6 +131,15 @@ struct LevelRecord {
   std::vector<LevelPose> barns;
   std::vector<Prop> props;
   Color groundColor{0.45f, 0.7f, 0.32f, 1.f};
+  bool shopFirst = false;  // level selection sends the player through the vehicle shop first
+  std::vector<Hill> hills;
+  std::vector<Lake> lakes;
+  std::vector<FlightRing> rings;  // flown in order, from the flight's start to the landing pad
+  std::optional<Forest> forest;
+  std::optional<LandingPad> landingPad;
+  std::optional<HandOver> handOver;
+
+  bool HasFlight() const { return type == GamePlay::LevelType::helicopter || handOver.has_value(); }
 };
 
 // One game mode: its preference value ("Modeselection"), its folder of records and the slot of

@@ -18,6 +18,7 @@ class Levels : public px::Component {
   std::vector<px::Ref<px::GameObject>> Stars;  // one shown per earned star
   px::Ref<px::GameObject> CurrentLevel;  // mark on the current level
   px::Ref<px::GameObject> LockIcon;      // shown in the template
+  std::vector<int> shopLevels;           // levels of mode "Free" that the vehicle shop comes before
 
   void Start() override;
   void InitializeLevel();
