@@ -12,6 +12,7 @@
 #include "px/engine/controls_state.h"
 #include "px/engine/input_state.h"
 #include "px/engine/prefs.h"
+#include "px/engine/save_store.h"
 #include "px/engine/scenes.h"
 #include "px/engine/world.h"
 #include "px/files.h"
@@ -84,9 +85,11 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   std::string prefsPath;
   if (!config_.dataDir.empty()) {
     if (!MakeDirs(config_.dataDir)) Log::Error("cannot create the data directory {}", config_.dataDir);
-    prefsPath = files::Join(config_.dataDir, "prefs.json");
+    prefsPath = files::Join(config_.dataDir, Prefs::kFileName);
   }
-  prefs_ = std::make_unique<Prefs>(prefsPath);
+  store_ = std::make_unique<SaveStore>(config_.dataDir);
+  store_->Recover();  // a save the last run left half done is finished before anything is read
+  prefs_ = std::make_unique<Prefs>(prefsPath, store_.get());
   prefs_->Load();
   if (config_.seed != 0) Random::InitState(config_.seed);
 }

@@ -11,12 +11,13 @@ struct State {
   const engine::Engine* owner = nullptr;  // a new engine (a new run, or a test) starts afresh
   std::vector<std::string> told;
   std::vector<std::string> fresh;
+  std::vector<std::string> keptAside;
 };
 
 State& Current() {
   static State state;
   const engine::Engine* running = engine::Engine::TryCurrent();
-  if (state.owner != running) state = State{running, {}, {}};
+  if (state.owner != running) state = State{running, {}, {}, {}};
   return state;
 }
 
@@ -30,5 +31,9 @@ void Failed(std::string_view cause) {
 }
 
 std::vector<std::string> TakeNew() { return std::exchange(Current().fresh, {}); }
+
+void FileKeptAside(std::string_view message) { Current().keptAside.emplace_back(message); }
+
+std::vector<std::string> TakeKeptAside() { return std::exchange(Current().keptAside, {}); }
 
 }  // namespace px::SaveStatus

@@ -118,10 +118,10 @@ px::Routine GamePlay::LevelScoreSeting() {
   levelUpCanvas->gameObject().SetActive(true);
   isLevelUp = false;
   lavelUpScore->SetText(std::to_string(levelScore));
-  // The level goes into the progress file before the coins into the preferences, so a crash on
-  // the complete screen keeps the level; "next level" then only moves on.
-  RecordLevelWon(px::PlayerPrefs::GetInt("Complete"));
+  // The coins first, in memory: recording the level saves its progress and the preferences
+  // together, so a crash on the complete screen keeps the whole win or none of it.
   GrantUpTo(*this, levelScore + 130);
+  RecordLevelWon(px::PlayerPrefs::GetInt("Complete"));
   co_return;
 }
 

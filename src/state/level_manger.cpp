@@ -1,6 +1,8 @@
 // The progress manager: creation sequence, the progress file and the recording operations.
-// The file is replaced whole on every save (a crash mid-save leaves the old or the new
-// progress), and a file that cannot be read is kept aside before fresh progress replaces it.
+// The file is replaced whole on every save, together with the preferences, so that a won level's
+// stars and unlock never land without its coins or the other way round (a crash mid-save leaves
+// the old or the new of both). Before anything replaces progress the player has (an unreadable
+// file, a file asking to start over), a copy is kept aside and the player is told.
 #include "px/state/level_manger.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include "px/log.h"
 #include "px/prefs.h"
 #include "px/save_status.h"
+#include "px/saved_data.h"
 #include "px/scene.h"
 #include "px/state/global_value.h"
 #include "px/state/nrbf.h"
@@ -24,6 +27,14 @@ void FreshProgress(int totalLevels, std::vector<int>& stars, std::vector<bool>& 
   levels.assign(n, false);
   if (n > 0) levels[0] = true;
 }
+
+// Any star, or any level past the first unlocked: progress a player would miss.
+bool ShowsPlay(const std::vector<int>& stars, const std::vector<bool>& levels) {
+  return std::any_of(stars.begin(), stars.end(), [](int s) { return s != 0; }) ||
+         (levels.size() > 1 && std::find(levels.begin() + 1, levels.end(), true) != levels.end());
+}
+
+std::string FileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // 1 + index of the last unlocked level; `current` unchanged when none is.
 int HighestUnlocked(const std::vector<bool>& levels, int current) {
@@ -102,7 +113,7 @@ void LevelManger::Save() {
   data->setLevels(Levels);
   data->setIsGameStartedFirstTime(IsGameStartedFirstTime);
   std::string error, reason;
-  if (!px::files::WriteAtomic(FilePath(), nrbf::WriteLevelData(*data), &error, &reason)) {
+  if (!px::SavedData::SaveWithPreferences(base + ".dat", nrbf::WriteLevelData(*data), &error, &reason)) {
     px::Log::Error("progress not saved: {}", error);
     px::SaveStatus::Failed(reason);  // the player is told; the next recording writes the whole file again
   }
@@ -111,12 +122,12 @@ void LevelManger::Save() {
 void LevelManger::Load() {
   const std::string base = BaseName();
   px::Log::Info("{}", base);
-  const std::string path = FilePath();
-  if (!px::files::Exists(path)) return;  // first start of this list
+  const std::string name = base + ".dat";
+  if (!px::SavedData::Exists(name)) return;  // first start of this list
 
   std::string problem;
   LevelData loaded;
-  if (auto bytes = px::files::Read(path)) {
+  if (auto bytes = px::SavedData::Read(name)) {
     nrbf::ReadError error;
     if (nrbf::ReadLevelData(*bytes, loaded, &error)) {
       data = std::move(loaded);
@@ -127,11 +138,27 @@ void LevelManger::Load() {
     problem = "cannot be read";
   }
   // Fresh progress is about to replace it: keep the player's file for support first.
+  const std::string path = FilePath();
   const std::string aside = px::files::KeepAside(path);
-  if (aside.empty())
+  if (aside.empty()) {
     px::Log::Error("progress file {} is unreadable ({}) and could not be kept aside", path, problem);
+    return;
+  }
+  px::Log::Error("progress file {} is unreadable ({}); kept as {}", path, problem, aside);
+  px::SaveStatus::FileKeptAside("Your level progress could not be read, so it starts again from level 1. A copy was kept as " +
+                                FileName(aside) + ".");
+}
+
+std::string LevelManger::KeepBeforeReset(const char* why) {
+  if (!ShowsPlay(Stars, Levels)) return {};
+  const std::string path = FilePath();
+  LevelData current(Stars, highScore, Levels, IsGameStartedFirstTime);
+  const std::string copy = px::files::KeepCopy(path, nrbf::WriteLevelData(current), ".reset");
+  if (copy.empty())
+    px::Log::Error("progress of {} is reset ({}); a copy could not be kept", path, why);
   else
-    px::Log::Error("progress file {} is unreadable ({}); kept as {}", path, problem, aside);
+    px::Log::Notice("progress of {} is reset ({}); the progress as it was is kept as {}", path, why, copy);
+  return copy;
 }
 
 void LevelManger::InitializVariables() {
@@ -141,7 +168,19 @@ void LevelManger::InitializVariables() {
     highScore = data->getHighScore();
     Levels = data->getLevels();
     IsGameStartedFirstTime = data->getIsGameStartedFirstTime();
+    FitToLevelCount();
   } else {
+    if (data) {
+      // The flag asks for fresh progress; a file that shows play was not written that way by
+      // Reset, so the player's levels are kept in a copy and the player is told.
+      Stars = data->getStars();
+      Levels = data->getLevels();
+      highScore = data->getHighScore();
+      IsGameStartedFirstTime = true;
+      if (const std::string copy = KeepBeforeReset("the file asks to start over"); !copy.empty())
+        px::SaveStatus::FileKeptAside("Your level progress was marked to start over, so it starts again from level 1. A copy "
+                                      "was kept as " + FileName(copy) + ".");
+    }
     FreshProgress(TotalLevels, Stars, Levels);
     highScore = 0;
     IsGameStartedFirstTime = false;
@@ -150,6 +189,18 @@ void LevelManger::InitializVariables() {
     Load();  // `data` becomes the copy read back; the working copies stay as built
   }
   currentLevel = HighestUnlocked(Levels, currentLevel);
+}
+
+void LevelManger::FitToLevelCount() {
+  const auto n = static_cast<std::size_t>(std::max(TotalLevels, 0));
+  if (Levels.size() >= n && Stars.size() >= n) return;  // a longer file keeps what it holds
+  // A level added since, or another list's file: every level of the list gets its entries, the
+  // new ones locked and without stars, so that a win past the file's end is recorded.
+  px::Log::Notice("progress file {} holds {} levels and {} stars for the {} levels of this list; the new levels are "
+                  "added, locked",
+                  FilePath(), Levels.size(), Stars.size(), n);
+  if (Levels.size() < n) Levels.resize(n, false);
+  if (Stars.size() < n) Stars.resize(n, 0);
 }
 
 bool LevelManger::CanRecord(const char* op, int levelIndex, int starIndex) const {
@@ -198,6 +249,7 @@ void LevelManger::Completed(int star) {
 }
 
 void LevelManger::Reset() {
+  KeepBeforeReset("reset asked for");
   FreshProgress(TotalLevels, Stars, Levels);
   highScore = 0;
   IsGameStartedFirstTime = true;  // the next creation rebuilds and saves with the flag cleared

@@ -36,8 +36,8 @@ TEST(SaveNotice, AFailedSaveIsToldOnceAndTriedAgain) {
   world.Step();
   EXPECT_FALSE(NoticeShown());
 
-  // The preference file cannot be replaced: its temporary name is taken by a directory.
-  std::filesystem::create_directory(dir.File("prefs.json.tmp"));
+  // The preference file cannot be replaced: a directory has taken its name.
+  std::filesystem::create_directory(dir.File("prefs.json"));
   PlayerPrefs::SetInt("TotalScore", 6130);
   world.StepSeconds(1.5f);  // a save point passes
   EXPECT_TRUE(NoticeShown());
@@ -55,7 +55,7 @@ TEST(SaveNotice, AFailedSaveIsToldOnceAndTriedAgain) {
   world.ExpectSceneErrors(0);
 
   // Room again: the next save point writes the value.
-  std::filesystem::remove(dir.File("prefs.json.tmp"));
+  std::filesystem::remove(dir.File("prefs.json"));
   world.StepSeconds(1.5f);
   EXPECT_NE(files::Read(dir.File("prefs.json")).value_or("").find("6200"), std::string::npos);
 

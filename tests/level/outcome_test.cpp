@@ -10,6 +10,7 @@
 #include "play_scene.h"
 #include "px/audio.h"
 #include "px/engine/engine.h"
+#include "px/engine/prefs.h"
 #include "px/files.h"
 #include "px/level/checkpoint.h"
 #include "px/level/level_handler.h"
@@ -275,50 +276,61 @@ TEST(NextLevel, NextLevelOrMainMenu) {
   }
 }
 
-// A won level is in the progress file once the complete screen shows, before the coins reach
-// the preference file: here every preference save fails (a crash before it), and the level is
-// still recorded when the game starts again. "Next level" then leaves the file as it was.
-TEST(LevelComplete, TheWonLevelIsSavedBeforeTheCoins) {
+// A won level's stars, unlock and coins are saved together once the complete screen shows, and
+// a save cut short (here the preference file cannot be replaced, so only the progress file got
+// through) is finished whole by the next start, with the newest preferences of the run.
+TEST(LevelComplete, TheWonLevelIsSavedWithItsCoins) {
   TempDir dir;
   std::ofstream(dir.File("prefs.json"))
       << R"({"int":{"TotalScore":5000,"CurrentLevel":3,"Complete":3},"string":{"Modeselection":"Free"}})";
   const std::string progress = dir.File("dayMode.dat");
-  {
-    RecordedServices services;
-    TestWorld world(dir.Path());
-    PlayScene s;
-    world.AddScene("LevelSelection", [] {
-      auto* m = GameObject::Create("Manager")->AddComponent<LevelManger>();
-      m->levelsTypes = {{LevelManger::LevelSceneType::dayMode, 14}};
-    });
-    world.AddScene("Test", [&] { BuildPlayScene(s, std::vector<T>(14, T::Horse)); });
-    SceneManager::LoadScene("Test");
-    world.Step(2);
-    std::filesystem::create_directory(dir.File("prefs.json.tmp"));  // no preference save gets through
+  const std::vector<bool> unlocked = {true, false, false, true, false, false, false,
+                                      false, false, false, false, false, false, false};
+  const LevelData won({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, unlocked, false);
+  auto selection = [] {
+    auto* m = GameObject::Create("Manager")->AddComponent<LevelManger>();
+    m->levelsTypes = {{LevelManger::LevelSceneType::dayMode, 14}};
+  };
+  int coins = 0;
+  for (bool cutShort : {false, true}) {
+    if (cutShort) std::filesystem::remove(progress);
+    {
+      RecordedServices services;
+      TestWorld world(dir.Path());
+      PlayerPrefs::SetInt("TotalScore", 5000);
+      PlayScene s;
+      world.AddScene("LevelSelection", selection);
+      world.AddScene("Test", [&] { BuildPlayScene(s, std::vector<T>(14, T::Horse)); });
+      SceneManager::LoadScene("Test");
+      world.Step(2);
+      PlayerPrefs::Save();
+      if (cutShort) {
+        std::filesystem::remove(dir.File("prefs.json"));
+        std::filesystem::create_directory(dir.File("prefs.json"));  // no preference save gets through
+      }
+      const std::uint64_t saves = world.engine().prefs().SaveCount();
 
-    s.gp->LevelUpFunc();
-    world.StepSeconds(1.1f);
-    ASSERT_TRUE(s.LevelUpShown());
-    const std::vector<bool> unlocked = {true, false, false, true, false, false, false,
-                                        false, false, false, false, false, false, false};
-    const LevelData won({0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, unlocked, false);
-    EXPECT_EQ(files::Read(progress), nrbf::WriteLevelData(won));
-    PlayerPrefs::Save();
-    EXPECT_TRUE(world.log().Contains("preferences not saved"));
-
-    s.gp->NextLevel();
-    world.Step();
-    EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 4);
-    EXPECT_EQ(files::Read(progress), nrbf::WriteLevelData(won)) << "recorded once, when the level was won";
-  }
-  std::filesystem::remove(dir.File("prefs.json.tmp"));
-  {
+      s.gp->LevelUpFunc();
+      ASSERT_TRUE(world.StepUntil([&] { return s.LevelUpShown(); }));
+      coins = 5000 + s.gp->levelScore + 130;
+      EXPECT_EQ(files::Read(progress), nrbf::WriteLevelData(won));
+      if (!cutShort) {
+        EXPECT_EQ(world.engine().prefs().SaveCount(), saves + 1) << "saved with the level, not at a save point";
+        EXPECT_NE(files::Read(dir.File("prefs.json")).value_or("").find(std::to_string(coins)), std::string::npos);
+        break;
+      }
+      EXPECT_TRUE(world.log().Contains("progress not saved"));
+      s.gp->NextLevel();
+      world.Step();
+      EXPECT_EQ(files::Read(progress), nrbf::WriteLevelData(won)) << "recorded once, when the level was won";
+    }
+    std::filesystem::remove(dir.File("prefs.json"));
     TestWorld again(dir.Path());
-    EXPECT_EQ(PlayerPrefs::GetInt("TotalScore"), 5000) << "only the coins of the last level are lost";
-    again.AddScene("LevelSelection", [] {
-      auto* m = GameObject::Create("Manager")->AddComponent<LevelManger>();
-      m->levelsTypes = {{LevelManger::LevelSceneType::dayMode, 14}};
-    });
+    EXPECT_TRUE(again.log().Contains("its save is finished now"));
+    EXPECT_EQ(PlayerPrefs::GetInt("TotalScore"), coins) << "the coins of the level come with it";
+    EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 4) << "and what the run did after it";
+    EXPECT_FALSE(files::Exists(dir.File("save.journal")));
+    again.AddScene("LevelSelection", selection);
     ASSERT_NE(LevelManger::ins, nullptr);
     EXPECT_EQ(LevelManger::ins->currentLevel, 4);
     EXPECT_EQ(LevelManger::ins->Stars[2], 3);

@@ -1,13 +1,19 @@
-// The preference store: types and defaults, persistence, the saving policy, unreadable files.
+// The preference store: types and defaults, persistence, the saving policy, unreadable files;
+// the data directory's files: whole writes, temporary files, saves of several files together.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 
 #include "px/engine/prefs.h"
+#include "px/engine/save_store.h"
 #include "px/files.h"
 #include "px/prefs.h"
+#include "px/save_status.h"
 #include "px/test/test_world.h"
 
 namespace px::test {
@@ -76,21 +82,30 @@ TEST(Prefs, SavedOnPauseAndSceneChange) {
   EXPECT_EQ(world.engine().prefs().SaveCount(), 2u);
 }
 
+// A file nested 100,000 deep once overflowed the stack on every start; now it is refused before
+// anything walks it. The player is told on screen, in plain words, where the copy went.
 TEST(Prefs, UnreadableFileIsKeptAsideAndTheGameStartsEmpty) {
-  const char* damaged[] = {"{not json", "[1,2]", R"({"int":[]})", R"({"float":{"a":1e400}})"};
-  for (const char* text : damaged) {
+  const std::string deep = R"({"int":{"a":)" + std::string(100000, '[') + std::string(100000, ']') + "}}";
+  const std::string deepSection = R"({"int":{"a":1},"float":)" + std::string(20, '{') + std::string(20, '}') + "}";
+  for (const std::string& text : {std::string("{not json"), std::string("[1,2]"), std::string(R"({"int":[]})"), deep,
+                                  deepSection, std::string(R"({"int":{"a":1)")}) {
     TempDir dir;
     const std::string path = dir.File("prefs.json");
+    const std::string label = text.substr(0, 30);
     std::ofstream(path) << text;
     {
       TestWorld world(dir.Path());
-      EXPECT_FALSE(PlayerPrefs::HasKey("a")) << text;
-      EXPECT_TRUE(world.log().Contains("kept as")) << text;
+      EXPECT_FALSE(PlayerPrefs::HasKey("a")) << label;
+      EXPECT_TRUE(world.log().Contains("kept as")) << label;
+      EXPECT_EQ(SaveStatus::TakeKeptAside(),
+                std::vector<std::string>{"Your settings and coins could not be read, so the game starts with fresh "
+                                         "ones. A copy was kept as prefs.json.corrupt."})
+          << label;
       PlayerPrefs::SetInt("a", 3);
     }
-    EXPECT_EQ(files::Read(path + ".corrupt").value_or(""), text);
+    EXPECT_EQ(files::Read(path + ".corrupt").value_or(""), text) << label;
     TestWorld again(dir.Path());
-    EXPECT_EQ(PlayerPrefs::GetInt("a", 0), 3);
+    EXPECT_EQ(PlayerPrefs::GetInt("a", 0), 3) << label;
   }
 }
 
@@ -99,7 +114,7 @@ TEST(Prefs, UnreadableFileIsKeptAsideAndTheGameStartsEmpty) {
 TEST(Prefs, AValueThatCannotBeHeldCostsOnlyItsKey) {
   struct Case {
     const char* section;
-    const char* value;
+    std::string value;
     bool kept;
   };
   const Case cases[] = {
@@ -113,6 +128,12 @@ TEST(Prefs, AValueThatCannotBeHeldCostsOnlyItsKey) {
       {"float", "null", false},              {"float", "\"0.4\"", false},
       {"string", "\"\"", true},              {"string", "5", false},
       {"string", "[\"Free\"]", false},
+      // Too large for any number type: the reader would refuse the whole file for one.
+      {"float", "1e400", false},             {"float", "-1e400", false},
+      {"int", "1e400", false},               {"string", "-1E+400", false},
+      {"int", "1" + std::string(400, '0'), false},
+      {"float", "1e-400", true},             // only too small: reads as 0
+      {"string", "\"1e400\"", true},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -122,7 +143,8 @@ TEST(Prefs, AValueThatCannotBeHeldCostsOnlyItsKey) {
                                           << "},\"float\":{" << (section == "float" ? key : "")
                                           << "},\"string\":{\"Modeselection\":\"Free\""
                                           << (section == "string" ? "," + key : "") << "}}";
-    const std::string label = section + " " + c.value;
+    const std::string label = section + " " + c.value.substr(0, 20);
+    const std::string original = files::Read(dir.File("prefs.json")).value();
     {
       TestWorld world(dir.Path());
       EXPECT_EQ(PlayerPrefs::HasKey("k"), c.kept) << label;
@@ -132,8 +154,11 @@ TEST(Prefs, AValueThatCannotBeHeldCostsOnlyItsKey) {
       PlayerPrefs::SetInt("Complete", 2);  // something to save
     }
     EXPECT_FALSE(files::Exists(dir.File("prefs.json.corrupt"))) << label;
+    // A dropped key is not lost without a trace: the file as it was stays beside it.
+    EXPECT_EQ(files::Read(dir.File("prefs.json.dropped")).value_or("none"), c.kept ? "none" : original) << label;
     TestWorld again(dir.Path());
     EXPECT_EQ(again.log().Errors(), 0) << label << ": the saved file reads cleanly";
+    EXPECT_FALSE(files::Exists(dir.File("prefs.json.dropped.1"))) << label << ": one copy, not one a start";
     EXPECT_EQ(PlayerPrefs::HasKey("k"), c.kept) << label;
     EXPECT_EQ(PlayerPrefs::GetInt("TotalScore"), 4000) << label;
   }
@@ -173,6 +198,65 @@ TEST(Files, AtomicWriteReplacesWholeAndKeepAsideNumbers) {
   std::string error;
   EXPECT_FALSE(files::WriteAtomic(dir.File("missing/dir/x"), "y", &error));
   EXPECT_NE(error.find("cannot create"), std::string::npos);
+}
+
+// A link or a file planted under a temporary name is never written through or reused; what a
+// killed run left is removed at the next start, and nothing else is.
+TEST(Files, TemporaryFilesNeverFollowALinkAndStaleOnesGo) {
+  TempDir dir;
+  const std::string victim = dir.File("victim.txt");
+  std::ofstream(victim) << "keep me";
+  const std::string path = dir.File("prefs.json");
+  for (int n = 0; n < 50; ++n)  // every name this process could pick next
+    std::filesystem::create_symlink(victim, path + "." + std::to_string(::getpid()) + "." + std::to_string(n) + ".tmp");
+  std::filesystem::create_symlink(victim, path + ".tmp");
+  ASSERT_TRUE(files::WriteAtomic(path, "{}"));
+  EXPECT_EQ(files::Read(victim).value(), "keep me");
+  EXPECT_EQ(files::Read(path).value(), "{}");
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+
+  std::filesystem::create_directory(dir.File("folder.tmp"));
+  std::ofstream(dir.File("dayMode.dat.77.3.tmp")) << "torn";
+  {
+    TestWorld world(dir.Path());
+    EXPECT_TRUE(world.log().Contains("removed dayMode.dat.77.3.tmp"));
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"folder.tmp", "prefs.json", "victim.txt"}));
+  EXPECT_EQ(files::Read(victim).value(), "keep me");
+}
+
+// The record of a save of several files: what the next start does with each kind of journal it
+// may find. Only a whole journal is finished; any other is kept aside and the files stay.
+TEST(SavedTogether, TheNextStartFinishesOnlyAWholeJournal) {
+  const std::string whole = engine::SaveStore::EncodeJournal({{"dayMode.dat", std::string("\0\1won", 5)}, {"prefs.json", R"({"int":{"TotalScore":6130}})"}});
+  std::string flipped = whole;
+  flipped[40] ^= 1;
+  struct Case {
+    const char* what;
+    std::string journal;
+    bool finished;
+  };
+  const Case cases[] = {
+      {"whole", whole, true},
+      {"cut short", whole.substr(0, whole.size() - 3), false},
+      {"a bit flipped", flipped, false},
+      {"empty", "", false},
+      {"not ours", "paddock save journal 9\nend 0\n", false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::ofstream(dir.File("prefs.json")) << R"({"int":{"TotalScore":5000}})";
+    std::ofstream(dir.File("save.journal"), std::ios::binary) << c.journal;
+    TestWorld world(dir.Path());
+    EXPECT_EQ(PlayerPrefs::GetInt("TotalScore"), c.finished ? 6130 : 5000) << c.what;
+    EXPECT_EQ(files::Read(dir.File("dayMode.dat")).has_value(), c.finished) << c.what;
+    EXPECT_FALSE(files::Exists(dir.File("save.journal"))) << c.what;
+    EXPECT_EQ(files::Exists(dir.File("save.journal.corrupt")), !c.finished) << c.what;
+  }
+  EXPECT_FALSE(engine::SaveStore::DecodeJournal(engine::SaveStore::EncodeJournal({{"../prefs.json", "x"}})));
 }
 
 }  // namespace

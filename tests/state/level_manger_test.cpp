@@ -10,6 +10,7 @@
 
 #include "px/files.h"
 #include "px/prefs.h"
+#include "px/save_status.h"
 #include "px/scene.h"
 #include "px/state/global_value.h"
 #include "px/state/nrbf.h"
@@ -80,17 +81,28 @@ TEST(LevelProgress, FirstStartCreatesFreshProgress) {
   EXPECT_FALSE(std::filesystem::exists(s.File("nightMode")));
 }
 
+// A file shorter than the list (a level added since, another list's file copied over) gets the
+// missing levels, locked and without stars, so that wins past its end are recorded; a longer one
+// keeps its entries.
 TEST(LevelProgress, ExistingFileIsTakenAsStored) {
   struct Case {
     LevelData stored;
     int currentLevel;
+    std::vector<int> stars;
+    std::vector<bool> levels;
   };
   const Case cases[] = {
-      {LevelData({3, 3, 0, 0, 0}, 0, {true, true, true, false, false}, false), 3},
-      {LevelData({3, 0, 0, 0, 0}, 0, {true, false, false, true, false}, false), 4},  // not contiguous
-      {LevelData({3, 3}, 0, {true, true}, false), 2},        // fewer levels than the list: kept as stored
-      {LevelData({}, 0, {}, false), 0},                      // nothing unlocked: stays 0
-      {LevelData({0, 0, 0, 0, 0}, 0, {false, false, false, false, true}, false), 5},
+      {LevelData({3, 3, 0, 0, 0}, 0, {true, true, true, false, false}, false), 3, {3, 3, 0, 0, 0},
+       {true, true, true, false, false}},
+      {LevelData({3, 0, 0, 0, 0}, 0, {true, false, false, true, false}, false), 4, {3, 0, 0, 0, 0},
+       {true, false, false, true, false}},  // not contiguous
+      {LevelData({3, 3}, 0, {true, true}, false), 2, {3, 3, 0, 0, 0}, {true, true, false, false, false}},
+      {LevelData({3}, 0, {true, true, true}, false), 3, {3, 0, 0, 0, 0}, {true, true, true, false, false}},
+      {LevelData({}, 0, {}, false), 0, {0, 0, 0, 0, 0}, {false, false, false, false, false}},  // nothing unlocked: stays 0
+      {LevelData({0, 0, 0, 0, 0}, 0, {false, false, false, false, true}, false), 5, {0, 0, 0, 0, 0},
+       {false, false, false, false, true}},
+      {LevelData({3, 3, 3, 3, 3, 3, 0}, 0, std::vector<bool>(7, true), false), 7, {3, 3, 3, 3, 3, 3, 0},
+       std::vector<bool>(7, true)},  // more than the list: kept
   };
   for (const auto& c : cases) {
     Selection s;
@@ -98,18 +110,44 @@ TEST(LevelProgress, ExistingFileIsTakenAsStored) {
     WriteBytes(s.File(), bytes);
     LevelManger& m = s.Start();
     EXPECT_EQ(m.currentLevel, c.currentLevel);
-    EXPECT_EQ(m.Stars, c.stored.getStars());
-    EXPECT_EQ(m.Levels, c.stored.getLevels());
+    EXPECT_EQ(m.Stars, c.stars);
+    EXPECT_EQ(m.Levels, c.levels);
     EXPECT_EQ(ReadBytes(s.File()), bytes) << "loading alone never rewrites the file";
+    EXPECT_EQ(s.world->log().Contains("the new levels are added"), c.stored.getLevels().size() < 5);
   }
 }
 
-TEST(LevelProgress, RebuildFlagMakesFreshProgress) {
+TEST(LevelProgress, AWinPastTheEndOfAShortFileIsRecorded) {
   Selection s;
-  WriteBytes(s.File(), nrbf::WriteLevelData(LevelData({3, 3, 3, 3, 3}, 0, std::vector<bool>(5, true), true)));
+  WriteBytes(s.File(), nrbf::WriteLevelData(LevelData({3, 3}, 0, {true, true, true}, false)));
   LevelManger& m = s.Start();
-  EXPECT_EQ(m.currentLevel, 1);
+  m.RecordWonLevel(3, 3);  // level 3 won: its stars and level 4 lie past the file's end
+  EXPECT_EQ(ReadProgress(s.File()), LevelData({3, 3, 3, 0, 0}, 0, {true, true, true, true, false}, false));
+}
+
+// The flag that asks for fresh progress rebuilds it; when the file shows play (a flipped bit, not
+// a reset), the player's progress is kept in a copy first and the player is told.
+TEST(LevelProgress, RebuildFlagMakesFreshProgress) {
+  {
+    Selection s;
+    const LevelData played({3, 3, 3, 3, 3}, 0, std::vector<bool>(5, true), true);
+    WriteBytes(s.File(), nrbf::WriteLevelData(played));
+    LevelManger& m = s.Start();
+    EXPECT_EQ(m.currentLevel, 1);
+    EXPECT_EQ(ReadProgress(s.File()), Fresh(5));
+    EXPECT_EQ(ReadProgress(s.File() + ".reset"), played);
+    EXPECT_TRUE(s.world->log().Contains("kept as"));
+    const auto told = px::SaveStatus::TakeKeptAside();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("dayMode.dat.reset"), std::string::npos) << told[0];
+  }
+  // As Reset leaves it: nothing to keep.
+  Selection s;
+  WriteBytes(s.File(), nrbf::WriteLevelData(LevelData({0, 0, 0, 0, 0}, 0, {true, false, false, false, false}, true)));
+  s.Start();
   EXPECT_EQ(ReadProgress(s.File()), Fresh(5));
+  EXPECT_FALSE(std::filesystem::exists(s.File() + ".reset"));
+  EXPECT_TRUE(px::SaveStatus::TakeKeptAside().empty());
 }
 
 TEST(LevelProgress, UnreadableFileIsKeptAsideBeforeFreshProgress) {
@@ -128,6 +166,10 @@ TEST(LevelProgress, UnreadableFileIsKeptAsideBeforeFreshProgress) {
         line.text.find("truncated") != std::string::npos)
       logged = true;
   EXPECT_TRUE(logged) << "the error says what was wrong and where the file went";
+  const auto told = px::SaveStatus::TakeKeptAside();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "Your level progress could not be read, so it starts again from level 1. A copy was kept as "
+                     "dayMode.dat.corrupt.1.");
 }
 
 TEST(LevelProgress, SaveReplacesTheFileWhole) {
@@ -138,7 +180,8 @@ TEST(LevelProgress, SaveReplacesTheFileWhole) {
   m.Save();
   EXPECT_EQ(ReadProgress(s.File()), LevelData({1, 2, 3, 0, 0}, 0, {true, true, true, true, false}, false));
   for (const auto& entry : std::filesystem::directory_iterator(s.dir.Path()))
-    EXPECT_EQ(entry.path().filename(), "dayMode.dat") << "no temporary file is left behind";
+    EXPECT_TRUE(entry.path().filename() == "dayMode.dat" || entry.path().filename() == "prefs.json")
+        << entry.path() << ": no temporary file or unfinished save is left behind";
 
   // A data directory that cannot take the file: the old progress stays, the game goes on.
   std::filesystem::permissions(s.dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
@@ -221,6 +264,7 @@ TEST(LevelProgress, ResetWipesAndTheNextStartRebuilds) {
   px::PlayerPrefs::SetInt("Complete", 4);
   LevelManger& m = s.Start();
   m.Reset();
+  EXPECT_EQ(ReadProgress(s.File() + ".reset").getStars(), (std::vector<int>{3, 3, 3, 0, 0})) << "kept before the wipe";
   EXPECT_EQ(m.currentLevel, 1);
   EXPECT_EQ(ReadProgress(s.File()), LevelData({0, 0, 0, 0, 0}, 0, {true, false, false, false, false}, true));
   EXPECT_EQ(px::PlayerPrefs::GetInt("Complete"), 4) << "preferences are left alone";

@@ -27,6 +27,7 @@ namespace px::engine {
 
 class World;
 class Prefs;
+class SaveStore;
 class InputState;
 struct ControlsState;
 class SceneRegistry;
@@ -93,6 +94,7 @@ class Engine {
 
   World& world() { return *world_; }
   Prefs& prefs() { return *prefs_; }
+  SaveStore& store() { return *store_; }
   InputState& input() { return *input_; }
   ControlsState& controls() { return *controls_; }
   SceneRegistry& scenes() { return *scenes_; }
@@ -121,6 +123,7 @@ class Engine {
  private:
   EngineConfig config_;
   std::unique_ptr<World> world_;
+  std::unique_ptr<SaveStore> store_;  // before prefs_, which saves through it
   std::unique_ptr<Prefs> prefs_;
   std::unique_ptr<InputState> input_;
   std::unique_ptr<ControlsState> controls_;

@@ -11,14 +11,22 @@
 
 namespace px::engine {
 
+class SaveStore;
+
 class Prefs {
  public:
   using Value = std::variant<int, float, std::string>;
+  static constexpr std::string_view kFileName = "prefs.json";
+  // Deeper than this is no preference file: refused before anything walks it.
+  static constexpr int kMaxDepth = 16;
 
-  // Empty path: memory only.
-  explicit Prefs(std::string path = {});
+  // Empty path: memory only. With a store, the file is read and written through it (so that a
+  // save it finishes for a killed run is what is read).
+  explicit Prefs(std::string path = {}, SaveStore* store = nullptr);
 
-  // Reads the file; an unreadable one is kept aside and the store starts empty.
+  // Reads the file; an unreadable one is kept aside and the store starts empty. Keys whose
+  // values the store cannot hold read as their defaults; the file as it was is kept in a copy
+  // ("prefs.json.dropped") before the next save leaves them out.
   void Load();
   // Writes the file atomically now; false (and one error line) when it could not be written.
   bool Save();
@@ -35,6 +43,9 @@ class Prefs {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
+  // The file was written by a save that took the preferences along (a level's outcome).
+  void MarkSaved();
+
   bool Dirty() const { return dirty_; }
   std::uint64_t SaveCount() const { return saveCount_; }  // writes to disk, for tests
   const std::string& Path() const { return path_; }
@@ -43,6 +54,7 @@ class Prefs {
  private:
   void Set(std::string_view key, Value v);
   std::string path_;
+  SaveStore* store_ = nullptr;
   std::unordered_map<std::string, Value, StringHash, std::equal_to<>> values_;
   bool dirty_ = false;
   double lastSave_ = -1e9;

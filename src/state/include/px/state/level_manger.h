@@ -91,6 +91,11 @@ class LevelManger : public px::Component {
   // True when entries `levelIndex` of Levels and `starIndex` of Stars exist; otherwise the
   // recording is logged and skipped rather than half done.
   bool CanRecord(const char* op, int levelIndex, int starIndex) const;
+  // Working copies shorter than the list get entries for its other levels.
+  void FitToLevelCount();
+  // Before the working copies are wiped: a copy of them beside the file when they show play, and
+  // a log line saying why. The copy's path, or empty when none was needed or it failed.
+  std::string KeepBeforeReset(const char* why);
 
   long createdFrame_ = -1;  // managers made in the same frame belong to the same screen
 };
