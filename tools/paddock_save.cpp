@@ -2,6 +2,9 @@
 // support. Bad input gets one line saying what is wrong and where, and exit status 1; a file is
 // only ever replaced whole.
 #include <CLI/CLI.hpp>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -151,7 +154,27 @@ std::optional<LevelData> FromJson(const Json& j, std::string* error) {
   return LevelData(std::move(stars), highScore, std::move(levels), firstTime);
 }
 
-int Write(const std::string& path) {
+// The data directory's lock, as the game takes it: held by us while we write, so that a game
+// cannot start halfway through, and refused while a game that plays on this directory holds it
+// (its next save would undo ours, or ours its progress). -1 with `error` set when refused; a
+// directory no game ever ran in has no lock file and needs none.
+int LockDataDir(const std::string& path, bool force, std::string* error) {
+  const auto slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (!force && px::files::Exists(px::files::Join(dir, "save.journal"))) {
+    *error = "the game left an unfinished save in " + dir + " (save.journal) that its next start would write over "
+             "this; start the game once first, or write anyway with --force";
+    return -1;
+  }
+  const int fd = ::open(px::files::Join(dir, "paddock.lock").c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return -2;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || force) return fd;
+  ::close(fd);
+  *error = "the game is running on " + dir + " (it holds paddock.lock); close it first, or write anyway with --force";
+  return -1;
+}
+
+int Write(const std::string& path, bool force) {
   const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
   Json j;
   try {
@@ -166,8 +189,11 @@ int Write(const std::string& path) {
   std::string error;
   auto data = FromJson(j, &error);
   if (!data) return Fail("standard input", error);
-  if (!px::files::WriteAtomic(path, nrbf::WriteLevelData(*data), &error)) return Fail(path, error);
-  return 0;
+  const int lock = LockDataDir(path, force, &error);
+  if (lock == -1) return Fail(path, error);
+  const bool written = px::files::WriteAtomic(path, nrbf::WriteLevelData(*data), &error);
+  if (lock >= 0) ::close(lock);
+  return written ? 0 : Fail(path, error);
 }
 
 }  // namespace
@@ -183,6 +209,8 @@ int main(int argc, char** argv) {
   auto* write = app.add_subcommand("write", "Read that JSON on standard input and write it to FILE; the old file "
                                             "is replaced whole or not at all");
   write->add_option("FILE", path, "progress file")->required();
+  bool force = false;
+  write->add_flag("--force", force, "Write even while the game runs on that data directory");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -193,5 +221,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (show->parsed()) return Show(path);
-  return Write(path);
+  return Write(path, force);
 }

@@ -6,7 +6,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "px/state/nrbf.h"
 #include "px/test/test_world.h"
@@ -55,6 +58,29 @@ TEST(PaddockSave, ShowsAndWritesTheRecord) {
   ToolRun w2 = Tool("write " + file, "{\n \"Stars\": [],\n \"highScore\": -4,\n \"Levels\": [],\n \"IsGameStartedFirstTime\": true\n}\n");
   ASSERT_EQ(w2.status, 0) << w2.out;
   EXPECT_EQ(Tool("show " + file).out, R"({"Stars":[],"highScore":-4,"Levels":[],"IsGameStartedFirstTime":true})" "\n");
+}
+
+// Writing under a running game would be undone by its next save, or undo its progress: refused
+// while the game holds the data directory (or left a save to finish), unless forced.
+TEST(PaddockSave, RefusesToWriteWhileTheGameHoldsTheDirectory) {
+  px::test::TempDir dir;
+  const std::string file = dir.File("dayMode.dat");
+  const std::string json = R"({"Stars":[3],"highScore":0,"Levels":[true],"IsGameStartedFirstTime":false})";
+  const int lock = ::open(dir.File("paddock.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);  // as the game holds it
+  ToolRun refused = Tool("write " + file, json);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find("the game is running on"), std::string::npos) << refused.out;
+  EXPECT_EQ(Lines(refused.out), 1);
+  EXPECT_FALSE(std::ifstream(file).good());
+  EXPECT_EQ(Tool("write --force " + file, json).status, 0);
+  EXPECT_EQ(ReadBytes(file), nrbf::WriteLevelData(LevelData({3}, 0, {true}, false)));
+  ::close(lock);
+
+  std::ofstream(dir.File("save.journal")) << "unfinished";
+  EXPECT_EQ(Tool("write " + file, json).status, 1);
+  std::remove(dir.File("save.journal").c_str());
+  EXPECT_EQ(Tool("write " + file, json).status, 0) << "the game gone, writing goes ahead";
 }
 
 TEST(PaddockSave, RefusesBadInputInOneLine) {
