@@ -27,7 +27,8 @@ MODES = {
 
 
 def prepare(d, m, save):
-    os.makedirs(d, exist_ok=True)
+    shutil.rmtree(d, ignore_errors=True)
+    os.makedirs(d)
     with open(os.path.join(d, "prefs.json"), "w") as f:
         json.dump({"int": {"TotalScore": 5000, "Policy": 2}, "string": {"Modeselection": m["mode"]}}, f)
     n = m["levels"]

@@ -14,6 +14,12 @@ std::string TwoDigits(int n) {
   return fmt::format("{:02}", n);
 }
 
+// A level's end is written as it happens, so that a crash right after it does not lose it.
+void SendLevelEnd(const std::string& eventName) {
+  px::Analytics::LogEvent(eventName);
+  px::Analytics::Flush();
+}
+
 void LogUnresolved(px::DependencyStatus status) {
   px::Log::Error("Could not resolve all analytics dependencies: {}", px::ToString(status));
 }
@@ -65,22 +71,22 @@ void AnalyticsManager::LogLevelStart(int levelNum, const std::string& modeName) 
 
 void AnalyticsManager::LogLevelComplete(const std::string& levelNum) {
   if (!isInitialized) return;
-  LogEvent("level_complete_" + levelNum);
+  SendLevelEnd("level_complete_" + levelNum);
 }
 
 void AnalyticsManager::LogLevelComplete(int levelNum, const std::string& modeName) {
   if (!isInitialized) return;
-  LogEvent("level_complete_" + modeName + "_" + TwoDigits(levelNum));
+  SendLevelEnd("level_complete_" + modeName + "_" + TwoDigits(levelNum));
 }
 
 void AnalyticsManager::LogLevelFail(int levelNum) {
   if (!isInitialized) return;
-  LogEvent("level_fail_" + TwoDigits(levelNum));
+  SendLevelEnd("level_fail_" + TwoDigits(levelNum));
 }
 
 void AnalyticsManager::LogLevelFail(int levelNum, const std::string& modeName) {
   if (!isInitialized) return;
-  LogEvent("level_fail_" + modeName + "_" + TwoDigits(levelNum));
+  SendLevelEnd("level_fail_" + modeName + "_" + TwoDigits(levelNum));
 }
 
 void TavrelEventLogger::Bind(px::BindTable& t) {

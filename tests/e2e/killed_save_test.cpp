@@ -1,5 +1,6 @@
 // A run killed while it saves a won level: the next start shows the whole win (stars, unlock and
-// coins) or none of it, and no temporary file or unfinished save is left behind.
+// coins) or none of it, no temporary file or unfinished save is left behind, and the level's end
+// is in the analytics file already.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -66,6 +67,9 @@ TEST(KilledWhileSaving, EachCrashPointOfAWonLevelLeavesTheWholeWinOrNone) {
     EXPECT_TRUE(found == before || found == after)
         << "killed at point " << n << ": " << found.coins << " coins, progress " << found.progress;
     finished += found == after;
+    // The level's end was reported when it was won, before its save began.
+    EXPECT_NE(files::Read(dir.File("analytics.jsonl")).value_or("").find("level_complete_LevelNo2"), std::string::npos)
+        << "killed at point " << n;
     EXPECT_EQ(Leftovers(dir), "") << "killed at point " << n;
   }
   // The save has a create, write, flush and rename for the journal and each file, and the

@@ -98,8 +98,9 @@ TEST(LocalAnalytics, ATornLastLineIsEndedBeforeTheNextRun) {
 }
 
 // The disk fills in the middle of a batch (here a file size limit): what was written of the batch
-// is taken back, so the file ends with a whole record.
-TEST(LocalAnalytics, AWriteCutShortLeavesNoHalfRecord) {
+// is taken back, so the file ends with a whole record; the events are kept, and once there is room
+// again the next try writes them, in order, with the one logged meanwhile.
+TEST(LocalAnalytics, AWriteCutShortLeavesNoHalfRecordAndIsTriedAgain) {
   TempDir dir;
   px::test::TestWorld world;
   const std::string first = R"({"time":"2026-12-24T07:00:00.000Z","name":"level_start_02","parameters":{}})" "\n";
@@ -110,19 +111,26 @@ TEST(LocalAnalytics, AWriteCutShortLeavesNoHalfRecord) {
   rlimit limited = before;
   limited.rlim_cur = first.size() + 20;  // room for a part of one event
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-  {
-    LocalAnalytics client(At(EventsFile(dir)));
-    client.SetAnalyticsCollectionEnabled(true);
-    client.LogEvent("level_start_03");
-    client.LogEvent("level_complete_LevelNo3");
-    client.LogEvent("level_start_04");
-    client.Flush();
-    EXPECT_EQ(client.DroppedEvents(), 3u);
-  }
+  LocalAnalytics client(At(EventsFile(dir)));
+  client.SetAnalyticsCollectionEnabled(true);
+  client.LogEvent("level_start_03");
+  client.LogEvent("level_complete_LevelNo3");
+  client.Flush();
+  const auto full = px::files::Read(EventsFile(dir));
   ::setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(px::files::Read(EventsFile(dir)), first);
-  EXPECT_TRUE(world.log().Contains("events are dropped"));
+  EXPECT_EQ(full, first);
+  EXPECT_EQ(client.KeptEvents(), 2u);
+  EXPECT_EQ(world.log().Count("events are kept and tried again"), 1);
+
+  client.LogEvent("level_start_04");
+  client.Flush();
+  EXPECT_EQ(client.KeptEvents(), 0u);
+  EXPECT_EQ(client.DroppedEvents(), 0u);
+  std::vector<std::string> names;
+  for (const auto& line : ReadLines(EventsFile(dir))) names.push_back(line["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"level_start_02", "level_start_03", "level_complete_LevelNo3", "level_start_04"}));
+  EXPECT_TRUE(world.log().Contains("can be written again"));
 }
 
 TEST(LocalAnalytics, WritesOnlyWhileBothSwitchesAreOn) {
@@ -143,21 +151,27 @@ TEST(LocalAnalytics, WritesOnlyWhileBothSwitchesAreOn) {
   }
 }
 
-TEST(LocalAnalytics, FileThatCannotBeWrittenDropsEventsWithOneErrorLine) {
+// A file that never takes a write: one error line however often it is tried, a bounded number of
+// events kept meanwhile, and what is still unwritten when the client ends is given up.
+TEST(LocalAnalytics, FileThatCannotBeWrittenKeepsABoundedNumberOfEventsWithOneErrorLine) {
   TempDir dir;
   px::test::TestWorld world;
   const fs::path root(dir.Path());
   std::ofstream(root / "blocker") << "a file where a directory should be";
-  LocalAnalytics client(At((root / "blocker" / LocalAnalytics::kFileName).string()));
-  client.SetAnalyticsCollectionEnabled(true);
-  client.LogEvent("a");
-  client.LogEvent("b");
-  client.Flush();
-  client.LogEvent("c");  // dropped at once, not buffered
-  client.Flush();
-  EXPECT_EQ(client.DroppedEvents(), 3u);
+  {
+    auto options = At((root / "blocker" / LocalAnalytics::kFileName).string());
+    options.maxKept = 3;
+    LocalAnalytics client(options);
+    client.SetAnalyticsCollectionEnabled(true);
+    for (const char* name : {"a", "b", "c", "d"}) {
+      client.LogEvent(name);
+      client.Flush();
+    }
+    EXPECT_EQ(client.KeptEvents(), 3u);
+    EXPECT_EQ(client.DroppedEvents(), 1u);
+  }
   EXPECT_EQ(world.log().Errors(), 1);
-  EXPECT_TRUE(world.log().Contains("events are dropped"));
+  EXPECT_TRUE(world.log().Contains("cannot write"));
 }
 
 TEST(LocalAnalytics, DependencyCheckOfTheEventsFile) {

@@ -40,6 +40,8 @@ struct FakeAnalytics : px::AnalyticsClient {
     events.emplace_back(name);
     parameters.emplace_back(params.begin(), params.end());
   }
+  int flushes = 0;  // sends of what was waiting, outside the batches
+  void Flush() override { ++flushes; }
   void FinishChecks(DependencyStatus status) {
     ready = status == DependencyStatus::Available;
     for (auto& task : checks) task.Complete(status);
@@ -74,25 +76,28 @@ TEST(AnalyticsEvents, NamesPerOperation) {
   struct Case {
     std::function<void(AnalyticsManager&)> report;
     const char* name;
+    bool sentAtOnce = false;  // a level's end: not left in a batch that a crash would lose
   };
   const Case cases[] = {
       {[](auto& a) { a.LogLevelStart(0); }, "level_start_00"},
       {[](auto& a) { a.LogLevelStart(3); }, "level_start_03"},
       {[](auto& a) { a.LogLevelStart(120); }, "level_start_120"},
       {[](auto& a) { a.LogLevelStart(7, "helicopter"); }, "level_start_helicopter_07"},
-      {[](auto& a) { a.LogLevelComplete("LevelNo4"); }, "level_complete_LevelNo4"},
-      {[](auto& a) { a.LogLevelComplete("LevelNo12"); }, "level_complete_LevelNo12"},
-      {[](auto& a) { a.LogLevelComplete(5, "Free"); }, "level_complete_Free_05"},
-      {[](auto& a) { a.LogLevelFail(4); }, "level_fail_04"},
-      {[](auto& a) { a.LogLevelFail(25); }, "level_fail_25"},
-      {[](auto& a) { a.LogLevelFail(-3); }, "level_fail_-03"},
-      {[](auto& a) { a.LogLevelFail(12, "helicopter"); }, "level_fail_helicopter_12"},
+      {[](auto& a) { a.LogLevelComplete("LevelNo4"); }, "level_complete_LevelNo4", true},
+      {[](auto& a) { a.LogLevelComplete("LevelNo12"); }, "level_complete_LevelNo12", true},
+      {[](auto& a) { a.LogLevelComplete(5, "Free"); }, "level_complete_Free_05", true},
+      {[](auto& a) { a.LogLevelFail(4); }, "level_fail_04", true},
+      {[](auto& a) { a.LogLevelFail(25); }, "level_fail_25", true},
+      {[](auto& a) { a.LogLevelFail(-3); }, "level_fail_-03", true},
+      {[](auto& a) { a.LogLevelFail(12, "helicopter"); }, "level_fail_helicopter_12", true},
       {[](auto& a) { a.LogEvent("shop_open"); }, "shop_open"},
   };
   for (const Case& c : cases) {
     w.client->events.clear();
+    w.client->flushes = 0;
     c.report(*facade);
     EXPECT_EQ(w.client->events, std::vector<std::string>{c.name});
+    EXPECT_EQ(w.client->flushes, c.sentAtOnce ? 1 : 0) << c.name;
   }
 
   facade->LogEvent("reward", "kind", "double");

@@ -163,13 +163,13 @@ void LocalAnalytics::Append(std::string_view name, std::span<const AnalyticsPara
   EventsPath();
   {
     std::lock_guard lock(mutex_);
-    if (failed_) {
+    if (buffered_ >= options_.maxKept) {
+      // The file has refused writes for a long time: the newest go, so the kept ones stay in order.
       ++dropped_;
       return;
     }
     buffer_ += line;
     ++buffered_;
-    ++queued_;
   }
   if (!writer_.joinable()) {
     try {
@@ -192,10 +192,12 @@ void LocalAnalytics::WriterLoop(std::stop_token stop) {
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, stop, [&] { return buffered_ > 0 || flushRequested_; });
-    // Batch: at most one write a second, unless flushed or stopping.
+    // Batch: at most one write a second (after a failed one, one every retry interval), unless
+    // flushed or stopping.
     wake_.wait_until(lock, stop, nextWrite, [&] { return flushRequested_; });
     if (buffered_ == 0) {
       flushRequested_ = false;
+      ++attempts_;
       written_.notify_all();
       if (stop.stop_requested()) return;
       continue;
@@ -203,21 +205,29 @@ void LocalAnalytics::WriterLoop(std::stop_token stop) {
     std::string batch;
     batch.swap(buffer_);
     const std::size_t count = std::exchange(buffered_, 0);
-    const bool alreadyFailed = failed_;
     lock.unlock();
 
     std::string error;
-    const bool ok = !alreadyFailed && AppendToFile(path, batch, &error);
-    nextWrite = std::chrono::steady_clock::now() + options_.writeInterval;
+    const bool ok = AppendToFile(path, batch, &error);
+    nextWrite = std::chrono::steady_clock::now() + (ok ? options_.writeInterval : options_.retryInterval);
 
     lock.lock();
-    if (!ok) {
-      if (!failed_) failure_ = error;
+    if (ok) {
+      failed_ = false;
+    } else {
+      // Kept, in front of what came meanwhile, and tried again later: a full disk gets room back.
+      failure_ = error;
       failed_ = true;
-      dropped_ += count;
+      buffer_.insert(0, batch);
+      buffered_ += count;
+      if (stop.stop_requested()) {  // the last try at quit: what is left is lost
+        dropped_ += buffered_;
+        buffered_ = 0;
+        buffer_.clear();
+      }
     }
-    handled_ += count;
-    if (buffered_ == 0) flushRequested_ = false;
+    ++attempts_;
+    flushRequested_ = false;
     written_.notify_all();
     if (stop.stop_requested() && buffered_ == 0) return;
   }
@@ -226,11 +236,12 @@ void LocalAnalytics::WriterLoop(std::stop_token stop) {
 void LocalAnalytics::Flush() {
   if (writer_.joinable()) {
     std::unique_lock lock(mutex_);
-    const std::size_t target = queued_;
-    if (handled_ < target) {
+    if (buffered_ > 0) {
+      // One write of everything buffered now, whether it lands or not.
+      const std::size_t seen = attempts_;
       flushRequested_ = true;
       wake_.notify_one();
-      written_.wait(lock, [&] { return handled_ >= target; });
+      written_.wait(lock, [&] { return attempts_ > seen; });
     }
   }
   ReportFailure();
@@ -241,16 +252,25 @@ std::size_t LocalAnalytics::DroppedEvents() const {
   return dropped_;
 }
 
+std::size_t LocalAnalytics::KeptEvents() const {
+  std::lock_guard lock(mutex_);
+  return buffered_;
+}
+
 void LocalAnalytics::ReportFailure() {
-  if (failureReported_) return;
   std::string failure;
+  bool failed = false;
   {
     std::lock_guard lock(mutex_);
-    if (!failed_) return;
+    failed = failed_;
     failure = failure_;
   }
-  failureReported_ = true;
-  Log::Error("Analytics: cannot write {} ({}); events are dropped from now on", path_, failure);
+  if (failed == failureReported_) return;
+  failureReported_ = failed;
+  if (failed)
+    Log::Error("Analytics: cannot write {} ({}); events are kept and tried again", path_, failure);
+  else
+    Log::Info("Analytics: {} can be written again", path_);
 }
 
 }  // namespace px::kits

@@ -104,6 +104,8 @@ class AnalyticsClient {
   // Fire and forget: never blocks the frame.
   virtual void LogEvent(std::string_view name) = 0;
   virtual void LogEvent(std::string_view name, std::span<const AnalyticsParameter> parameters) = 0;
+  // Sends what is waiting now rather than with the next batch: for an event a crash must not lose.
+  virtual void Flush() {}
 };
 
 // Static access to the installed client: `px::Analytics::LogEvent("level_start_04")`.
@@ -131,6 +133,9 @@ class Analytics {
   }
   static void LogEvent(std::string_view name, std::span<const AnalyticsParameter> parameters) {
     if (auto* c = Current()) c->LogEvent(name, parameters);
+  }
+  static void Flush() {
+    if (auto* c = Current()) c->Flush();
   }
   static void LogEvent(std::string_view name, std::initializer_list<AnalyticsParameter> parameters) {
     LogEvent(name, std::span<const AnalyticsParameter>(parameters.begin(), parameters.size()));

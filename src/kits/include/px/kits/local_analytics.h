@@ -1,6 +1,7 @@
 // The local analytics client: events go, one JSON object per line (time, name, parameters), to
 // analytics.jsonl in the data directory. Logging only appends to a buffer; a writer thread
-// appends the buffer to the file at most once a second and when flushed (at quit). The
+// appends the buffer to the file at most once a second and when flushed (a level's end, quit).
+// A write that fails (a full disk) keeps its events and is tried again every retry interval. The
 // dependency check runs on a worker thread and hands its result back through MainThread::Post.
 // Main-thread API except where noted.
 #pragma once
@@ -27,6 +28,8 @@ class LocalAnalytics final : public AnalyticsClient {
     std::string eventsPath;  // empty: analytics.jsonl in the data directory, resolved on first use
     bool collectionAllowed = true;  // the player's choice; --no-analytics clears it
     std::chrono::milliseconds writeInterval{1000};
+    std::chrono::milliseconds retryInterval{5000};  // after a write that failed
+    std::size_t maxKept = 10000;                    // events kept while writes fail; newer ones go
     // Replaces the real check (tests); runs on the worker thread.
     std::function<DependencyStatus()> check;
   };
@@ -52,12 +55,14 @@ class LocalAnalytics final : public AnalyticsClient {
   bool CollectionAllowed() const { return allowed_; }
   bool CollectionEnabled() const { return enabled_; }
 
-  // Writes everything buffered now and waits for the writer (quit, tests). Reports a file that
-  // could not be written, once.
-  void Flush();
+  // Writes everything buffered now and waits for that write, landed or not (a level's end, quit,
+  // tests). Reports a file that cannot be written once, and once more when it can again.
+  void Flush() override;
   const std::string& EventsPath();
-  // Events dropped because the file could not be written.
+  // Events given up because the file could not be written (too many kept, or still unwritten when
+  // the client ended), and events kept for the next try.
   std::size_t DroppedEvents() const;
+  std::size_t KeptEvents() const;
 
   // One line of the file, without its newline.
   static std::string FormatEvent(std::string_view time, std::string_view name,
@@ -90,13 +95,12 @@ class LocalAnalytics final : public AnalyticsClient {
   std::condition_variable_any written_;
   std::string buffer_;
   std::size_t buffered_ = 0;  // events in buffer_
-  std::size_t queued_ = 0;    // events ever buffered
-  std::size_t handled_ = 0;   // events ever written or dropped
   std::size_t dropped_ = 0;
+  std::size_t attempts_ = 0;  // writes tried, and empty flushes
   bool flushRequested_ = false;
   bool failed_ = false;
   std::string failure_;
-  bool failureReported_ = false;  // main thread only
+  bool failureReported_ = false;  // main thread only: the failure now told in the log
   std::jthread writer_;           // started with the first event; last member, joined first
 };
 
