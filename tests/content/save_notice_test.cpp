@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "px/ads.h"
 #include "px/content/scenes.h"
 #include "px/files.h"
 #include "px/game_object.h"
+#include "px/kits/local_ads.h"
 #include "px/prefs.h"
 #include "px/save_status.h"
 #include "px/scene.h"
@@ -63,6 +65,34 @@ TEST(SaveNotice, AFailedSaveIsToldOnceAndTriedAgain) {
   SaveStatus::Failed("No space left on device");
   world.Step();
   EXPECT_EQ(NoticeText(), "Progress could not be saved: No space left on device");
+}
+
+// A preference file that could not be read at start: the main menu (its consent dialog's dim cover
+// up, the ad banner shown) tells the player in plain words what happened and where the copy is,
+// once, on a canvas above all of them.
+TEST(SaveNotice, AFileKeptAsideIsToldOnScreenAboveEverything) {
+  TempDir dir;
+  std::ofstream(dir.File("prefs.json")) << R"({"int":{"TotalScore":)";
+  auto ads = std::make_shared<kits::LocalAds>(kits::AdAvailability::Always);
+  ScopedAds scoped(ads);
+  TestWorld world(dir.Path());
+  world.AddScene("MainMenu", [] {
+    content::BuildMainMenuScene();
+    content::CreateSaveNotice();
+  });
+  world.StepSeconds(1.f);  // the banner is asked for a moment after the menu starts
+  ASSERT_TRUE(ads->Banner());
+  ASSERT_TRUE(GameObject::Find("Consent Canvas")->ActiveInHierarchy());
+  EXPECT_TRUE(NoticeShown());
+  EXPECT_EQ(NoticeText(), "Your settings and coins could not be read, so the game starts with fresh ones. A copy was "
+                          "kept as prefs.json.corrupt.");
+  const Canvas* notice = GameObject::Find("SaveNotice")->GetComponent<Canvas>();
+  for (const Canvas* canvas : FindObjectsOfType<Canvas>(true))
+    if (canvas != notice) {
+      EXPECT_LT(canvas->sortOrder, notice->sortOrder) << canvas->gameObject().Name();
+    }
+  world.StepSeconds(11.f);
+  EXPECT_FALSE(NoticeShown()) << "told once";
 }
 
 TEST(SaveNotice, EachCauseIsReportedOnceARun) {
