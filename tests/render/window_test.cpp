@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -252,6 +253,18 @@ TEST(Window, TheWindowComesBackAtItsSizeAndFullscreen) {
   ASSERT_TRUE(backend);
   EXPECT_EQ(world.engine().app.screenWidth, 480);
   backend->Close();
+
+  // A stored place at the ends of the range (a damaged file) is refused, not added to.
+  for (int edge : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+    PlayerPrefs::SetInt("WindowX", edge);
+    PlayerPrefs::SetInt("WindowY", edge);
+    backend = open(false);
+    ASSERT_TRUE(backend);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(SDL_GL_GetCurrentWindow(), &x, &y);
+    EXPECT_NE(y, edge);
+    backend->Close();
+  }
 }
 
 // Pads plugged in and pulled out while the game runs (SDL's virtual pads stand in): each one is

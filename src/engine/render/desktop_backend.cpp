@@ -317,7 +317,11 @@ void DesktopBackend::RestorePlacement(int& x, int& y, int& width, int& height, b
     height = h;
   }
   if (PlayerPrefs::HasKey(kWindowX) && PlayerPrefs::HasKey(kWindowY)) {
-    const int sx = PlayerPrefs::GetInt(kWindowX), sy = PlayerPrefs::GetInt(kWindowY);
+    // A damaged file may hold any number: clamped far beyond every display before any sum, so
+    // the test below refuses it instead of overflowing.
+    constexpr int kFar = 1 << 20;
+    const int sx = std::clamp(PlayerPrefs::GetInt(kWindowX), -kFar, kFar);
+    const int sy = std::clamp(PlayerPrefs::GetInt(kWindowY), -kFar, kFar);
     // The title bar's corner must be on some display.
     const SDL_Point corner{sx + 40, sy + 10};
     for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
