@@ -120,11 +120,12 @@ void GamePlay::Awake() {
     case LevelType::DogCheckpoints: break;
   }
   vehicleIndex = GlobalValue::VehicleIndex();
-  // The showroom's choice counts its own vehicles: one this scene has no vehicle for takes the
-  // first, rather than leaving the level half set up.
+  // Where the showroom's choice stands the player drives a truck (each truck wears the truck
+  // chosen in the shop or the showroom, with its handling): any other index, the helicopter's or
+  // one of an old save, takes the first truck rather than a vehicle the level cannot be won in.
   const bool showroomChoice = level.levelType == LevelType::Race || level.levelType == LevelType::HorseCheckpoints ||
                               level.levelType == LevelType::DogCheckpoints;
-  if (showroomChoice && (vehicleIndex < 0 || vehicleIndex >= static_cast<int>(PlayerVehicle.size()) ||
+  if (showroomChoice && (vehicleIndex < 0 || vehicleIndex > 1 || vehicleIndex >= static_cast<int>(PlayerVehicle.size()) ||
                          !PlayerVehicle[static_cast<std::size_t>(vehicleIndex)]))
     vehicleIndex = 0;
 
@@ -162,9 +163,12 @@ void GamePlay::OnEnable() { SetVehicleControlsShown(false); }
 
 void GamePlay::Start() {
   Levels& level = CurrentLevel();
-  // Every level starts on the touch buttons, whatever style was saved; picking one in the level
-  // switches it.
-  px::VehicleKitSettings::Get()->mobileController = px::MobileControllerType::TouchScreen;
+  // Every level starts on the steering style the player chose (the settings or a pause panel);
+  // picking another in the level switches it.
+  const int style = px::PlayerPrefs::GetInt(keys::Controls);
+  px::VehicleKitSettings::Get()->mobileController = style == 1   ? px::MobileControllerType::SteeringWheel
+                                                   : style == 2 ? px::MobileControllerType::Gyroscope
+                                                                : px::MobileControllerType::TouchScreen;
 
   BGSound->volume = px::PlayerPrefs::GetFloat("Music");
   const int volum = px::PlayerPrefs::GetInt("volum");

@@ -101,9 +101,20 @@ void GameStart::btnhelicoptermode() {
 
 void GameStart::PlayLevel() { px::SceneManager::LoadScene("InAppPurchase"); }
 
-void GameStart::Tilt() { Settings()->mobileController = px::MobileControllerType::Gyroscope; }
-void GameStart::Stearing() { Settings()->mobileController = px::MobileControllerType::SteeringWheel; }
-void GameStart::Buttons() { Settings()->mobileController = px::MobileControllerType::Joystick; }
+// The choice is kept as "Controls" (0 buttons, 1 wheel, 2 tilt), the style every level starts
+// with; "buttons" are the level's left and right touch buttons.
+void GameStart::Tilt() {
+  Settings()->mobileController = px::MobileControllerType::Gyroscope;
+  PlayerPrefs::SetInt(keys::Controls, 2);
+}
+void GameStart::Stearing() {
+  Settings()->mobileController = px::MobileControllerType::SteeringWheel;
+  PlayerPrefs::SetInt(keys::Controls, 1);
+}
+void GameStart::Buttons() {
+  Settings()->mobileController = px::MobileControllerType::TouchScreen;
+  PlayerPrefs::SetInt(keys::Controls, 0);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Sound
@@ -185,17 +196,10 @@ void GameStart::Bind(px::BindTable& t) {
 
 // ---------------------------------------------------------------------------------------------
 
-int SteeringStyleMarks::StyleIndex(px::MobileControllerType type) {
-  switch (type) {
-    case px::MobileControllerType::Joystick: return 0;
-    case px::MobileControllerType::SteeringWheel: return 1;
-    case px::MobileControllerType::Gyroscope: return 2;
-    default: return -1;
-  }
-}
-
 void SteeringStyleMarks::Update() {
-  const int pick = StyleIndex(px::VehicleKitSettings::Get()->mobileController);
+  // The stored choice, so the style every level will use is marked from the first opening.
+  const int stored = PlayerPrefs::GetInt(keys::Controls);
+  const int pick = stored >= 0 && stored <= 2 ? stored : -1;
   for (std::size_t i = 0; i < frames.size(); ++i)
     if (frames[i]) frames[i]->color = int(i) == pick ? chosen : other;
   for (std::size_t i = 0; i < ticks.size(); ++i)

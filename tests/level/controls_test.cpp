@@ -53,21 +53,30 @@ TEST(SteeringStyle, ChoicesSetTheKitAndTheSavedStyle) {
   }
 }
 
-TEST(SteeringStyle, SavedChoiceIsHighlightedButEachLevelStartsOnTheButtons) {
-  RecordedServices services;
-  TestWorld world;
-  PlayScene s;
-  PlayerPrefs::SetInt("Controls", 1);
-  VehicleKitSettings::Get()->mobileController = Style::SteeringWheel;
-  world.Build([&] { BuildPlayScene(s, {T::Vehicle}); });
-  world.Step();
-  EXPECT_EQ(VehicleKitSettings::Get()->mobileController, Style::TouchScreen);
-  EXPECT_EQ(s.steeringWheel->color, kYellow);
-
-  s.gp->changecontrolls("Steering");
-  world.Step();
-  EXPECT_EQ(VehicleKitSettings::Get()->mobileController, Style::SteeringWheel);
-  EXPECT_EQ(s.steeringWheel->color, kYellow);
+TEST(SteeringStyle, EachLevelStartsOnTheSavedStyle) {
+  struct Case {
+    int saved;
+    Style starts;
+  };
+  for (const Case c : {Case{1, Style::SteeringWheel}, Case{2, Style::Gyroscope}, Case{0, Style::TouchScreen},
+                       Case{7, Style::TouchScreen}}) {
+    SCOPED_TRACE(c.saved);
+    RecordedServices services;
+    TestWorld world;
+    PlayScene s;
+    PlayerPrefs::SetInt("Controls", c.saved);
+    VehicleKitSettings::Get()->mobileController = Style::Joystick;  // whatever the last level left
+    world.Build([&] { BuildPlayScene(s, {T::Vehicle}); });
+    world.Step();
+    EXPECT_EQ(VehicleKitSettings::Get()->mobileController, c.starts);
+    if (c.saved == 1) {
+      EXPECT_EQ(s.steeringWheel->color, kYellow);
+      s.gp->changecontrolls("Gyro");  // the pause panel still changes it
+      world.Step();
+      EXPECT_EQ(VehicleKitSettings::Get()->mobileController, Style::Gyroscope);
+      EXPECT_EQ(PlayerPrefs::GetInt("Controls"), 2);
+    }
+  }
 }
 
 TEST(SteeringStyle, HighlightFollowsTheSavedValueEveryFrame) {

@@ -428,16 +428,6 @@ TEST(FirstFrame, ScoreRollClockAndScreens) {
   }
 }
 
-TEST(FirstFrame, EveryLevelStartsOnTheTouchButtons) {
-  TestWorld world;
-  PlayerPrefs::SetInt("Controls", 1);
-  VehicleKitSettings::Get()->mobileController = MobileControllerType::SteeringWheel;
-  LevelScene s;
-  world.Build([&] { BuildLevelScene(s, {T::Vehicle}); });
-  world.Step();
-  EXPECT_EQ(VehicleKitSettings::Get()->mobileController, MobileControllerType::TouchScreen);
-}
-
 TEST(FirstFrame, ShopChoicesRepaintNothingAndPastTheTrucksBringTheHelicopter) {
   struct Case {
     int first, second;  // "123", "1234"

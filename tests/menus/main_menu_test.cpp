@@ -137,6 +137,8 @@ TEST(MainMenu, SteeringStyleGoesToTheKitAndIsMarked) {
   auto& kit = *px::VehicleKitSettings::Get();
   auto* marks = px::FindObjectOfType<SteeringStyleMarks>(true);
   ASSERT_EQ(marks->frames.size(), 3u);
+  m.world->Step();
+  EXPECT_EQ(marks->frames[0]->color, marks->chosen) << "a first start marks the buttons, the style levels start on";
   struct Case {
     const char* button;
     px::MobileControllerType type;
@@ -144,10 +146,11 @@ TEST(MainMenu, SteeringStyleGoesToTheKitAndIsMarked) {
   };
   for (const Case& c : {Case{"Tilt", px::MobileControllerType::Gyroscope, 2},
                         Case{"SteeringWheel", px::MobileControllerType::SteeringWheel, 1},
-                        Case{"Buttons", px::MobileControllerType::Joystick, 0}}) {
+                        Case{"Buttons", px::MobileControllerType::TouchScreen, 0}}) {
     m.Press(c.button);
     m.world->Step();
     EXPECT_EQ(kit.mobileController, c.type) << c.button;
+    EXPECT_EQ(PlayerPrefs::GetInt("Controls"), c.marked) << c.button << ": kept for every level";
     for (int i = 0; i < 3; ++i)
       EXPECT_EQ(marks->frames[std::size_t(i)]->color == marks->chosen, i == c.marked) << c.button << " frame " << i;
   }

@@ -70,8 +70,8 @@ class GameStart : public px::Component {
   px::VehicleKitSettings* settings_ = nullptr;  // the kit's one instance, fetched once
 };
 
-// Marks the steering style the vehicle kit holds: the chosen style's frame in `chosen`, the
-// others in `other`. Frames in the order buttons, steering wheel, tilt.
+// Marks the stored steering style ("Controls"): the chosen style's frame in `chosen`, the others
+// in `other`. Frames in the order buttons, steering wheel, tilt.
 class SteeringStyleMarks : public px::Component {
  public:
   std::vector<px::Ref<px::Image>> frames;
@@ -80,8 +80,6 @@ class SteeringStyleMarks : public px::Component {
   px::Color other{0.13f, 0.13f, 0.16f, 1.f};
 
   void Update() override;
-  // 0 buttons (joystick), 1 steering wheel, 2 tilt; -1 for a style the menu does not offer.
-  static int StyleIndex(px::MobileControllerType type);
 };
 
 // Privacy consent: the panel shows until the player agrees ("Policy" 1 = not yet, 2 = agreed).
