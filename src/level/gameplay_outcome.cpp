@@ -174,11 +174,14 @@ void GamePlay::NextLevel() {
   px::PlayerPrefs::SetInt("Complete", px::PlayerPrefs::GetInt("Complete") + 1);
   RecordLevelWon(px::PlayerPrefs::GetInt("Complete") - 1);  // already done when the screen showed
 
-  indexLevel += 2;  // in simple mode, the next level's number
-  if (indexLevel > simpleLevelCount) {
+  // The next level of the same mode: the next flight after a helicopter level.
+  const bool flight = px::PlayerPrefs::GetString("Modeselection") == "helicopter";
+  const int next = flight ? indexLevel - helicopterSlotOffset + 1 : indexLevel + 2;
+  indexLevel += 2;
+  if (next > (flight ? helicopterLevelCount : simpleLevelCount)) {
     px::SceneManager::LoadScene(1);  // the main menu
   } else {
-    px::PlayerPrefs::SetInt("CurrentLevel", indexLevel);
+    px::PlayerPrefs::SetInt("CurrentLevel", next);
     px::SceneManager::LoadScene(px::SceneManager::ActiveSceneIndex());
   }
 }

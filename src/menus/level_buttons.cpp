@@ -71,13 +71,13 @@ void Levels::SetUp(bool withIcon) {
     if (!withIcon) m.ScrollPosition(n - 1);
     LevelNo->gameObject().SetActive(true);
   }
-  // The current level shows its mark and never its stars.
+  // The current level shows its mark, and its stars once it has earned some (the last level of
+  // the list stays the current one after it is won).
   if (m.currentLevel == n) {
     CurrentLevel->SetActive(true);
     if (auto* keys = GetComponentInParent<FocusScope>()) keys->first = {btn};  // where the player goes on
-  } else if (s >= 1) {
-    for (int i = 0; i < s && static_cast<std::size_t>(i) < Stars.size(); ++i) Stars[static_cast<std::size_t>(i)]->SetActive(true);
   }
+  for (int i = 0; i < s && static_cast<std::size_t>(i) < Stars.size(); ++i) Stars[static_cast<std::size_t>(i)]->SetActive(true);
 }
 
 void Levels::Play() {
@@ -108,7 +108,8 @@ void WatchAdToUnlock::InitWatchVideoBtn() {
 }
 
 void WatchAdToUnlock::CheckForWatchVideo() {
-  // The reward is armed before the ad is shown; no completion callback is relied on.
+  // One watched ad does it: the level is unlocked as the ad is shown (the ad's card stays up over
+  // the screen built again with the level open); no completion callback is relied on.
   if (px::Ads::IsRewardedVideoAvailable()) {
     AfterWatchVideo();
     px::Ads::ShowRewardedVideo();
@@ -118,10 +119,7 @@ void WatchAdToUnlock::CheckForWatchVideo() {
   }
 }
 
-void WatchAdToUnlock::AfterWatchVideo() {
-  // Added during a press, so it runs from the next press on.
-  btnWatchVideo->onClick.AddListener([] { Manager().Completed(3); }, this);
-}
+void WatchAdToUnlock::AfterWatchVideo() { Manager().Completed(3); }
 
 void WatchAdToUnlock::Bind(px::BindTable& t) {
   t.Op("InitWatchVideoBtn", &WatchAdToUnlock::InitWatchVideoBtn);

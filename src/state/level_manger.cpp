@@ -217,10 +217,11 @@ void LevelManger::LevelCompleteWithoutSceneChange(int star) {
 }
 
 void LevelManger::RecordWonLevel(int level, int star) {
-  if (currentLevel >= TotalLevels) return;
-  if (!CanRecord("recording a won level", level, level - 1)) return;
-  Levels[static_cast<std::size_t>(level)] = true;     // unlocks the next level
-  Stars[static_cast<std::size_t>(level - 1)] = star;  // the level won
+  // The last level of the list earns its stars too; it has no next level to unlock.
+  const bool last = level == static_cast<int>(Levels.size());
+  if (!CanRecord("recording a won level", last ? level - 1 : level, level - 1)) return;
+  if (!last) Levels[static_cast<std::size_t>(level)] = true;  // unlocks the next level
+  Stars[static_cast<std::size_t>(level - 1)] = star;          // the level won
   Save();
 }
 

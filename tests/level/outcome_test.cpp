@@ -253,7 +253,8 @@ TEST(NextLevel, NextLevelOrMainMenu) {
       {"Free", 1, "Test", 2},
       {"Free", 13, "Test", 14},
       {"Free", 14, "Menu", 14},
-      {"helicopter", 1, "Menu", 1},
+      {"helicopter", 1, "Test", 2},  // the next flight
+      {"helicopter", 2, "Menu", 2},  // after the last flight, the menu
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mode << " " << c.level);
@@ -266,6 +267,7 @@ TEST(NextLevel, NextLevelOrMainMenu) {
     world.AddScene("Test", [&] { BuildPlayScene(s, std::vector<T>(22, T::Race)); });
     world.AddScene("Menu", [] {});
     world.Step();
+    s.gp->helicopterLevelCount = 2;
     s.gp->NextLevel();
     EXPECT_EQ(PlayerPrefs::GetInt("Complete"), c.level + 1);
     // Played without the selection screen: moves on, with the reason in the log.

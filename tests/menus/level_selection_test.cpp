@@ -106,13 +106,13 @@ TEST(LevelSelection, FirstStart) {
   EXPECT_TRUE(s.world->log().Contains("Values of bool False  >>>>>>>>>>>>>  True"));  // level 1
 }
 
-TEST(LevelSelection, StarsShowExceptOnTheCurrentLevel) {
+TEST(LevelSelection, StarsShowOnEveryLevelThatEarnedThem) {
   Screen s;
   const LevelData stored = Progress(5, {3, 3, 3, 1, 2});
   s.Start("Free", &stored);
   EXPECT_EQ(s.LookOf(3), (Look{true, false, true, false, 3, false}));
   EXPECT_EQ(s.LookOf(4), (Look{true, false, true, false, 1, false}));
-  EXPECT_EQ(s.LookOf(5), (Look{true, false, true, true, 0, false})) << "the mark, whatever it has earned";
+  EXPECT_EQ(s.LookOf(5), (Look{true, false, true, true, 2, false})) << "the mark and its stars";
   EXPECT_EQ(s.LookOf(6), (Look{false, true, false, false, 0, true}));
   EXPECT_EQ(s.LookOf(7), kLocked);
   EXPECT_FLOAT_EQ(s.Scroll(), 4.f / kLevels) << "the highest unlocked level";
@@ -226,12 +226,12 @@ TEST(LevelSelection, WatchingAnAdCompletesTheCurrentLevel) {
     const char* name;
     bool video;
     bool interstitial;
-    int videos;         // shown over the two presses
+    int videos;         // shown by the one press
     int interstitials;
   };
   const Case cases[] = {
-      {"rewarded video", true, true, 2, 0},
-      {"rewarded interstitial", false, true, 0, 2},
+      {"rewarded video", true, true, 1, 0},
+      {"rewarded interstitial", false, true, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,13 +242,10 @@ TEST(LevelSelection, WatchingAnAdCompletesTheCurrentLevel) {
     s.ads->interstitial = c.interstitial;
     px::Button& watch = *s.WatchAd(4).btnWatchVideo;
 
-    ASSERT_TRUE(px::ui::Click(watch));  // shows an ad, arms the unlock
-    EXPECT_FALSE(px::SceneManager::LoadPending());
-    EXPECT_EQ(s.Manager().Levels[3], false);
-
-    s.Press(watch);  // another ad, then the armed unlock
+    ASSERT_TRUE(px::ui::Click(watch));  // one ad does it
     EXPECT_EQ(s.ads->videosShown, c.videos);
     EXPECT_EQ(s.ads->interstitialsShown, c.interstitials);
+    EXPECT_EQ(s.Manager().Levels[3], true);
     EXPECT_TRUE(px::SceneManager::LoadPending());
     s.world->Step(2);
     EXPECT_EQ(px::SceneManager::ActiveSceneName(), "LevelSelection");

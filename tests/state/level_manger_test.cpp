@@ -210,7 +210,8 @@ TEST(LevelProgress, RecordingOperations) {
   const Case cases[] = {
       {"next level from level 2", Op::WithoutSceneChange, 2, 3, {1, 1, 1, 0, 0}, {0, 3, 0, 0, 0}, false},
       {"replaying level 1", Op::WithoutSceneChange, 3, 2, {1, 1, 1, 0, 0}, {3, 0, 0, 0, 0}, false},
-      {"last level unlocked", Op::WithoutSceneChange, 5, 3, {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, false},
+      {"replay, all unlocked", Op::WithoutSceneChange, 5, 3, {1, 1, 1, 1, 1}, {0, 3, 0, 0, 0}, false},
+      {"the last level won", Op::WithoutSceneChange, 5, 6, {1, 1, 1, 1, 1}, {0, 0, 0, 0, 3}, false},
       {"Complete outside", Op::WithoutSceneChange, 2, 1, {1, 1, 0, 0, 0}, {0, 0, 0, 0, 0}, false},
       {"button on level 2", Op::LevelCompleted, 2, 2, {1, 1, 1, 0, 0}, {0, 3, 0, 0, 0}, true},
       {"button, last unlocked", Op::LevelCompleted, 5, 2, {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, true},

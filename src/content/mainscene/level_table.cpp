@@ -200,6 +200,7 @@ void BuildLevelTable(Parts& parts) {
   const LevelTable& table = *parts.table;
   if (const LevelMode* heli = table.Mode("helicopter")) gp.helicopterSlotOffset = heli->firstSlot - 1;
   gp.simpleLevelCount = table.Count("Free");
+  gp.helicopterLevelCount = table.Count("helicopter");
   for (std::size_t slot = 0; slot < table.slots.size(); ++slot) {
     const LevelSlot& s = table.slots[slot];
     gp.levels.push_back(s.record ? FromRecord(*s.record, int(slot)) : Unused(int(slot)));

@@ -112,6 +112,7 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
   std::vector<Levels> levels;
   int helicopterSlotOffset = 19;  // helicopter level n plays slot n + this (the table's layout)
   int simpleLevelCount = 14;      // after this simple level, NextLevel leads to the main menu
+  int helicopterLevelCount = 5;   // and after this helicopter level
   bool isTraining = false;  // unused
   px::Event afterTrainingEvent;  // a training part is over and the level goes on
   int vehicleIndex = 0;   // into PlayerVehicle

@@ -62,7 +62,8 @@ class LevelManger : public px::Component {
   void Save();
   void Load();
 
-  // Recording a completion; each does nothing to the progress once the last level is unlocked.
+  // Recording a completion. LevelCompleted and Completed do nothing to the progress once the last
+  // level is unlocked; RecordWonLevel records the last level's stars too.
   void LevelCompleteWithoutSceneChange(int star);  // by "Complete", from the level play
   // Level `level` (1-based) gets `star` and the next level is unlocked; what the level play
   // records when a level is won ("Complete" then names the level just won).
