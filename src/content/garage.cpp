@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "px/content/models.h"
+#include "px/content/ui_build.h"
 #include "px/content/vehicles.h"
 #include "px/decor/decor.h"
+#include "px/menus/focus.h"
 #include "px/render.h"
 
 namespace px::content {
@@ -90,6 +92,70 @@ Garage BuildGarage(const Vector4& viewport, float aim) {
   return g;
 }
 
+Image* Rounded(Image* img, float radius) {
+  px::ui::MakeRounded(*img, radius);
+  return img;
+}
+
+Button* RoundButton(Transform* parent, const char* name, std::string_view caption, const Vector2& anchor,
+                    const Vector2& pos, const Vector2& size, const Color& face, const Color& ink, int fontSize) {
+  Button* b = ui::MakeButton(parent, name, caption, anchor, pos, size, face, ink, fontSize);
+  px::ui::MakeRounded(*b->GetComponent<Image>(), 20.f);
+  return b;
+}
+
+Image* Icon(Transform* parent, const char* name, const TexturePtr& sprite, const Vector2& anchor, const Vector2& pos,
+            float size) {
+  Image* img = ui::Panel(parent, name, anchor, pos, {size, size}, Color::White());
+  img->sprite = sprite;
+  img->raycastTarget = false;
+  return img;
+}
+
+VehicleDialog MakeCardDialog(Transform* root, const char* name, const Vector2& size) {
+  using namespace ui;
+  VehicleDialog d;
+  Image* dim = FullScreen(root, name, palette::Dim);
+  d.panel = &dim->gameObject();
+  d.panel->AddComponent<FocusScope>();  // keys stay inside while it shows
+  d.card = &Rounded(Panel(&dim->transform(), "Card", kCenter, {0.f, 0.f}, size, palette::Cream), 28.f)->transform();
+  d.panel->SetActive(false);
+  return d;
+}
+
+VehicleDialog MakeVehicleDialog(Transform* root, const char* name, const Vector2& size, std::string_view yes,
+                                std::string_view no) {
+  using namespace ui;
+  VehicleDialog d = MakeCardDialog(root, name, size);
+  auto* keys = d.panel->GetComponent<FocusScope>();
+  d.yes = RoundButton(d.card, "Yes", yes, kBottom, {-150.f, 30.f}, {270.f, 90.f}, palette::Go, palette::Cream, 36);
+  d.no = RoundButton(d.card, "No", no, kBottom, {150.f, 30.f}, {230.f, 90.f}, palette::Stop, palette::Cream, 36);
+  keys->first = {d.yes};
+  keys->back = d.no;
+  return d;
+}
+
+VehicleDialog BuyDialog(Transform* root, const char* name, StandCaption& caption) {
+  using namespace ui;
+  VehicleDialog d = MakeVehicleDialog(root, name, {640.f, 320.f}, "Buy", "No");
+  caption.question = Label(d.card, "Question", "", kTop, {0.f, -30.f}, {600.f, 70.f}, 40, palette::Ink,
+                           TextAnchor::MiddleCenter, true);
+  // The coin beside the cost, the two as one line in the middle of the card.
+  Icon(d.card, "Coin", CoinSprite(), kCenter, {-150.f, 20.f}, 50.f);
+  caption.questionPrice = Label(d.card, "Cost", "", kCenter, {40.f, 20.f}, {320.f, 60.f}, 38, palette::Wood,
+                                TextAnchor::MiddleLeft, true);
+  return d;
+}
+
+VehicleDialog NotEnoughDialog(Transform* root, const char* name, int videoCoins) {
+  using namespace ui;
+  VehicleDialog d = MakeVehicleDialog(root, name, {640.f, 340.f}, "Watch video", "Cancel");
+  Label(d.card, "Title", "Not enough coins", kTop, {0.f, -28.f}, {600.f, 70.f}, 44, palette::Stop, TextAnchor::MiddleCenter, true);
+  Label(d.card, "Offer", fmt::format("Watch a video and get {} coins!", videoCoins), kCenter, {0.f, 16.f}, {600.f, 60.f},
+        32, palette::Ink);
+  return d;
+}
+
 TexturePtr CoinSprite() {
   static TexturePtr coin = [] {
     constexpr int n = 64;
@@ -129,6 +195,19 @@ TexturePtr LockSprite() {
     return tex;
   }();
   return lock;
+}
+
+void StandCaption::Add(const std::vector<VehicleKind>& kinds, const std::vector<Ref<GameObject>>& shown) {
+  for (std::size_t i = 0; i < kinds.size() && i < shown.size(); ++i) {
+    const VehicleKind& k = kinds[i];
+    vehicles.push_back(shown[i]);
+    names.emplace_back(k.name);
+    power.push_back(k.power);
+    weight.push_back(k.weight);
+    grip.push_back(k.grip);
+    topSpeed.push_back(k.topSpeedKmh);
+    prices.push_back(k.price);
+  }
 }
 
 int StandCaption::Shown() const {

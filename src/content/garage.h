@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "px/component.h"
+#include "px/content/vehicles.h"
 #include "px/game_object.h"
 #include "px/render.h"
 #include "px/texture.h"
@@ -25,6 +26,35 @@ struct Garage {
 // window the camera draws into (x, y, width, height as fractions); `aim` turns the view off the
 // stand by that many metres (positive: the vehicle shows further right).
 Garage BuildGarage(const Vector4& viewport = {0.f, 0.f, 1.f, 1.f}, float aim = 0.f);
+
+// The look both screens share: rounded panels and buttons, pictures that take no presses.
+Image* Rounded(Image* img, float radius);
+Button* RoundButton(Transform* parent, const char* name, std::string_view caption, const Vector2& anchor,
+                    const Vector2& pos, const Vector2& size, const Color& face, const Color& ink, int fontSize);
+Image* Icon(Transform* parent, const char* name, const TexturePtr& sprite, const Vector2& anchor, const Vector2& pos,
+            float size);
+
+// A dialog over the screen: a dimmed cover (`panel`, built hidden, keys kept inside it) and a
+// cream card with its two buttons along the bottom, the first to go on and `no` to step back (the
+// back key presses it).
+struct VehicleDialog {
+  GameObject* panel = nullptr;
+  Transform* card = nullptr;
+  Button* yes = nullptr;
+  Button* no = nullptr;
+};
+// The cover and its card alone, for a dialog with buttons of its own.
+VehicleDialog MakeCardDialog(Transform* root, const char* name, const Vector2& size);
+VehicleDialog MakeVehicleDialog(Transform* root, const char* name, const Vector2& size, std::string_view yes,
+                                std::string_view no);
+// "Buy the <name>?" and its price in coins, following the caption's vehicle on show.
+class StandCaption;
+VehicleDialog BuyDialog(Transform* root, const char* name, StandCaption& caption);
+// Not enough coins for the vehicle on show: a video for `videoCoins` more, or cancel.
+VehicleDialog NotEnoughDialog(Transform* root, const char* name, int videoCoins);
+
+// Coins a video on the not-enough-coins dialog gives, in the shop and the showroom alike.
+inline constexpr int kVideoCoins = 1000;
 
 // A gold coin, for the balance and the prices.
 TexturePtr CoinSprite();
@@ -45,6 +75,9 @@ class StandCaption final : public Component {
   std::vector<int> prices;
   Ref<Text> questionPrice;
 
+  // Adds these vehicles, shown by these display objects (by index), with their names, figures
+  // and prices.
+  void Add(const std::vector<VehicleKind>& kinds, const std::vector<Ref<GameObject>>& shown);
   int Shown() const;  // -1: none
   void Update() override;
 };

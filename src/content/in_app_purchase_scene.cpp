@@ -14,7 +14,6 @@
 #include "px/prefs.h"
 #include "px/scene.h"
 #include "px/services/ad_placements.h"
-#include "px/shop/player_data.h"
 #include "px/shop/purchase.h"
 
 namespace px::content {
@@ -75,34 +74,6 @@ class ShowroomLinks final : public Component {
   }
 };
 
-Image* Rounded(Image* img, float radius) {
-  px::ui::MakeRounded(*img, radius);
-  return img;
-}
-
-Button* RoundButton(Transform* parent, const char* name, std::string_view caption, const Vector2& anchor,
-                    const Vector2& pos, const Vector2& size, const Color& face, const Color& ink, int fontSize) {
-  Button* b = ui::MakeButton(parent, name, caption, anchor, pos, size, face, ink, fontSize);
-  px::ui::MakeRounded(*b->GetComponent<Image>(), 18.f);
-  return b;
-}
-
-Image* Icon(Transform* parent, const char* name, const TexturePtr& sprite, const Vector2& anchor, const Vector2& pos,
-            float size) {
-  Image* img = ui::Panel(parent, name, anchor, pos, {size, size}, Color::White());
-  img->sprite = sprite;
-  img->raycastTarget = false;
-  return img;
-}
-
-Transform* Dialog(Transform* root, const char* name, const Vector2& size, GameObject*& panel) {
-  using namespace ui;
-  Image* dim = FullScreen(root, name, palette::Dim);
-  panel = &dim->gameObject();
-  panel->AddComponent<FocusScope>();  // keys stay inside while it shows
-  return &Rounded(Panel(&dim->transform(), "Card", kCenter, {0.f, 0.f}, size, palette::Cream), 28.f)->transform();
-}
-
 // A picture that lets the stand behind it show through, named by the vehicle's lock key.
 TexturePtr Picture(const char* key) {
   auto tex = Texture::Create(4, 4, 0u);
@@ -125,14 +96,13 @@ void BuildInAppPurchaseScene() {
   auto* caption = canvas->AddComponent<StandCaption>();
   showroom->Sound_Touch = sounds::Click();
   showroom->AdsToWatch = 5;
-  for (std::size_t i = 0; i < Trucks().size(); ++i) {
-    showroom->PlayerShow.push_back(Picture(Trucks()[i].key));
-    showroom->PlayerPrice.push_back(Trucks()[i].showroomPrice);
-    stand->vehicles.push_back(garage.trucks[i]);
-    caption->vehicles.push_back(garage.trucks[i]);
-    caption->names.emplace_back(Trucks()[i].name);
-    caption->prices.push_back(Trucks()[i].showroomPrice);
+  showroom->videoCoins = kVideoCoins;
+  for (const VehicleKind& k : Trucks()) {
+    showroom->PlayerShow.push_back(Picture(k.key));
+    showroom->PlayerPrice.push_back(k.price);
   }
+  stand->vehicles = garage.trucks;
+  caption->Add(Trucks(), garage.trucks);
 
   // The picture over the stand, with the browse arrows and the owned badge.
   Image* picture = Panel(root, "VehiclePicture", kTopLeft, {20.f, -20.f}, {760.f, 520.f}, Color::White());
@@ -190,7 +160,7 @@ void BuildInAppPurchaseScene() {
   play->onClick.AddPersistent(links, "ToLevels");
   showroom->PlayButton = &play->gameObject();
   keys->first = {play, buy};
-  Button* coins = RoundButton(p, "WatchForCoins", "Video: +100 coins", kBottom, {0.f, 22.f}, {380.f, 70.f}, palette::Sky,
+  Button* coins = RoundButton(p, "WatchForCoins", fmt::format("Video: +{} coins", kVideoCoins), kBottom, {0.f, 22.f}, {380.f, 70.f}, palette::Sky,
                               palette::Ink, 30);
   coins->onClick.AddPersistent(showroom, "WatchVideo", 1);
   coins->onClick.AddPersistent(links, "PlayVideo");
@@ -234,42 +204,25 @@ void BuildInAppPurchaseScene() {
   }
 
   // Panels: confirm, not enough coins, and thanks once enough videos have been watched.
-  GameObject* confirm = nullptr;
-  Transform* ask = Dialog(root, "BuyCanvas", {600.f, 300.f}, confirm);
-  caption->question = Label(ask, "Question", "", kTop, {0.f, -30.f}, {560.f, 70.f}, 40, palette::Ink, TextAnchor::MiddleCenter, true);
-  Icon(ask, "Coin", CoinSprite(), kCenter, {-90.f, 20.f}, 50.f);
-  caption->questionPrice = Label(ask, "Cost", "", kCenter, {30.f, 20.f}, {220.f, 60.f}, 38, palette::Wood, TextAnchor::MiddleLeft, true);
-  RoundButton(ask, "Yes", "Buy", kBottom, {-140.f, 30.f}, {230.f, 86.f}, palette::Go, palette::Cream, 40)
-      ->onClick.AddPersistent(showroom, "Buy_item");
-  Button* no = RoundButton(ask, "No", "No", kBottom, {140.f, 30.f}, {230.f, 86.f}, palette::Stop, palette::Cream, 40);
-  no->onClick.AddPersistent(showroom, "No_Buy");
-  confirm->GetComponent<FocusScope>()->back = no;
-  confirm->SetActive(false);
-  showroom->BuyCanvas = confirm;
+  VehicleDialog ask = BuyDialog(root, "BuyCanvas", *caption);
+  ask.yes->onClick.AddPersistent(showroom, "Buy_item");
+  ask.no->onClick.AddPersistent(showroom, "No_Buy");
+  showroom->BuyCanvas = ask.panel;
+  VehicleDialog poor = NotEnoughDialog(root, "NotEnough", kVideoCoins);
+  poor.yes->onClick.AddPersistent(showroom, "WatchVideo", 1);
+  poor.yes->onClick.AddPersistent(links, "PlayVideo");
+  poor.no->onClick.AddPersistent(showroom, "CloseNotEnough");
+  showroom->NotEnough = poor.panel;
 
-  GameObject* poor = nullptr;
-  Transform* low = Dialog(root, "NotEnough", {640.f, 320.f}, poor);
-  Label(low, "Title", "Not enough coins", kTop, {0.f, -28.f}, {600.f, 70.f}, 44, palette::Stop, TextAnchor::MiddleCenter, true);
-  Label(low, "Offer", "Watch a video for 100 showroom coins!", kCenter, {0.f, 14.f}, {600.f, 60.f}, 30, palette::Ink);
-  Button* watch = RoundButton(low, "Watch", "Watch video", kBottom, {-150.f, 30.f}, {270.f, 86.f}, palette::Go, palette::Cream, 34);
-  watch->onClick.AddPersistent(showroom, "WatchVideo", 1);
-  watch->onClick.AddPersistent(links, "PlayVideo");
-  Button* close = RoundButton(low, "Close", "Close", kBottom, {150.f, 30.f}, {230.f, 86.f}, palette::Stop, palette::Cream, 34);
-  close->onClick.AddPersistent(links, "Hide", Ref<GameObject>(poor));
-  poor->GetComponent<FocusScope>()->back = close;
-  poor->SetActive(false);
-  showroom->NotEnough = poor;
-
-  GameObject* thanks = nullptr;
-  Transform* t = Dialog(root, "UnlockConfirmation", {600.f, 280.f}, thanks);
+  VehicleDialog thanks = MakeCardDialog(root, "UnlockConfirmation", {600.f, 280.f});
+  Transform* t = thanks.card;
   Label(t, "Title", "Thank you!", kTop, {0.f, -28.f}, {560.f, 70.f}, 46, palette::Go, TextAnchor::MiddleCenter, true);
   Label(t, "Text", fmt::format("You have watched {} videos in the showroom.", showroom->AdsToWatch), kCenter,
         {0.f, 10.f}, {560.f, 60.f}, 28, palette::Ink);
   Button* ok = RoundButton(t, "Ok", "OK", kBottom, {0.f, 26.f}, {220.f, 80.f}, palette::Accent, palette::Ink, 36);
-  ok->onClick.AddPersistent(links, "Hide", Ref<GameObject>(thanks));
-  thanks->GetComponent<FocusScope>()->back = ok;
-  thanks->SetActive(false);
-  showroom->UnlockConfirmation = thanks;
+  ok->onClick.AddPersistent(links, "Hide", Ref<GameObject>(thanks.panel));
+  thanks.panel->GetComponent<FocusScope>()->back = ok;
+  showroom->UnlockConfirmation = thanks.panel;
 }
 
 }  // namespace px::content

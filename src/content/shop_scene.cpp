@@ -1,8 +1,8 @@
 // Scene "Shop": the garage with the vehicle on its turning stand, and over it the shop's
 // controls: home, the coin balance, the vehicle's name and figures, previous and next, its
 // price or "Owned", buy or play, and the two panels (confirm the purchase; not enough coins,
-// with a rewarded video for 1000 coins). Trucks are on sale before truck levels, helicopters
-// before helicopter levels.
+// with a rewarded video for coins). Trucks are on sale before truck levels, helicopters before
+// helicopter levels. Home goes to the main menu, "Levels" and the back key to the level selection.
 #include "garage.h"
 #include "px/menus/back_key.h"
 #include "px/menus/focus.h"
@@ -10,41 +10,41 @@
 #include "px/content/scenes.h"
 #include "px/content/sounds.h"
 #include "px/content/ui_build.h"
+#include "px/content/level_records.h"
 #include "px/content/vehicles.h"
+#include "px/prefs.h"
 #include "px/services/ad_placements.h"
 #include "px/shop/shop.h"
 
 namespace px::content {
 namespace {
 
-Image* Icon(Transform* parent, const char* name, const TexturePtr& sprite, const Vector2& anchor, const Vector2& pos,
-            float size) {
-  Image* img = ui::Panel(parent, name, anchor, pos, {size, size}, Color::White());
-  img->sprite = sprite;
-  img->raycastTarget = false;
-  return img;
+// The vehicles of a list on sale, each shown by its display object in the garage.
+template <class Record>
+std::vector<Record> OnSale(const std::vector<VehicleKind>& kinds, const std::vector<Ref<GameObject>>& shown) {
+  std::vector<Record> list;
+  for (std::size_t i = 0; i < kinds.size() && i < shown.size(); ++i) {
+    Record v;
+    v.item = shown[i];
+    v.p_Price = kinds[i].price;
+    v.p_LoadableNumber = kinds[i].loadable;
+    v.speed = kinds[i].topSpeedKmh;
+    v.Enginepower = kinds[i].engineForce;
+    list.push_back(v);
+  }
+  return list;
 }
 
-Image* Rounded(Image* img, float radius) {
-  px::ui::MakeRounded(*img, radius);
-  return img;
-}
-
-Button* RoundButton(Transform* parent, const char* name, std::string_view caption, const Vector2& anchor,
-                    const Vector2& pos, const Vector2& size, const Color& face, const Color& ink, int fontSize) {
-  Button* b = ui::MakeButton(parent, name, caption, anchor, pos, size, face, ink, fontSize);
-  px::ui::MakeRounded(*b->GetComponent<Image>(), 20.f);
-  return b;
-}
-
-// A dimmed screen with a cream card in the middle; returns the card.
-Transform* Dialog(Transform* root, const char* name, const Vector2& size, GameObject*& panel) {
-  using namespace ui;
-  Image* dim = FullScreen(root, name, palette::Dim);
-  panel = &dim->gameObject();
-  panel->AddComponent<FocusScope>();  // keys stay inside while it shows
-  Image* card = Rounded(Panel(&dim->transform(), "Card", kCenter, {0.f, 0.f}, size, palette::Cream), 28.f);
-  return &card->transform();
+// What the level about to be played drives: helicopters before a flight, trucks before any
+// other level (an animal is brought to the truck, or the truck is driven, raced or parked).
+shop::Stock StockFor(const LevelTable& table) {
+  const std::string mode = PlayerPrefs::GetString("Modeselection");
+  if (mode == "helicopter") return shop::Stock::Helicopters;
+  const int slot = table.SlotOf(mode, PlayerPrefs::GetInt("CurrentLevel"));  // -1 past the mode's levels
+  if (slot >= 0 && std::size_t(slot) < table.slots.size() && table.slots[std::size_t(slot)].record)
+    return table.slots[std::size_t(slot)].record->type == GamePlay::LevelType::helicopter ? shop::Stock::Helicopters
+                                                                                         : shop::Stock::Trucks;
+  return shop::Stock::ByLevel;
 }
 
 }  // namespace
@@ -64,34 +64,17 @@ void BuildShopScene() {
   controller->Sound_Touch = sounds::Click();
   controller->MainCamera = garage.camera;
 
-  controller->Players.clear();
-  for (std::size_t i = 0; i < Trucks().size(); ++i) {
-    const VehicleKind& k = Trucks()[i];
-    shop::IAP v;
-    v.item = garage.trucks[i];
-    v.p_Price = k.price;
-    v.p_LoadableNumber = k.loadable;
-    v.speed = k.topSpeedKmh;
-    v.Enginepower = k.engineForce;
-    controller->Players.push_back(v);
-  }
-  controller->heliPlayers.clear();
-  for (std::size_t i = 0; i < Helicopters().size(); ++i) {
-    const VehicleKind& k = Helicopters()[i];
-    shop::heliIAP2 v;
-    v.item = garage.helicopters[i];
-    v.p_Price = k.price;
-    v.p_LoadableNumber = k.loadable;
-    v.speed = k.topSpeedKmh;
-    v.Enginepower = k.engineForce;
-    controller->heliPlayers.push_back(v);
-  }
+  controller->Players = OnSale<shop::IAP>(Trucks(), garage.trucks);
+  controller->heliPlayers = OnSale<shop::heliIAP2>(Helicopters(), garage.helicopters);
+  controller->stock = StockFor(GameLevels());
 
   // Top bar: home on the left, the balance on the right, the vehicle's name between them.
   Button* home = RoundButton(root, "Home", "Home", kTopLeft, {30.f, -26.f}, {170.f, 76.f}, palette::Stop, palette::Cream, 32);
   home->onClick.AddPersistent(controller, "HomeButton");
-  // Esc or a pad's back button goes home, as the home control does.
-  root->gameObject().AddComponent<BackKey>()->control = home;
+  // Esc or a pad's back button goes back to the level selection the shop was opened from.
+  Button* back = RoundButton(root, "Back", "Levels", kTopLeft, {30.f, -112.f}, {170.f, 70.f}, palette::Sky, palette::Ink, 30);
+  back->onClick.AddPersistent(controller, "loadScene", std::string("LevelSelection"));
+  root->gameObject().AddComponent<BackKey>()->control = back;
   auto* keys = canvas->AddComponent<FocusScope>();
   Image* purse = Rounded(Panel(root, "Coins", kTopRight, {-30.f, -26.f}, {270.f, 76.f}, {0.f, 0.f, 0.f, 0.45f}), 24.f);
   Icon(&purse->transform(), "Coin", CoinSprite(), kLeft, {12.f, 0.f}, 54.f);
@@ -143,58 +126,19 @@ void BuildShopScene() {
   controller->btnPlay->gameObject().SetActive(false);
   keys->first = {controller->btnPlay, controller->btnBuy};
 
-  // Confirmation.
-  GameObject* buyPanel = nullptr;
-  Transform* ask = Dialog(root, "BuyPanel", {600.f, 320.f}, buyPanel);
-  caption->question = Label(ask, "Question", "", kTop, {0.f, -30.f}, {560.f, 70.f}, 40, palette::Ink,
-                            TextAnchor::MiddleCenter, true);
-  Icon(ask, "Coin", CoinSprite(), kCenter, {-90.f, 20.f}, 50.f);
-  caption->questionPrice = Label(ask, "Cost", "", kCenter, {30.f, 20.f}, {220.f, 60.f}, 38, palette::Wood,
-                                 TextAnchor::MiddleLeft, true);
-  RoundButton(ask, "Yes", "Buy", kBottom, {-140.f, 30.f}, {230.f, 90.f}, palette::Go, palette::Cream, 40)
-      ->onClick.AddPersistent(controller, "Buy_Yes");
-  Button* no = RoundButton(ask, "No", "No", kBottom, {140.f, 30.f}, {230.f, 90.f}, palette::Stop, palette::Cream, 40);
-  no->onClick.AddPersistent(controller, "Buy_No");
-  buyPanel->GetComponent<FocusScope>()->back = no;
-  buyPanel->SetActive(false);
-  controller->pnlBuy = buyPanel;
-
-  // Not enough coins: a video for 1000 more.
-  GameObject* poorPanel = nullptr;
-  Transform* poor = Dialog(root, "NotEnoughCoins", {640.f, 340.f}, poorPanel);
-  Label(poor, "Title", "Not enough coins", kTop, {0.f, -28.f}, {600.f, 70.f}, 44, palette::Stop, TextAnchor::MiddleCenter, true);
-  Label(poor, "Offer", "Watch a video and get 1000 coins!", kCenter, {0.f, 16.f}, {600.f, 60.f}, 32, palette::Ink);
-  RoundButton(poor, "Watch", "Watch video", kBottom, {-150.f, 30.f}, {270.f, 90.f}, palette::Go, palette::Cream, 36)
-      ->onClick.AddPersistent(controller, "WatchVideo_Yes");
-  Button* cancel = RoundButton(poor, "Cancel", "Cancel", kBottom, {150.f, 30.f}, {230.f, 90.f}, palette::Stop, palette::Cream, 36);
-  cancel->onClick.AddPersistent(controller, "WatchVideo_Cancel");
-  poorPanel->GetComponent<FocusScope>()->back = cancel;
-  RoundButton(poor, "Close", "X", kTopRight, {-14.f, -14.f}, {60.f, 60.f}, palette::Ink, palette::Cream, 32)
-      ->onClick.AddPersistent(controller, "oknotcoins");
-  poorPanel->SetActive(false);
-  controller->pnlNotEnoughCoins = poorPanel;
+  // Confirmation, and not enough coins with a video for more.
+  VehicleDialog ask = BuyDialog(root, "BuyPanel", *caption);
+  ask.yes->onClick.AddPersistent(controller, "Buy_Yes");
+  ask.no->onClick.AddPersistent(controller, "Buy_No");
+  controller->pnlBuy = ask.panel;
+  VehicleDialog poor = NotEnoughDialog(root, "NotEnoughCoins", kVideoCoins);
+  poor.yes->onClick.AddPersistent(controller, "WatchVideo_Yes");
+  poor.no->onClick.AddPersistent(controller, "WatchVideo_Cancel");
+  controller->pnlNotEnoughCoins = poor.panel;
 
   // The caption follows whichever list is on show.
-  for (std::size_t i = 0; i < Trucks().size(); ++i) {
-    const VehicleKind& k = Trucks()[i];
-    caption->vehicles.push_back(garage.trucks[i]);
-    caption->names.emplace_back(k.name);
-    caption->power.push_back(k.power);
-    caption->weight.push_back(k.weight);
-    caption->grip.push_back(k.grip);
-    caption->topSpeed.push_back(k.topSpeedKmh);
-    caption->prices.push_back(k.price);
-  }
-  for (std::size_t i = 0; i < Helicopters().size(); ++i) {
-    const VehicleKind& k = Helicopters()[i];
-    caption->vehicles.push_back(garage.helicopters[i]);
-    caption->names.emplace_back(k.name);
-    caption->power.push_back(k.power);
-    caption->weight.push_back(k.weight);
-    caption->grip.push_back(k.grip);
-    caption->topSpeed.push_back(k.topSpeedKmh);
-    caption->prices.push_back(k.price);
-  }
+  caption->Add(Trucks(), garage.trucks);
+  caption->Add(Helicopters(), garage.helicopters);
 }
 
 }  // namespace px::content

@@ -12,9 +12,8 @@ namespace px::content {
 namespace {
 
 // A truck's figures from its fractions: the first truck drives as the farm's old truck always has.
-VehicleKind Truck(const char* key, const char* name, int price, int showroomPrice, int loadable, float power,
-                  float weight, float grip) {
-  VehicleKind k{key, name, price, showroomPrice, loadable, power, weight, grip};
+VehicleKind Truck(const char* key, const char* name, int price, int loadable, float power, float weight, float grip) {
+  VehicleKind k{key, name, price, loadable, power, weight, grip};
   k.engineForce = 80000.f * power;
   k.massKg = 4400.f * weight;
   k.wheelFriction = 1.f + 2.f * grip;
@@ -24,7 +23,7 @@ VehicleKind Truck(const char* key, const char* name, int price, int showroomPric
 
 VehicleKind Helicopter(const char* key, const char* name, int price, float power, float weight, float handling,
                        float topSpeed) {
-  VehicleKind k{key, name, price, 0, 1, power, weight, handling};
+  VehicleKind k{key, name, price, 1, power, weight, handling};
   k.massKg = 3000.f * weight;
   k.engineForce = k.massKg * 9.81f * (1.f + power);  // lift at full climb
   k.topSpeedKmh = topSpeed;
@@ -284,11 +283,11 @@ void Scout(Shape& b, Transform* root) {
 const std::vector<VehicleKind>& Trucks() {
   // The fractions are the figures the showroom's bars fill to.
   static const std::vector<VehicleKind> trucks{
-      Truck("TruckFarmHauler", "Farm Hauler", 0, 0, 1, 0.2f, 0.5f, 0.3f),
-      Truck("TruckMeadowVan", "Meadow Van", 1500, 200, 1, 0.3f, 0.6f, 0.4f),
-      Truck("TruckLongNose", "Long Nose", 3500, 400, 2, 0.4f, 0.7f, 0.6f),
-      Truck("TruckStockLiner", "Stock Liner", 6000, 700, 2, 0.6f, 0.8f, 0.7f),
-      Truck("TruckHighlandRig", "Highland Rig", 9000, 1000, 3, 0.8f, 0.9f, 0.75f),
+      Truck("TruckFarmHauler", "Farm Hauler", 0, 1, 0.2f, 0.5f, 0.3f),
+      Truck("TruckMeadowVan", "Meadow Van", 1500, 1, 0.3f, 0.6f, 0.4f),
+      Truck("TruckLongNose", "Long Nose", 3500, 2, 0.4f, 0.7f, 0.6f),
+      Truck("TruckStockLiner", "Stock Liner", 6000, 2, 0.6f, 0.8f, 0.7f),
+      Truck("TruckHighlandRig", "Highland Rig", 9000, 3, 0.8f, 0.9f, 0.75f),
   };
   return trucks;
 }

@@ -4,7 +4,8 @@
 
 #include "px/prefs.h"
 #include "px/scene.h"
-#include "px/shop/player_data.h"
+#include "px/state/coins.h"
+#include "px/state/global_value.h"
 #include "px/time.h"
 
 namespace {
@@ -28,11 +29,15 @@ const std::string& Purchase::Key() const {
 void Purchase::Start() {
   px::Time::SetTimeScale(1.f);
   pp = this;
+  // The truck the levels wear, when it is still the player's; the first one otherwise.
+  const int chosen = px::PlayerPrefs::GetInt(keys::FirstVehicle);
   PlayerIndex = 0;
-  ScoreLevels = PlayerData::currency;
+  if (chosen > 0 && chosen < static_cast<int>(PlayerShow.size()) && PlayerShow[static_cast<std::size_t>(chosen)] &&
+      px::PlayerPrefs::GetInt(PlayerShow[static_cast<std::size_t>(chosen)]->name) == 1)
+    PlayerIndex = chosen;
+  ScoreLevels = Coins::Balance();
   indexLevel = px::PlayerPrefs::GetInt("CurrentLevel");
-  Score_Txt->SetText("Free");
-  if (!PlayerShow.empty()) iapBikeImage->sprite = PlayerShow[0];
+  if (!PlayerShow.empty()) ShowVehicle();
 }
 
 void Purchase::Update() {
@@ -45,7 +50,7 @@ void Purchase::Update() {
     winterLock->gameObject().SetActive(false);
   }
   if (px::PlayerPrefs::GetInt("AdsWatched") == AdsToWatch) Set(BikesWatchVideo, false);
-  ScoreMenu->SetText(std::to_string(PlayerData::currency));
+  ScoreMenu->SetText(std::to_string(Coins::Balance()));
   if (PlayerIndex >= 0 && PlayerIndex < static_cast<int>(kFigures.size())) {
     const Figures& f = kFigures[static_cast<std::size_t>(PlayerIndex)];
     if (power_br->fillAmount != f.power) Description(f.power, 0, f.weight, 0, f.grip, 0);
@@ -70,29 +75,18 @@ void Purchase::reset_Disctriptions() {
 }
 
 void Purchase::ShowVehicle() {
-  if (PlayerIndex == 0) {
-    Set(BuyButton, false);
-    Set(PlayButton, true);
-    Set(purchasedImg, true);
-    Score_Txt->SetText(" Free");
-  }
   iapBikeImage->sprite = PlayerShow.at(static_cast<std::size_t>(PlayerIndex));
-  ScoreLevels = PlayerData::currency;
-  PlayerPurchased = px::PlayerPrefs::GetInt(Key());
-  if (PlayerIndex >= 1) {
-    if (PlayerPurchased == 0) {
-      Set(BuyButton, true);
-      Set(PlayButton, false);
-      Set(purchasedImg, false);
-      Score_Txt->SetText("$ " + std::to_string(Price()));
-    } else if (PlayerPurchased == 1) {
-      Set(BuyButton, false);
-      Set(purchasedImg, true);
-      Set(PlayButton, true);
-      Score_Txt->SetText(" Free");
-    }
-  }
+  ScoreLevels = Coins::Balance();
+  // The first truck is always the player's.
+  PlayerPurchased = PlayerIndex == 0 ? 1 : px::PlayerPrefs::GetInt(Key());
+  const bool owned = PlayerPurchased == 1;
+  Set(BuyButton, !owned);
+  Set(PlayButton, owned);
+  Set(purchasedImg, owned);
+  Score_Txt->SetText(owned ? std::string("Owned") : PriceText());
 }
+
+std::string Purchase::PriceText() const { return std::to_string(Price()) + " coins"; }
 
 void Purchase::Next() {
   reset_Disctriptions();
@@ -113,6 +107,7 @@ void Purchase::Prev() {
 void Purchase::ItemShow() {
   PlaySound();
   if (PlayerIndex < 1) return;
+  ScoreLevels = Coins::Balance();
   // A balance of exactly the price buys too, leaving nothing.
   if (ScoreLevels >= Price()) {
     Set(BuyCanvas, true);
@@ -124,22 +119,36 @@ void Purchase::ItemShow() {
 
 void Purchase::Buy_item() {
   PlaySound();
-  ScoreLevels = PlayerData::currency;
-  if (ScoreLevels >= 1) PlayerData::DeductCurrency(Price());
-  ScoreLevels = PlayerData::currency;
+  // Spent from the one balance as it stands now; coins gone meanwhile send the player to the
+  // video offer instead.
+  if (!Coins::Spend(Price())) {
+    Set(BuyCanvas, false);
+    Set(NotEnough, true);
+    Set(BuyButton, false);
+    ScoreLevels = Coins::Balance();
+    return;
+  }
+  ScoreLevels = Coins::Balance();
   px::PlayerPrefs::SetInt(Key(), 1);
   PlayerPurchased = px::PlayerPrefs::GetInt(Key());
   Set(BuyCanvas, false);
+  Set(BuyButton, false);
   Set(PlayButton, true);
   Set(purchasedImg, true);
-  Score_Txt->SetText(" Free");
+  Score_Txt->SetText("Owned");
 }
 
 void Purchase::No_Buy() {
   PlaySound();
   Set(BuyButton, true);
   Set(BuyCanvas, false);
-  Score_Txt->SetText("$ " + std::to_string(Price()));
+  Score_Txt->SetText(PriceText());
+}
+
+void Purchase::CloseNotEnough() {
+  PlaySound();
+  Set(NotEnough, false);
+  if (PlayerPurchased != 1 && PlayerIndex != 0) Set(BuyButton, true);
 }
 
 void Purchase::WatchVideo(int adType) {
@@ -165,14 +174,21 @@ void Purchase::AfterWatchVideo() {
       autumnLock->gameObject().SetActive(false);
       break;
     case 1:
-      PlayerData::AddCurrency(100);  // counts for buying after the next browse
+      Coins::Grant(videoCoins);
+      ScoreLevels = Coins::Balance();  // counts for buying at once
       Set(NotEnough, false);
+      if (PlayerPurchased != 1 && PlayerIndex != 0) Set(BuyButton, true);  // and buying is offered again
       break;
     default: break;
   }
 }
 
-void Purchase::PlayLevel() { px::PlayerPrefs::SetInt("PlayerIndex", PlayerIndex); }
+void Purchase::PlayLevel() {
+  // The truck on the stand is the one the levels wear from now on ("123", as the shop hands it
+  // over), and the race and course levels drive it: the player's truck, vehicle 0.
+  px::PlayerPrefs::SetInt(keys::FirstVehicle, PlayerIndex);
+  px::PlayerPrefs::SetInt(keys::PlayerIndex, 0);
+}
 
 void Purchase::HomeButton() {
   PlaySound();
@@ -189,6 +205,7 @@ void Purchase::Bind(px::BindTable& t) {
   t.Op("ItemShow", &Purchase::ItemShow);
   t.Op("Buy_item", &Purchase::Buy_item);
   t.Op("No_Buy", &Purchase::No_Buy);
+  t.Op("CloseNotEnough", &Purchase::CloseNotEnough);
   t.Op("WatchVideo", &Purchase::WatchVideo);
   t.Op("AfterWatchVideo", &Purchase::AfterWatchVideo);
   t.Op("PlayLevel", &Purchase::PlayLevel);

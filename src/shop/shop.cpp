@@ -45,6 +45,23 @@ bool shop::HeliPlayersLevel(int i) {
   }
 }
 
+bool shop::TrucksOnSale() const {
+  return stock == Stock::ByLevel ? PlayersLevel(levelindex) : stock == Stock::Trucks;
+}
+bool shop::HelicoptersOnSale() const {
+  return stock == Stock::ByLevel ? HeliPlayersLevel(levelindex) : stock == Stock::Helicopters;
+}
+
+namespace {
+// The vehicle of `list` chosen last (under `key`) when it is owned, else the first.
+template <class List>
+int ChosenOwned(const List& list, std::string_view key) {
+  const int chosen = px::PlayerPrefs::GetInt(key);
+  if (chosen <= 0 || chosen >= static_cast<int>(list.size()) || !list[static_cast<std::size_t>(chosen)].item) return 0;
+  return LockOf(list[static_cast<std::size_t>(chosen)].item) == 1 ? chosen : 0;
+}
+}  // namespace
+
 void shop::Awake() {
   if (!ins) ins = this;  // a shop destroyed with its scene reads as none
 }
@@ -53,30 +70,31 @@ void shop::Start() {
   BGSound->volume = px::PlayerPrefs::GetFloat("Music");
   px::Time::SetTimeScale(1.f);
   levelindex = px::PlayerPrefs::GetInt("CurrentLevel") - 1;
-  if (px::PlayerPrefs::GetString("Modeselection") == "Free") {
-    if (PlayersLevel(levelindex)) {
-      PlayerIndex = 0;
-      Show(At(Players, 0, "Players").item, true);
-    } else if (HeliPlayersLevel(levelindex)) {
-      heliPlayerIndex = 0;
+  // A list the scene chose is on show in any mode; the level sets are the simple mode's.
+  if (stock != Stock::ByLevel || px::PlayerPrefs::GetString("Modeselection") == "Free") {
+    if (TrucksOnSale()) {
+      PlayerIndex = ChosenOwned(Players, "123");
+      Show(At(Players, PlayerIndex, "Players").item, true);
+    } else if (HelicoptersOnSale()) {
       // The last helicopter is kept for another visit: it cannot be browsed here.
       if (!heliPlayers.empty()) heliPlayers.pop_back();
-      Show(At(heliPlayers, 0, "heliPlayers").item, true);
-      Own(heliPlayers[0].item);
+      Own(At(heliPlayers, 0, "heliPlayers").item);
+      heliPlayerIndex = ChosenOwned(heliPlayers, "1234");
+      Show(heliPlayers[static_cast<std::size_t>(heliPlayerIndex)].item, true);
     }
   }
-  Own(At(Players, PlayerIndex, "Players").item);  // the first truck is always the player's
+  Own(At(Players, 0, "Players").item);  // the first truck is always the player's
   UpdateCash();
 }
 
 void shop::Update() {
   const px::Ref<px::GameObject>* shown = nullptr;
   int price = 0;
-  if (PlayersLevel(levelindex)) {
+  if (TrucksOnSale()) {
     const IAP& v = At(Players, PlayerIndex, "Players");
     shown = &v.item;
     price = v.p_Price;
-  } else if (HeliPlayersLevel(levelindex)) {
+  } else if (HelicoptersOnSale()) {
     const heliIAP2& v = At(heliPlayers, heliPlayerIndex, "heliPlayers");
     shown = &v.item;
     price = v.p_Price;
@@ -103,15 +121,15 @@ void shop::Step(List& list, int& index, int by) {
 
 void shop::Next() {
   PlaySound();
-  if (PlayersLevel(levelindex)) Step(Players, PlayerIndex, 1);
-  else if (HeliPlayersLevel(levelindex)) Step(heliPlayers, heliPlayerIndex, 1);
+  if (TrucksOnSale()) Step(Players, PlayerIndex, 1);
+  else if (HelicoptersOnSale()) Step(heliPlayers, heliPlayerIndex, 1);
   if (levelindex == 20) Show(At(heliPlayers, 3, "heliPlayers").item, true);
 }
 
 void shop::Prev() {
   PlaySound();
-  if (PlayersLevel(levelindex)) Step(Players, PlayerIndex, -1);
-  else if (HeliPlayersLevel(levelindex)) Step(heliPlayers, heliPlayerIndex, -1);
+  if (TrucksOnSale()) Step(Players, PlayerIndex, -1);
+  else if (HelicoptersOnSale()) Step(heliPlayers, heliPlayerIndex, -1);
   if (levelindex == 20) Show(At(heliPlayers, 3, "heliPlayers").item, true);
 }
 
@@ -132,7 +150,7 @@ void shop::Buy() {
 void shop::Buy_Yes() {
   PlaySound();
   // Every truck level completes the purchase, the late ones as the early ones.
-  if (PlayersLevel(levelindex)) {
+  if (TrucksOnSale()) {
     const IAP& truck = At(Players, PlayerIndex, "Players");
     if (m_TotalCash - truck.p_Price >= 0) {
       Coins::Spend(truck.p_Price);
@@ -141,7 +159,7 @@ void shop::Buy_Yes() {
       pnlBuy->SetActive(false);
     }
   }
-  if (HeliPlayersLevel(levelindex)) {
+  if (HelicoptersOnSale()) {
     const heliIAP2& heli = At(heliPlayers, heliPlayerIndex, "heliPlayers");
     if (m_TotalCash - heli.p_Price >= 0) {
       Coins::Spend(heli.p_Price);
@@ -198,12 +216,10 @@ void shop::PlayLevel() {
   px::AudioListener::SetVolume(1.f);
   PlaySound();
   // The level reads the choice when it starts: "123" the truck, "1234" the helicopter. Every
-  // truck level hands its truck over, and every helicopter level its helicopter.
-  if (PlayersLevel(levelindex)) {
-    px::PlayerPrefs::SetInt("1234", heliPlayerIndex);
-    px::PlayerPrefs::SetInt("123", PlayerIndex);
-  }
-  if (HeliPlayersLevel(levelindex)) px::PlayerPrefs::SetInt("1234", heliPlayerIndex);
+  // truck level hands its truck over, and every helicopter level its helicopter; neither
+  // touches the other's choice.
+  if (TrucksOnSale()) px::PlayerPrefs::SetInt("123", PlayerIndex);
+  if (HelicoptersOnSale()) px::PlayerPrefs::SetInt("1234", heliPlayerIndex);
   px::SceneManager::LoadScene("Loading");
 }
 

@@ -1,6 +1,6 @@
 // The showroom as the player meets it from the main menu: browsing with the figure bars, buying
-// with the showroom's own coins, the rewarded videos that give coins and unlock the season
-// maps, and what play hands on.
+// with the game's one coin balance at the shop's prices, the rewarded videos that give coins and
+// unlock the season maps, and what play hands on.
 #include "px/shop/purchase.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include "px/input.h"
 #include "px/prefs.h"
 #include "px/scene.h"
-#include "px/shop/player_data.h"
+#include "px/state/coins.h"
 #include "px/test/rewarded_ads.h"
 #include "px/test/test_world.h"
 #include "px/ui.h"
@@ -35,7 +35,7 @@ struct Showroom {
   explicit Showroom(int coins = 0) {
     ads->video = true;  // a video is on hand unless a test says otherwise
     px::engine::InstallUi(world.engine());
-    PlayerData::currency = coins;
+    PlayerPrefs::SetInt("TotalScore", coins);
     world.AddScene("InAppPurchase", px::content::BuildInAppPurchaseScene);
     for (const char* name : {"MainMenu", "LevelSelection"})
       world.AddScene(name, [name] { px::GameObject::Create(std::string(name) + " screen"); });
@@ -59,21 +59,22 @@ struct Showroom {
   std::string Price() { return p().Score_Txt->GetText(); }
 };
 
-const int kPrice1 = px::content::Trucks()[1].showroomPrice;
+const int kPrice1 = px::content::Trucks()[1].price;
+const int kVideo = 1000;  // coins a showroom video gives, as the shop's
 
 TEST(Showroom, WithNoCoinsEveryVehicleButTheFirstAsksForMore) {
   Showroom s(0);
   for (std::size_t i = 1; i < px::content::Trucks().size(); ++i) {
     SCOPED_TRACE(i);
     s.Press("Next");
-    EXPECT_EQ(s.Price(), "$ " + std::to_string(px::content::Trucks()[i].showroomPrice));
+    EXPECT_EQ(s.Price(), std::to_string(px::content::Trucks()[i].price) + " coins") << "the shop's price";
     s.Press("ItemShow");
     EXPECT_TRUE(s.Shown(s.p().NotEnough));
     EXPECT_FALSE(s.Shown(s.p().BuyCanvas));
     EXPECT_FALSE(s.Shown(s.p().BuyButton));
     s.p().NotEnough->SetActive(false);
   }
-  EXPECT_EQ(PlayerData::currency, 0);
+  EXPECT_EQ(Coins::Balance(), 0);
 }
 
 TEST(Showroom, BuyingWithEnoughExactlyEnoughAndTooFewCoins) {
@@ -90,47 +91,84 @@ TEST(Showroom, BuyingWithEnoughExactlyEnoughAndTooFewCoins) {
     EXPECT_EQ(s.Shown(s.p().NotEnough), !c.bought);
     if (c.bought) {
       s.Press("Buy_item");
-      EXPECT_EQ(PlayerData::currency, c.coins - kPrice1);
+      EXPECT_EQ(Coins::Balance(), c.coins - kPrice1);
       EXPECT_EQ(PlayerPrefs::GetInt(px::content::Trucks()[1].key), 1);
-      EXPECT_EQ(s.Price(), " Free");
+      EXPECT_EQ(s.Price(), "Owned");
       EXPECT_TRUE(s.Shown(s.p().PlayButton));
       EXPECT_TRUE(s.Shown(s.p().purchasedImg));
       EXPECT_EQ(s.p().ScoreMenu->GetText(), std::to_string(c.coins - kPrice1));
     } else {
-      EXPECT_EQ(PlayerData::currency, c.coins);
+      EXPECT_EQ(Coins::Balance(), c.coins);
     }
   }
-  // Saying no puts the buy button and the price back.
-  Showroom s(kPrice1 * 2);
-  s.Press("Next");
-  s.Press("ItemShow");
-  s.Press("No_Buy");
-  EXPECT_FALSE(s.Shown(s.p().BuyCanvas));
-  EXPECT_TRUE(s.Shown(s.p().BuyButton));
-  EXPECT_EQ(PlayerData::currency, kPrice1 * 2);
+  {
+    // Saying no puts the buy button and the price back.
+    Showroom s(kPrice1 * 2);
+    s.Press("Next");
+    s.Press("ItemShow");
+    s.Press("No_Buy");
+    EXPECT_FALSE(s.Shown(s.p().BuyCanvas));
+    EXPECT_TRUE(s.Shown(s.p().BuyButton));
+    EXPECT_EQ(Coins::Balance(), kPrice1 * 2);
+  }
+
+  // Coins spent elsewhere while the dialog was open: no purchase, the offer of a video instead.
+  Showroom late(kPrice1);
+  late.Press("Next");
+  late.Press("ItemShow");
+  PlayerPrefs::SetInt("TotalScore", kPrice1 - 1);
+  late.Press("Buy_item");
+  EXPECT_EQ(Coins::Balance(), kPrice1 - 1);
+  EXPECT_NE(PlayerPrefs::GetInt(px::content::Trucks()[1].key), 1);
+  EXPECT_TRUE(late.Shown(late.p().NotEnough));
 }
 
-TEST(Showroom, CoinVideosCountOnlyAfterTheNextBrowse) {
-  Showroom s(0);
-  s.Press("Next");
-  s.Press("WatchVideo", 1);  // the coins video on the panel
-  s.Press("WatchVideo", 1);
-  EXPECT_EQ(PlayerData::currency, 200);
-  EXPECT_EQ(s.ads->videosShown, 2);
-  EXPECT_EQ(PlayerPrefs::GetInt("AdsWatched"), 2);
-  EXPECT_EQ(s.p().adsWatched_txt->GetText(), "2");
-  s.Press("ItemShow");
-  EXPECT_TRUE(s.Shown(s.p().NotEnough)) << "judged on the balance of the last browse";
-  s.p().NotEnough->SetActive(false);
-  s.Press("Prev");
+TEST(Showroom, ACoinVideoPaysIntoTheBalanceAndBuyingIsOfferedAgainAtOnce) {
+  Showroom s(kPrice1 - kVideo);
   s.Press("Next");
   s.Press("ItemShow");
-  EXPECT_TRUE(s.Shown(s.p().BuyCanvas));
+  ASSERT_TRUE(s.Shown(s.p().NotEnough));
+  EXPECT_FALSE(s.Shown(s.p().BuyButton));
+  s.Press("WatchVideo", 1);  // the video on the not-enough panel
+  EXPECT_EQ(Coins::Balance(), kPrice1);
+  EXPECT_EQ(s.ads->videosShown, 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("AdsWatched"), 1);
+  EXPECT_EQ(s.p().adsWatched_txt->GetText(), "1");
+  EXPECT_FALSE(s.Shown(s.p().NotEnough));
+  EXPECT_TRUE(s.Shown(s.p().BuyButton)) << "the buy button comes back";
+  EXPECT_EQ(s.p().ScoreMenu->GetText(), std::to_string(kPrice1));
+  s.Press("ItemShow");
+  EXPECT_TRUE(s.Shown(s.p().BuyCanvas)) << "the new coins count at once";
+  s.Press("No_Buy");
+
+  // Cancelling the not-enough panel offers buying again too.
+  PlayerPrefs::SetInt("TotalScore", 0);
+  s.Press("ItemShow");
+  s.Press("CloseNotEnough");
+  EXPECT_TRUE(s.Shown(s.p().BuyButton));
 
   s.ads->video = false;  // no video: nothing counted, nothing given
   s.Press("WatchVideo", 1);
-  EXPECT_EQ(PlayerData::currency, 200);
-  EXPECT_EQ(PlayerPrefs::GetInt("AdsWatched"), 2);
+  EXPECT_EQ(Coins::Balance(), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt("AdsWatched"), 1);
+}
+
+TEST(Showroom, TheBalanceIsTheOneOfEveryScreenAndOutlivesTheProgram) {
+  px::test::TempDir dir;
+  {
+    px::test::TestWorld first(dir.Path());
+    PlayerPrefs::SetInt("TotalScore", 500);  // earned in the levels
+    px::engine::InstallUi(first.engine());
+    first.AddScene("InAppPurchase", px::content::BuildInAppPurchaseScene);
+    first.Step(2);
+    EXPECT_EQ(Purchase::pp->ScoreMenu->GetText(), "500");
+    Coins::Grant(1000);  // as a showroom video does
+  }  // the program ends: the store is saved
+  px::test::TestWorld second(dir.Path());
+  px::engine::InstallUi(second.engine());
+  second.AddScene("InAppPurchase", px::content::BuildInAppPurchaseScene);
+  second.Step(2);
+  EXPECT_EQ(Purchase::pp->ScoreMenu->GetText(), "1500");
 }
 
 TEST(Showroom, BarsFillToTheVehiclesFiguresAndPreviousJumpsAfterAFinishedFill) {
@@ -142,7 +180,7 @@ TEST(Showroom, BarsFillToTheVehiclesFiguresAndPreviousJumpsAfterAFinishedFill) {
   const int count = int(px::content::Trucks().size());
   for (int i = 0; i < count; ++i) s.Press("Next");  // round to the first again
   EXPECT_EQ(s.p().PlayerIndex, 0);
-  EXPECT_EQ(s.Price(), " Free");
+  EXPECT_EQ(s.Price(), "Owned");
   EXPECT_TRUE(s.Shown(s.p().PlayButton));
   EXPECT_LT(bars()[0], 0.2f);  // filling from 0
   s.world.StepSeconds(1.5f);
@@ -192,17 +230,25 @@ TEST(Showroom, EnoughVideosShowTheThanksAndHideTheCoinsVideo) {
   EXPECT_FALSE(s.Shown(s.p().BikesWatchVideo));
 }
 
-TEST(Showroom, PlayHandsTheVehicleOnAndGoesToTheLevels) {
+TEST(Showroom, PlayMakesTheTruckTheLevelsOneAndAVisitOpensOnIt) {
+  {
   Showroom s(kPrice1);
   PlayerPrefs::SetString("Modeselection", "");  // a first visit, no mode chosen yet
   s.Press("Next");
   s.Press("ItemShow");
   s.Press("Buy_item");
   s.Press("PlayLevel");
-  EXPECT_EQ(PlayerPrefs::GetInt("PlayerIndex"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("123"), 1) << "the truck every level wears";
+  EXPECT_EQ(PlayerPrefs::GetInt("PlayerIndex"), 0) << "the player's truck drives the races";
   EXPECT_EQ(px::SceneManager::ActiveSceneName(), "LevelSelection");
   EXPECT_EQ(PlayerPrefs::GetString("Modeselection"), "Free");
 
+  px::SceneManager::LoadScene("InAppPurchase");
+  s.world.Step(2);
+  EXPECT_EQ(s.p().PlayerIndex, 1);
+  EXPECT_EQ(s.Price(), "Owned");
+  EXPECT_TRUE(s.Shown(s.p().PlayButton));
+  }
   Showroom home;
   home.Press("HomeButton");
   EXPECT_EQ(px::SceneManager::ActiveSceneName(), "MainMenu");

@@ -1,4 +1,5 @@
-// The vehicle shop as the player meets it before a level: which list is on sale, browsing,
+// The vehicle shop as the player meets it before a level: which list is on sale (what the level
+// drives), browsing,
 // buying with enough, exactly enough and too few coins, the 1000 coins of a rewarded video, and
 // what play hands to the level.
 #include "px/shop/shop.h"
@@ -36,7 +37,7 @@ struct Screen {
     PlayerPrefs::SetInt("CurrentLevel", level);
     PlayerPrefs::SetInt("TotalScore", coins);
     world.AddScene("Shop", px::content::BuildShopScene);
-    for (const char* name : {"MainMenu", "Loading"})
+    for (const char* name : {"MainMenu", "Loading", "LevelSelection"})
       world.AddScene(name, [name] { px::GameObject::Create(std::string(name) + " screen"); });
     world.Step();
   }
@@ -75,23 +76,27 @@ TEST(Shop, BrowsingWrapsWithinTheLevelsList) {
     int level;
     const char* ops;  // n = next, p = previous
     const char* shown;
+    const char* mode = "Free";
   };
+  const char* heli = "helicopter";
   const Case cases[] = {
       {1, "", "t0"},        {1, "n", "t1"},   {1, "nnnnn", "t0"},  {1, "p", "t4"},  {1, "pn", "t0"},
       {11, "nn", "t2"},     // a later truck level browses the same list
-      {2, "", "h0"},        {2, "nn", "h2"},  {2, "nnn", "h0"},    {2, "p", "h2"},  // the last is kept back
+      {2, "", "t0"},        {14, "n", "t1"},   // a dog level and a race: trucks too
+      {1, "", "h0", heli},  {1, "nn", "h2", heli},  {1, "nnn", "h0", heli},  {1, "p", "h2", heli},  // the last is kept back
       {21, "n", "h3"},      {21, "np", "h3"},  // outside every list only the fourth helicopter shows
       {16, "np", ""},        // on the way to a level with no list: nothing
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "level " << c.level << " " << c.ops);
-    Screen screen(c.level);
+    SCOPED_TRACE(testing::Message() << c.mode << " level " << c.level << " " << c.ops);
+    Screen screen(c.level, 0, c.mode);
     for (const char* op = c.ops; *op; ++op) screen.Press(*op == 'n' ? "Next" : "Prev");
     EXPECT_EQ(screen.Shown(), c.shown);
   }
 }
 
 TEST(Shop, ShowsThePriceOrOwnedAndOffersBuyOrPlay) {
+  {
   Screen screen(1, 0);
   EXPECT_EQ(screen.s().txtPrice->GetText(), "Owned");  // the first truck is always the player's
   EXPECT_FALSE(screen.s().btnBuy->gameObject().ActiveSelf());
@@ -101,10 +106,10 @@ TEST(Shop, ShowsThePriceOrOwnedAndOffersBuyOrPlay) {
   EXPECT_TRUE(screen.s().btnBuy->gameObject().ActiveSelf());
   EXPECT_FALSE(screen.s().btnPlay->gameObject().ActiveSelf());
   EXPECT_EQ(PlayerPrefs::GetInt(px::content::Trucks()[0].key), 1);
-
-  screen.Visit(2);
+  }
+  Screen flight(1, 0, "helicopter");
   EXPECT_EQ(PlayerPrefs::GetInt(px::content::Helicopters()[0].key), 1);
-  EXPECT_EQ(screen.s().txtPrice->GetText(), "Owned");
+  EXPECT_EQ(flight.s().txtPrice->GetText(), "Owned");
 }
 
 TEST(Shop, NoPriceOnTheWayToALevelWithNoList) {
@@ -118,16 +123,17 @@ TEST(Shop, BuyingWithEnoughExactlyEnoughAndTooFewCoins) {
   struct Case {
     int level, price, coins;
     bool bought;
+    const char* mode = "Free";
   };
   const Case cases[] = {
       {1, truckPrice, truckPrice + 700, true}, {1, truckPrice, truckPrice, true}, {1, truckPrice, truckPrice - 1, false},
       {10, truckPrice, truckPrice, true},  // a late truck level sells as the early ones do
       {15, truckPrice, truckPrice + 1, true},
-      {2, heliPrice, heliPrice, true},      {9, heliPrice, heliPrice - 1, false},
+      {2, heliPrice, heliPrice, true, "helicopter"},      {4, heliPrice, heliPrice - 1, false, "helicopter"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "level " << c.level << ", " << c.coins << " coins");
-    Screen screen(c.level, c.coins);
+    SCOPED_TRACE(testing::Message() << c.mode << " level " << c.level << ", " << c.coins << " coins");
+    Screen screen(c.level, c.coins, c.mode);
     screen.Press("Next");
     screen.Press("Buy");
     EXPECT_EQ(screen.s().pnlBuy->ActiveSelf(), c.bought);
@@ -186,20 +192,21 @@ TEST(Shop, TheVideoGivesAThousandCoinsBeforeItPlaysOnlyWhenOneIsThere) {
   EXPECT_EQ(PlayerPrefs::GetInt("TotalScore"), 300);
 }
 
-TEST(Shop, PlayHandsTheChoiceToTheLevel) {
+TEST(Shop, PlayHandsTheChoiceToTheLevelAndTheNextVisitOpensOnIt) {
   struct Case {
     int level;
     int nexts;
     int truck, heli;  // "123" and "1234" afterwards; -1: not written
+    const char* mode = "Free";
   };
   const Case cases[] = {
-      {1, 0, 0, 0}, {3, 2, 2, 0}, {11, 0, 0, 0},  // every truck level hands its truck over
-      {2, 1, -1, 1}, {14, 2, -1, 2},              // and every helicopter level its helicopter
+      {1, 0, 0, -1}, {3, 2, 2, -1}, {11, 0, 0, -1}, {2, 1, 1, -1},  // every truck level hands its truck over
+      {1, 1, -1, 1, "helicopter"}, {5, 2, -1, 2, "helicopter"},   // and every flight its helicopter
       {16, 0, -1, -1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "level " << c.level);
-    Screen screen(c.level, 100000);
+    SCOPED_TRACE(testing::Message() << c.mode << " level " << c.level);
+    Screen screen(c.level, 100000, c.mode);
     PlayerPrefs::SetInt("123", -1);
     PlayerPrefs::SetInt("1234", -1);
     for (int i = 0; i < c.nexts; ++i) screen.Press("Next");
@@ -216,6 +223,10 @@ TEST(Shop, PlayHandsTheChoiceToTheLevel) {
     EXPECT_EQ(PlayerPrefs::GetInt("123"), c.truck);
     EXPECT_EQ(PlayerPrefs::GetInt("1234"), c.heli);
     EXPECT_EQ(px::SceneManager::ActiveSceneName(), "Loading");
+    if (c.truck > 0) {
+      screen.Visit(c.level);
+      EXPECT_EQ(screen.Shown(), "t" + std::to_string(c.truck)) << "the choice stands";
+    }
   }
   Screen screen(1);
   screen.Press("HomeButton");
@@ -225,13 +236,12 @@ TEST(Shop, PlayHandsTheChoiceToTheLevel) {
 }  // namespace
 
 namespace {
-// Esc (or a pad's back button) goes home from the shop and from the showroom, as their home
-// controls do.
-TEST(Shop, BackKeyGoesHomeFromTheShop) {
+// Esc (or a pad's back button) goes back from the shop to the level selection it came from.
+TEST(Shop, BackKeyGoesBackToTheLevelSelection) {
   Screen screen(1);
   px::Input::SetKey(px::Key::Escape, px::InputSource::Keyboard, true);
   screen.world.Step(2);
   px::Input::SetKey(px::Key::Escape, px::InputSource::Keyboard, false);
-  EXPECT_EQ(px::SceneManager::ActiveSceneName(), "MainMenu");
+  EXPECT_EQ(px::SceneManager::ActiveSceneName(), "LevelSelection");
 }
 }  // namespace

@@ -14,8 +14,7 @@ namespace px::content {
 struct VehicleKind {
   const char* key;   // the lock key: the name of its display object and of its picture
   const char* name;  // shown on the stand
-  int price;         // coins in the shop ("TotalScore")
-  int showroomPrice;  // coins in the showroom
+  int price;         // coins ("TotalScore"), in the shop and the showroom alike
   int loadable;      // animals it carries
   // Figures, as fractions of the best on sale: what the showroom's bars show.
   float power = 0.f;

@@ -1,10 +1,11 @@
-// The showroom of the scene "InAppPurchase": one vehicle picture at a time with its price and
-// four figure bars that fill in about a second, bought with the showroom's own coins
-// (PlayerData::currency), never with "TotalScore". Rewarded videos counted under "AdsWatched"
-// give 100 showroom coins or unlock the autumn and winter maps. Play hands the vehicle's index
-// to the level as "PlayerIndex".
+// The showroom of the scene "InAppPurchase": one truck picture at a time with its price and
+// four figure bars that fill in about a second, bought with the game's one coin balance
+// "TotalScore", at the shop's prices. Rewarded videos counted under "AdsWatched" give coins or
+// unlock the autumn and winter maps. Play makes the truck on show the one every level wears
+// ("123") and the one the race and course levels drive ("PlayerIndex" 0, the player's truck).
 //
-// A vehicle's lock key is the name of its picture: 1 = owned. Vehicle 0 is always free.
+// A vehicle's lock key is the name of its picture, the same key as the shop's: 1 = owned.
+// Vehicle 0 is always owned.
 #pragma once
 
 #include <array>
@@ -28,7 +29,7 @@ class Purchase : public px::Component {
 
   std::vector<px::TexturePtr> PlayerShow;  // one picture per vehicle, named by its lock key
   px::Ref<px::Image> iapBikeImage;
-  std::vector<int> PlayerPrice;            // showroom coins, by vehicle
+  std::vector<int> PlayerPrice;            // coins, by vehicle
   int PlayerIndex = 0;
   int AdsToWatch = 0;
   px::Ref<px::GameObject> BuyButton;
@@ -38,11 +39,11 @@ class Purchase : public px::Component {
   px::Ref<px::GameObject> BuyCanvas;       // confirmation
   px::Ref<px::GameObject> NotEnough;
   px::Ref<px::GameObject> UnlockConfirmation;
-  int ScoreLevels = 0;      // the showroom's copy of PlayerData::currency
+  int ScoreLevels = 0;      // the showroom's copy of the balance, taken at start, browse and purchase
   int PlayerPurchased = 0;  // lock value of the vehicle shown
   px::AudioClipPtr Sound_Touch;
-  px::Ref<px::Text> Score_Txt;     // "$ <price>" or " Free"
-  px::Ref<px::Text> ScoreMenu;     // the showroom balance
+  px::Ref<px::Text> Score_Txt;     // "<price> coins" or "Owned"
+  px::Ref<px::Text> ScoreMenu;     // the balance
   px::Ref<px::Text> adsWatched_txt;
   px::Ref<px::Button> autumnBtn;
   px::Ref<px::Button> winterBtn;
@@ -56,6 +57,7 @@ class Purchase : public px::Component {
   float fillratio = 0.f;  // bar animation, 0 to 1 and beyond
   static inline px::Ref<Purchase> pp;  // the showroom that started last
   int numb = 0;  // ad type of the pending video: 1 coins, 3 autumn, 4 winter
+  int videoCoins = 100;  // what a video of type 1 gives
 
   void Start() override;
   void Update() override;
@@ -65,6 +67,7 @@ class Purchase : public px::Component {
   void ItemShow();
   void Buy_item();
   void No_Buy();
+  void CloseNotEnough();  // the not-enough-coins panel's cancel: buying is offered again
   void WatchVideo(int adType);
   void AfterWatchVideo();
   void PlayLevel();
@@ -78,5 +81,6 @@ class Purchase : public px::Component {
  private:
   void ShowVehicle();
   int Price() const;
+  std::string PriceText() const;
   const std::string& Key() const;
 };

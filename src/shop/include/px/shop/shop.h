@@ -4,7 +4,8 @@
 // Which list is browsed follows from the level about to be played ("CurrentLevel").
 //
 // A vehicle's lock key is the name of its display object: 1 = owned. The first truck is always
-// owned; the first helicopter once a helicopter level has opened the shop.
+// owned; the first helicopter once a helicopter level has opened the shop. The screen opens on
+// the vehicle last chosen when it is owned, so a visit keeps the player's choice.
 #pragma once
 
 #include <vector>
@@ -64,6 +65,10 @@ class shop : public px::Component {
   px::Ref<px::GameObject> btnprevious;
   px::Ref<px::AudioSource> BGSound;
   px::Vector3 CamPosition{0.f};
+  // Which list is on sale: by the level sets of "CurrentLevel" below, or, set by the scene, the
+  // list the level about to be played drives (trucks before any truck level).
+  enum class Stock { ByLevel, Trucks, Helicopters };
+  Stock stock = Stock::ByLevel;
 
   void Awake() override;
   void Start() override;
@@ -92,6 +97,9 @@ class shop : public px::Component {
   static bool HeliPlayersLevel(int levelindex);
 
   static void Bind(px::BindTable& t);
+
+  bool TrucksOnSale() const;
+  bool HelicoptersOnSale() const;
 
  private:
   template <class List>
