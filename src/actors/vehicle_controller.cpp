@@ -103,7 +103,10 @@ void VehicleController::OnTriggerEnter(Collider& other) {
     if (!gate) throw SceneError("a \"checkpoint\" trigger without a Checkpoint: " + go.Name());
     gate->Triggered();
   }
-  if (go.CompareTag("water")) GamePlay::ins->LevelFail(true);
+  if (go.CompareTag("water")) {
+    GamePlay::ins->failReason = "The truck went into the water";
+    GamePlay::ins->LevelFail(true);
+  }
 }
 
 void VehicleController::OnTriggerStay(Collider& other) {

@@ -96,6 +96,7 @@ void InstallSubsystems(engine::Engine& e, const Options& o, bool) {
   Ads::Install(std::make_shared<kits::LocalAds>(kits::ParseAdAvailability(o.ads).value_or(kits::AdAvailability::Normal)));
   StartAnalyticsFacade(e, o);
   content::CreateSaveNotice();
+  content::CreateLinkNotice();
   content::ApplyComfortSettings();  // the player's text size and effects volume from the first screen on
 }
 

@@ -3,10 +3,13 @@
 // coins; along the bottom the season maps, unlocked by videos and chosen for the levels.
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "garage.h"
 #include "px/menus/back_key.h"
 #include "px/menus/focus.h"
 #include "px/ads.h"
+#include "px/application.h"
 #include "px/content/scenes.h"
 #include "px/content/sounds.h"
 #include "px/content/ui_build.h"
@@ -28,6 +31,29 @@ class PictureStand final : public Component {
     const std::string shown = picture && picture->sprite ? picture->sprite->name : std::string();
     for (auto& v : vehicles)
       if (v && v->ActiveSelf() != (v->Name() == shown)) v->SetActive(v->Name() == shown);
+  }
+};
+
+// Keeps the garage's picture in the part of the window left of the side panel, whatever the
+// window's shape: the camera draws there only, widening its view on a narrow window so the
+// whole truck shows, and the browse arrows stay at that part's edges, clear of the truck.
+class StandView final : public Component {
+ public:
+  Ref<Camera> camera;
+  Ref<RectTransform> panel;  // the side panel; the view ends a little left of it
+  float baseFov = 38.f;       // vertical, on a 16:9 window's share
+  void LateUpdate() override {
+    if (!camera || !panel || Screen::Width() <= 0 || Screen::Height() <= 0) return;
+    px::ui::ScreenPoint(*panel);
+    const float share = mathf::Clamp01((panel->ScreenMin().x - 12.f) / float(Screen::Width()));
+    if (share <= 0.f) return;
+    camera->rect = {0.f, 0.f, share, 1.f};
+    // At least the width the view has on a 16:9 window.
+    const float aspect = share * float(Screen::Width()) / float(Screen::Height());
+    const float wanted = 0.62f * 16.f / 9.f;
+    const float half = std::tan(baseFov * 0.5f * mathf::Deg2Rad);
+    const float fov = aspect >= wanted ? baseFov : 2.f * std::atan(half * wanted / aspect) * mathf::Rad2Deg;
+    if (camera->fieldOfView != fov) camera->fieldOfView = fov;
   }
 };
 
@@ -85,8 +111,8 @@ TexturePtr Picture(const char* key) {
 
 void BuildInAppPurchaseScene() {
   using namespace ui;
-  // The stand sits left of the middle, clear of the panel on the right.
-  Garage garage = BuildGarage({0.f, 0.f, 1.f, 1.f}, -3.5f);
+  // The stand is drawn left of the panel on the right (StandView keeps it there).
+  Garage garage = BuildGarage({0.f, 0.f, 0.62f, 1.f}, 0.f);
 
   GameObject* canvas = CanvasRoot("ShowroomCanvas");
   Transform* root = &canvas->transform();
@@ -107,6 +133,8 @@ void BuildInAppPurchaseScene() {
   // The picture over the stand, with the browse arrows and the owned badge.
   Image* picture = Panel(root, "VehiclePicture", kTopLeft, {20.f, -20.f}, {760.f, 520.f}, Color::White());
   picture->raycastTarget = false;
+  // From the window's left edge to the side panel, above the season maps.
+  picture->GetComponent<RectTransform>()->Stretch(20.f, 24.f + 440.f + 20.f, 20.f + 150.f + 20.f, 20.f);
   showroom->iapBikeImage = picture;
   stand->picture = picture;
   Transform* pic = &picture->transform();
@@ -130,6 +158,9 @@ void BuildInAppPurchaseScene() {
 
   // The panel on the right.
   Image* side = Rounded(Panel(root, "Panel", kRight, {-24.f, 0.f}, {440.f, 672.f}, {0.99f, 0.96f, 0.88f, 0.94f}), 28.f);
+  auto* view = canvas->AddComponent<StandView>();
+  view->camera = garage.camera;
+  view->panel = side->GetComponent<RectTransform>();
   Transform* p = &side->transform();
   Label(p, "Title", "SHOWROOM", kTop, {0.f, -14.f}, {420.f, 50.f}, 30, palette::Wood, TextAnchor::MiddleCenter, true);
   Image* purse = Rounded(Panel(p, "Coins", kTop, {0.f, -70.f}, {240.f, 60.f}, {0.f, 0.f, 0.f, 0.6f}), 20.f);

@@ -14,6 +14,7 @@
 #include "px/menus/level_buttons.h"
 #include "px/prefs.h"
 #include "px/services/ad_placements.h"
+#include "px/services/analytics_manager.h"
 #include "px/state/level_manger.h"
 #include "px/texture.h"
 #include "px/ui.h"
@@ -105,6 +106,9 @@ GameObject* BuildLevelButton(const Sprites& sprites) {
   for (int n = 1; n <= table.Count("Free"); ++n)
     if (const LevelSlot& slot = table.slots[std::size_t(table.SlotOf("Free", n))]; slot.record && slot.record->shopFirst)
       levels->shopLevels.push_back(n);
+  auto* logged = With<TavrelEventLogger>(root);
+  logged->onButtonClick = true;
+  logged->logMsg = "button_level_selection_level";
 
   GameObject* number = GameObject::Create("LevelNo", &root->transform());
   Rect(number)->Place({0.5f, 0.5f}, {0.f, 10.f}, {160.f, 100.f});
@@ -144,6 +148,9 @@ GameObject* BuildLevelButton(const Sprites& sprites) {
   ui::MakeRounded(*adImage, 16.f);
   adImage->color = {0.2f, 0.62f, 0.25f, 1.f};
   auto* adButton = With<Button>(ad);
+  auto* adLogged = With<TavrelEventLogger>(ad);
+  adLogged->onButtonClick = true;
+  adLogged->logMsg = "button_level_selection_watch_ad";
   GameObject* adLabel = GameObject::Create("Label", &ad->transform());
   Label(adLabel, "Watch ad", 26)->color = Color::White();
   ad->SetActive(false);

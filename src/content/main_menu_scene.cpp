@@ -168,6 +168,7 @@ void BuildDailyReward(GameStart& menu) {
 
   const TexturePtr tick = pictures::Draw(96, {0.12f, 0.45f, 0.16f, 1.f}, pictures::Tick);
   calendar->waitingColor = {0.93f, 0.87f, 0.72f, 1.f};
+  calendar->todayColor = {0.62f, 0.82f, 0.98f, 1.f};  // sky blue: the gold coins stand out on it
   for (int day = 1; day <= DailyRewardCalendar::kDays; ++day) {
     const float x = float(day - 4) * 142.f;
     Image* face = Round(Panel(card, ("Day" + std::to_string(day)).c_str(), kCenter, {x, 30.f}, {126.f, 210.f}, palette::Cream), 18.f);
@@ -309,13 +310,13 @@ void BuildMainMenuScene() {
   // Along the bottom: the showroom in the middle, the pages and the way out on the sides.
   RoundButton(root, "Showroom", "Vehicles", kBottom, {0.f, 36.f}, {300.f, 96.f}, palette::Accent, palette::Ink, 42)
       ->onClick.AddPersistent(menu, "PlayLevel");
-  RoundButton(root, "Rate", "Rate", kBottom, {-490.f, 40.f}, {170.f, 80.f}, palette::Cream, palette::Ink, 30)
+  RoundButton(root, "Rate", "Rate", kBottom, {-505.f, 40.f}, {170.f, 80.f}, palette::Cream, palette::Ink, 30)
       ->onClick.AddPersistent(menu, "Rate");
-  RoundButton(root, "More", "More games", kBottom, {-290.f, 40.f}, {210.f, 80.f}, palette::Cream, palette::Ink, 30)
+  RoundButton(root, "More", "More games", kBottom, {-295.f, 40.f}, {230.f, 80.f}, palette::Cream, palette::Ink, 28)
       ->onClick.AddPersistent(menu, "More");
-  RoundButton(root, "Privacy", "Privacy", kBottom, {290.f, 40.f}, {210.f, 80.f}, palette::Cream, palette::Ink, 30)
+  RoundButton(root, "Privacy", "Privacy", kBottom, {295.f, 40.f}, {230.f, 80.f}, palette::Cream, palette::Ink, 28)
       ->onClick.AddPersistent(menu, "PrivacyPolicyLink");
-  keys->back = RoundButton(root, "Exit", "Exit", kBottom, {490.f, 40.f}, {170.f, 80.f}, palette::Stop, palette::Cream, 30);
+  keys->back = RoundButton(root, "Exit", "Exit", kBottom, {505.f, 40.f}, {170.f, 80.f}, palette::Stop, palette::Cream, 30);
   keys->back->onClick.AddPersistent(menu, "Exit");
 
   // Settings: its own canvas, opened with the gear at the top right.
@@ -326,6 +327,11 @@ void BuildMainMenuScene() {
   ShowOnPress(gear, settings, true, menu);
   MenuParts parts{menu};
   BuildSettingsSections(card, {800.f, 400.f}, SettingsSections(), parts);
+  // Each opening starts at the top of the list, where the focus starts too.
+  Ref<ScrollRect> sections = card->Find("Sections")->gameObject().GetComponent<ScrollRect>();
+  gear->onClick.AddListener([sections] {
+    if (sections) sections->SetVerticalNormalizedPosition(1.f);
+  }, menu);
   Button* done = RoundButton(card, "Close", "Done", kBottom, {0.f, 24.f}, {240.f, 80.f}, palette::Go, palette::Cream, 34);
   ShowOnPress(done, settings, false, menu);
   settings->GetComponent<FocusScope>()->back = done;

@@ -69,6 +69,15 @@ bool Coin(float x, float y) {
   return r < 0.95f && !(r > 0.68f && r < 0.78f);
 }
 
+bool Star(float x, float y) {
+  // Inside when the radius is below the outline at this angle: 1 at a tip, 0 between tips.
+  const float r = std::sqrt(x * x + y * y);
+  const float sector = 2.f * mathf::Pi / 5.f;
+  float t = std::fmod(std::atan2(x, y) + 2.f * mathf::Pi, sector) / sector;
+  t = std::fabs(t - 0.5f) * 2.f;
+  return r < 0.42f + 0.53f * t * t;
+}
+
 Shape CoinStack(int coins) {
   coins = std::clamp(coins, 1, 7);
   return [coins](float x, float y) {

@@ -5,6 +5,7 @@
 #include "px/menus/focus.h"
 #include "px/menus/loading.h"
 #include "px/services/ad_placements.h"
+#include "px/services/analytics_manager.h"
 
 namespace px::content {
 
@@ -36,6 +37,7 @@ void BuildStartScene() {
   GameObject* ads = GameObject::Create("Ads");
   ads->AddComponent<InitAds>();
   ads->AddComponent<ShowOpenAppAp>();
+  GameObject::Create("Analytics")->AddComponent<initTavrel>();
 }
 
 }  // namespace px::content

@@ -49,6 +49,7 @@ void GamePlay::UpdateClock() {
   if (interval < 0.f) {
     // Time is up: the vehicle stops dead where it is, then the failed screen follows.
     interval = 0.f;
+    failReason = "Time is up";
     if (auto* body = Entry(PlayerVehicle, vehicleIndex, "PlayerVehicle").GetComponent<px::Rigidbody>())
       body->constraints = px::RigidbodyConstraints::FreezeAll;
     LevelFail(true);
@@ -143,6 +144,7 @@ px::Routine GamePlay::ILevelFail(bool level) {
   co_await px::WaitSeconds{0.5f};
   levelFailCanvas->gameObject().SetActive(level);
   levelFailScore->SetText("0");
+  if (levelFailReason) levelFailReason->SetText(failReason.empty() ? std::string("Try again!") : failReason);
   Entry(PlayerVehicle, vehicleIndex, "PlayerVehicle").SetActive(false);
   co_await px::WaitSeconds{1.5f};
 }
@@ -230,6 +232,8 @@ void GamePlay::Resume() {
   }
 }
 
+void GamePlay::OnDestroy() { px::Ads::HideMediumRectangle(); }
+
 void GamePlay::TellAds(const char* place, bool inPlay) const {
   const int level = indexLevel >= 20 ? indexLevel - 19 : indexLevel + 1;  // as numbered on screen
   px::Ads::SetPlace({place, level, inPlay});
@@ -249,7 +253,7 @@ void GamePlay::RateNow() {
 
 void GamePlay::RateLatter() { RateNow(); }
 
-void GamePlay::Rate() { px::Application::OpenURL(storePageLink); }
+void GamePlay::Rate() { links::Open(storePageLink); }
 
 // ---------------------------------------------------------------------------------------------
 // Put back on the course

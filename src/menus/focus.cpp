@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "px/ads.h"
 #include "px/game_object.h"
 #include "px/input.h"
 #include "px/texture.h"
@@ -64,6 +65,12 @@ px::TexturePtr RingSprite() {
 
 Vector2 Centre(const px::RectTransform& r) { return (r.ScreenMin() + r.ScreenMax()) * 0.5f; }
 
+// The ring is for players on keys or a pad; a mouse or a finger points at what it presses.
+bool KeysInUse() {
+  const px::InputSource device = px::Input::DeviceInUse();
+  return device == px::InputSource::Keyboard || device == px::InputSource::Gamepad;
+}
+
 }  // namespace
 
 FocusScope* FocusScope::Top() {
@@ -91,6 +98,7 @@ bool FocusScope::Reaches(const px::Component& control) {
 }
 
 bool FocusScope::TakePress() {
+  if (px::Ads::FullScreenShowing()) return false;  // the ad on screen has the keys (it closes on Esc)
   const long frame = px::Time::FrameCount();
   if (pressTakenFrame == frame) return false;
   pressTakenFrame = frame;
@@ -181,11 +189,23 @@ void FocusScope::Update() {
     }
     Focus(pick, hadFocus_);  // an opening screen shows what it scrolled to itself
     now = pick;
-  } else if (!ring_ || !ring_->ActiveInHierarchy()) {
+  } else if (!ring_ || ring_->ActiveInHierarchy() != KeysInUse()) {
     ShowRing();
   }
 
   using px::Input;
+  // A click moves the focus to the control clicked, so keys go on from there.
+  if (Input::GetMouseButtonDown(0)) {
+    const Vector2 at = Input::MousePosition();
+    for (px::Selectable* c : controls) {
+      const auto* rect = c->GetComponent<px::RectTransform>();
+      if (c != now && rect && at.x >= rect->ScreenMin().x && at.x <= rect->ScreenMax().x && at.y >= rect->ScreenMin().y &&
+          at.y <= rect->ScreenMax().y) {
+        Focus(c, false);
+        now = c;
+      }
+    }
+  }
   const bool backPressed = Input::GetKeyDown(px::Key::Escape) || Input::GetButtonDown("UiCancel");
   if (backPressed && back && back->IsInteractable() && TakePress()) {
     back->onClick.Invoke();
@@ -212,28 +232,82 @@ void FocusScope::Update() {
   }
 }
 
-// To the nearest control whose middle lies that way, nearness across the way counting double, so
-// a row's neighbour wins over a control far off to the side. Controls within 45 degrees of the
-// way come first: right from a card goes to the button up on the right, not to one far below it.
+// To the nearest control whose middle lies that way, nearness along and across the way counting
+// alike, so the next row down is reached before a control straight below it two rows on (the
+// settings' text sizes under the effects slider). Controls within 45 degrees of the way come
+// first: right from a card goes to the button up on the right, not to one far below it.
 void FocusScope::Move(const Vector2& direction) {
   px::Selectable* now = focused_.Get();
   const auto* from = now ? now->GetComponent<px::RectTransform>() : nullptr;
   if (!from) return;
-  const Vector2 origin = px::ui::ScreenPoint(*from);  // lays the screen out afresh for the rest
-  px::Selectable* pick = nullptr;
-  bool pickInCone = false;
-  float best = 0.f;
-  for (px::Selectable* c : Focusable()) {
-    if (c == now) continue;
-    const Vector2 d = Centre(*c->GetComponent<px::RectTransform>()) - origin;
-    const float along = d.x * direction.x + d.y * direction.y;
-    if (along < 1.f) continue;
-    const float across = std::fabs(d.x * direction.y - d.y * direction.x);
-    const bool inCone = across <= along;
-    const float score = along + 2.f * across;
-    if (!pick || (inCone && !pickInCone) || (inCone == pickInCone && score < best)) pick = c, best = score, pickInCone = inCone;
+  const px::ScrollRect* home = now->GetComponentInParent<px::ScrollRect>();
+  Vector2 origin = px::ui::ScreenPoint(*from);  // lays the screen out afresh for the rest
+  // A focused control scrolled out of its list counts from the list's edge, where it was seen.
+  if (home) {
+    const auto* view = home->viewport ? home->viewport.Get() : home->GetComponent<px::RectTransform>();
+    if (view) origin = glm::clamp(origin, view->ScreenMin(), view->ScreenMax());
   }
-  if (pick) Focus(pick);
+  // The best control that way, among those `within` allows.
+  auto best = [&](bool inHomeOnly, bool& inCone) {
+    px::Selectable* pick = nullptr;
+    float bestScore = 0.f;
+    inCone = false;
+    for (px::Selectable* c : Focusable()) {
+      if (c == now || (inHomeOnly && c->GetComponentInParent<px::ScrollRect>() != home)) continue;
+      const Vector2 d = Centre(*c->GetComponent<px::RectTransform>()) - origin;
+      const float along = d.x * direction.x + d.y * direction.y;
+      if (along < 1.f) continue;
+      const float across = std::fabs(d.x * direction.y - d.y * direction.x);
+      const bool cone = across <= along;
+      const float score = along + across;
+      if (!pick || (cone && !inCone) || (cone == inCone && score < bestScore)) pick = c, bestScore = score, inCone = cone;
+    }
+    return pick;
+  };
+  bool inCone = false;
+  // Inside a list, its own controls that way come first; then the list scrolls on to show what
+  // lies beyond (the locked levels past the last one open), a third of the view a press; at its
+  // end the focus may leave it.
+  if (home) {
+    if (px::Selectable* pick = best(true, inCone); pick && inCone) return Focus(pick);
+    if (ScrollOn(*now, direction)) return;
+  }
+  px::Selectable* pick = best(false, inCone);
+  if (!pick) return;
+  // Out of a list at its end, only to a control past its edge that way (its Done button below),
+  // not to one beside it (the screen's back button above a row).
+  if (home && !inCone) {
+    const auto* view = home->viewport ? home->viewport.Get() : home->GetComponent<px::RectTransform>();
+    const Vector2 c = Centre(*pick->GetComponent<px::RectTransform>());
+    const bool past = !view || (direction.x > 0.f && c.x > view->ScreenMax().x) || (direction.x < 0.f && c.x < view->ScreenMin().x) ||
+                      (direction.y > 0.f && c.y > view->ScreenMax().y) || (direction.y < 0.f && c.y < view->ScreenMin().y);
+    if (!past) return;
+  }
+  Focus(pick);
+}
+
+bool FocusScope::ScrollOn(px::Selectable& now, const Vector2& direction) {
+  auto* scroll = now.GetComponentInParent<px::ScrollRect>();
+  auto* view = scroll ? (scroll->viewport ? scroll->viewport.Get() : scroll->GetComponent<px::RectTransform>()) : nullptr;
+  if (!view || !scroll->content) return false;
+  bool moved = false;
+  for (int axis = 0; axis < 2; ++axis) {
+    const float way = axis == 0 ? direction.x : direction.y;
+    if (way == 0.f || (axis == 0 && !scroll->horizontal) || (axis == 1 && !scroll->vertical)) continue;
+    const float content = axis == 0 ? scroll->content->ScreenMax().x - scroll->content->ScreenMin().x
+                                    : scroll->content->ScreenMax().y - scroll->content->ScreenMin().y;
+    const float viewSize = axis == 0 ? view->ScreenMax().x - view->ScreenMin().x : view->ScreenMax().y - view->ScreenMin().y;
+    const float travel = content - viewSize;
+    if (travel <= 0.f) continue;
+    const float step = viewSize / 3.f / travel;
+    const float before = axis == 0 ? scroll->HorizontalNormalizedPosition() : scroll->VerticalNormalizedPosition();
+    const float after = std::clamp(before + way * step, 0.f, 1.f);
+    if (after == before) continue;  // at that end already
+    if (axis == 0) scroll->SetHorizontalNormalizedPosition(after);
+    else scroll->SetVerticalNormalizedPosition(after);
+    moved = true;
+  }
+  return moved;
 }
 
 void FocusScope::ShowRing() {
@@ -256,7 +330,7 @@ void FocusScope::ShowRing() {
   } else if (ring_->transform().Parent() != &target->transform()) {
     ring_->transform().SetParent(&target->transform(), false);
   }
-  ring_->SetActive(true);
+  ring_->SetActive(KeysInUse());
 }
 
 // Scrolls the nearest scroll view round the focused control just enough to show it whole.

@@ -42,7 +42,7 @@ void loadingStart::ShowopenApp() {
   canShowOpenApp = false;
 }
 
-void loadingStart::PrivacyPolicyLink() { Application::OpenURL(PrivacyPolicy); }
+void loadingStart::PrivacyPolicyLink() { links::Open(PrivacyPolicy); }
 
 void loadingStart::Bind(BindTable& t) {
   t.Op("BarFilling", &loadingStart::BarFilling);

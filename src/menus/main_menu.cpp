@@ -65,7 +65,8 @@ void GameStart::Start() {
 }
 
 void GameStart::Update() {
-  m_TotalCash = Coins::Balance();
+  // A reward granted as its ad starts is counted once the ad is closed.
+  if (!px::Ads::FullScreenShowing()) m_TotalCash = Coins::Balance();
   ShowCoins();
   const float music = BGSlider->Value();
   BGSound->volume = music;
@@ -161,16 +162,16 @@ void GameStart::RateLater() {
 }
 
 void GameStart::RateNow() {
-  px::Application::OpenURL(RatingPage);
+  links::Open(RatingPage);
   RateWind->SetActive(false);
   if (!startRate) ExitWind->SetActive(true);
 }
 
 void GameStart::ExitNow() { px::Application::Quit(); }
 void GameStart::ExitLater() { ExitWind->SetActive(false); }
-void GameStart::Rate() { px::Application::OpenURL(StorePage); }
-void GameStart::More() { px::Application::OpenURL(MoreGames); }
-void GameStart::PrivacyPolicyLink() { px::Application::OpenURL(PrivacyPolicy); }
+void GameStart::Rate() { links::Open(StorePage); }
+void GameStart::More() { links::Open(MoreGames); }
+void GameStart::PrivacyPolicyLink() { links::Open(PrivacyPolicy); }
 
 void GameStart::Bind(px::BindTable& t) {
   t.Op("btnsimplemode", &GameStart::btnsimplemode);
@@ -213,7 +214,7 @@ void privacy::Start() {
 }
 
 void privacy::Agree() { PlayerPrefs::SetInt(keys::Policy, 2); }
-void privacy::link() { px::Application::OpenURL(PrivacyPolicy); }
+void privacy::link() { links::Open(PrivacyPolicy); }
 void privacy::Exit() { px::Application::Quit(); }
 
 void privacy::Bind(px::BindTable& t) {

@@ -279,7 +279,24 @@ void LevelManger::BuildButtons() {
 }
 
 void LevelManger::ScrollPosition(int level) {
-  scrollRect->SetHorizontalNormalizedPosition(offset + static_cast<float>(level) / static_cast<float>(TotalLevels));
+  // From the left end, the view moves just far enough to show the level's button whole with a
+  // little of the next beyond it, so the current level reads in full and the levels before it
+  // keep their places; the last level brings the view to its right end.
+  float position = offset + static_cast<float>(level) / static_cast<float>(std::max(TotalLevels, 1));
+  px::Transform* button = parentFirst && level >= 0 && level < parentFirst->transform().ChildCount()
+                              ? parentFirst->transform().GetChild(level)
+                              : nullptr;
+  auto* rect = button ? button->gameObject().GetComponent<px::RectTransform>() : nullptr;
+  auto* view = scrollRect->viewport ? scrollRect->viewport.Get() : scrollRect->GetComponent<px::RectTransform>();
+  if (rect && view && scrollRect->content) {
+    px::ui::ScreenPoint(*rect);  // a fresh layout
+    const float content = scrollRect->content->ScreenMax().x - scrollRect->content->ScreenMin().x;
+    const float viewWidth = view->ScreenMax().x - view->ScreenMin().x;
+    const float travel = content - viewWidth;
+    const float right = rect->ScreenMax().x - scrollRect->content->ScreenMin().x + 0.3f * (rect->ScreenMax().x - rect->ScreenMin().x);
+    position = travel > 0.f ? offset + std::clamp((right - viewWidth) / travel, 0.f, 1.f) : offset;
+  }
+  scrollRect->SetHorizontalNormalizedPosition(position);
 }
 
 void LevelManger::Bind(px::BindTable& t) {

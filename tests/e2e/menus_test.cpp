@@ -56,6 +56,10 @@ TEST(FirstStart, FromTheFirstScreenThroughTheMenuToTheLevelSelection) {
   EXPECT_EQ(prefs["int"]["TotalScore"], 250) << "the first day's reward";
   EXPECT_EQ(prefs["string"]["Modeselection"], "Free");
   EXPECT_GT(Peak(dir.File("menu.wav")), 0.01) << "the menu's music";
+  // Each button pressed on the way was reported, by screen and button.
+  const std::string events = files::Read(dir.File("analytics.jsonl")).value_or("");
+  for (const char* event : {"button_main_menu_agree", "button_main_menu_claim", "button_main_menu_simple_mode"})
+    EXPECT_NE(events.find(std::string("\"name\":\"") + event + "\""), std::string::npos) << event << "\n" << events;
 
   // A level after it has its sound on: level 3, as its button leaves the choice.
   auto chosen = prefs;

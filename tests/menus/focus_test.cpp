@@ -76,12 +76,17 @@ struct Game {
   // Presses the arrows towards `target` (the pad's D-pad on odd steps) as a player would, from
   // wherever the focus is; true once the focus is on it.
   bool Walk(const px::Selectable& target) {
+    std::vector<const px::Selectable*> passed;
     for (int step = 0; step < 40; ++step) {
       px::Selectable* at = Top().Focused();
       if (at == &target) return true;
       if (!at) return false;
       const px::Vector2 d = Centre(target) - Centre(*at);
-      const bool sideways = std::fabs(d.x) > std::fabs(d.y);
+      // The nearer way first; back on a control already passed (a list's rows lead on before
+      // the controls beside it), the other way first.
+      const bool again = std::find(passed.begin(), passed.end(), at) != passed.end();
+      passed.push_back(at);
+      const bool sideways = (std::fabs(d.x) > std::fabs(d.y)) != again;
       const InputSource source = step % 2 ? InputSource::Gamepad : InputSource::Keyboard;
       for (const bool across : {sideways, !sideways}) {
         const float v = across ? d.x : d.y;

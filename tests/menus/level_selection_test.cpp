@@ -10,6 +10,7 @@
 #include "px/content/scenes.h"
 #include "px/engine/ui_draw.h"
 #include "px/input.h"
+#include "px/menus/focus.h"
 #include "px/menus/level_buttons.h"
 #include "px/prefs.h"
 #include "px/scene.h"
@@ -89,6 +90,13 @@ struct Screen {
     return look;
   }
   float Scroll() { return Manager().scrollRect->HorizontalNormalizedPosition(); }
+  // Level n's button lies whole inside the scroll view, as laid out now.
+  bool WholeInView(int n) {
+    auto* rect = Button(n).GetComponent<px::RectTransform>();
+    px::ui::ScreenPoint(*rect);
+    const auto* view = Manager().scrollRect->GetComponent<px::RectTransform>();
+    return rect->ScreenMin().x >= view->ScreenMin().x - 0.5f && rect->ScreenMax().x <= view->ScreenMax().x + 0.5f;
+  }
   void Press(px::Button& b) { b.onClick.Invoke(); }
 };
 
@@ -115,7 +123,9 @@ TEST(LevelSelection, StarsShowOnEveryLevelThatEarnedThem) {
   EXPECT_EQ(s.LookOf(5), (Look{true, false, true, true, 2, false})) << "the mark and its stars";
   EXPECT_EQ(s.LookOf(6), (Look{false, true, false, false, 0, true}));
   EXPECT_EQ(s.LookOf(7), kLocked);
-  EXPECT_FLOAT_EQ(s.Scroll(), 4.f / kLevels) << "the highest unlocked level";
+  EXPECT_FLOAT_EQ(s.Scroll(), 0.f) << "levels 1 to 5 fit from the left end";
+  EXPECT_TRUE(s.WholeInView(1));
+  EXPECT_TRUE(s.WholeInView(5));
 }
 
 TEST(LevelSelection, WatchAdGoesToTheLowestLockedLevelOnly) {
@@ -139,7 +149,10 @@ TEST(LevelSelection, WatchAdGoesToTheLowestLockedLevelOnly) {
       EXPECT_EQ(s.LookOf(n).watchAd, n == c.watchAdOn) << n;
       EXPECT_EQ(s.LookOf(n).current, n == c.current) << n;
     }
-    EXPECT_FLOAT_EQ(s.Scroll(), float(c.current - 1) / kLevels);
+    EXPECT_TRUE(s.WholeInView(c.current)) << "the current level shows whole on opening";
+    if (c.current == kLevels) {
+      EXPECT_FLOAT_EQ(s.Scroll(), 1.f) << "the last level at the right end";
+    }
   }
 }
 
@@ -196,7 +209,7 @@ TEST(LevelSelection, EachModeHasItsOwnList) {
   EXPECT_EQ(s.Manager().parentFirst->transform().ChildCount(), 5);
   EXPECT_EQ(s.Manager().currentLevel, 5);
   EXPECT_EQ(s.LookOf(5), (Look{true, false, true, true, 0, false}));
-  EXPECT_FLOAT_EQ(s.Scroll(), 4.f / 5.f);
+  EXPECT_FLOAT_EQ(s.Scroll(), 0.f) << "five levels fit the view";
   EXPECT_FALSE(std::ifstream(s.dir.File("dayMode.dat")).good()) << "the simple mode's file is not touched";
 }
 
@@ -263,7 +276,33 @@ TEST(LevelSelection, WatchAdWithoutAnyAdDoesNothing) {
   EXPECT_FALSE(px::SceneManager::LoadPending());
   EXPECT_EQ(s.ads->videosShown + s.ads->interstitialsShown, 0);
   EXPECT_EQ(s.Manager().Levels[1], false);
-  EXPECT_EQ(watch.onClick.ListenerCount(), 1u) << "nothing armed";
+  EXPECT_EQ(watch.onClick.ListenerCount(), 2u) << "nothing armed: the press and its analytics event only";
 }
 
+}  // namespace
+
+namespace {
+// Past the last control that way (the watch-ad button on the lowest locked level), the arrow
+// keys scroll on through the locked levels, and back.
+TEST(LevelSelection, KeysScrollOnPastTheLastOpenLevel) {
+  Screen s;
+  const LevelData stored = Progress(3);
+  s.Start("Free", &stored);
+  FocusScope* keys = FocusScope::Top();
+  ASSERT_NE(keys, nullptr);
+  keys->Focus(s.WatchAd(4).btnWatchVideo.Get());
+  auto press = [&](const char* button) {
+    px::Input::SetButton(button, px::InputSource::Keyboard, true);
+    s.world->Step();
+    px::Input::SetButton(button, px::InputSource::Keyboard, false);
+    s.world->Step();
+  };
+  const float start = s.Scroll();
+  for (int i = 0; i < 12; ++i) press("UiRight");
+  EXPECT_FLOAT_EQ(s.Scroll(), 1.f) << "on to the right end";
+  EXPECT_TRUE(s.WholeInView(kLevels));
+  EXPECT_EQ(keys->Focused(), s.WatchAd(4).btnWatchVideo.Get()) << "the focus stays where it can be pressed";
+  for (int i = 0; i < 12; ++i) press("UiLeft");
+  EXPECT_LE(s.Scroll(), start);
+}
 }  // namespace

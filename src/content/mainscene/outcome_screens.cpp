@@ -9,6 +9,7 @@
 #include "px/menus/back_key.h"
 #include "px/menus/focus.h"
 #include "px/component.h"
+#include "px/content/pictures.h"
 #include "px/content/ui_build.h"
 #include "px/prefs.h"
 #include "px/texture.h"
@@ -116,8 +117,16 @@ Image* StyleChoice(GamePlay& gp, Transform* row, float x, const char* name, cons
 }
 
 void CompleteScreen(GamePlay& gp) {
-  Transform* panel = Resize(*gp.levelUpCanvas, {780.f, 580.f});
-  Label(panel, "ScoreCaption", "SCORE", kCenter, {0.f, 150.f}, {400.f, 40.f}, 28);
+  Transform* panel = Resize(*gp.levelUpCanvas, {780.f, 650.f});
+  // The stars the level earned (a won level earns all three), as on the level selection.
+  const TexturePtr star = pictures::Draw(64, {1.f, 0.82f, 0.1f, 1.f}, pictures::Star);
+  for (int i = 0; i < 3; ++i) {
+    Image* s = Panel(panel, ("Star" + std::to_string(i + 1)).c_str(), kCenter, {float(i - 1) * 70.f, 194.f}, {56.f, 56.f},
+                     Color::White());
+    s->sprite = star;
+    s->raycastTarget = false;
+  }
+  Label(panel, "ScoreCaption", "SCORE", kCenter, {0.f, 145.f}, {400.f, 40.f}, 28);
   gp.lavelUpScore->GetComponent<RectTransform>()->anchoredPosition = {0.f, 95.f};
   gp.lavelUpScore->fontSize = 64;
   auto* coins = panel->gameObject().AddComponent<CoinLine>();
@@ -147,8 +156,10 @@ void CompleteScreen(GamePlay& gp) {
 }
 
 void FailedScreen(GamePlay& gp) {
-  Transform* panel = Resize(*gp.levelFailCanvas, {720.f, 460.f});
-  Label(panel, "ScoreCaption", "SCORE", kCenter, {0.f, 95.f}, {400.f, 40.f}, 28);
+  Transform* panel = Resize(*gp.levelFailCanvas, {720.f, 520.f});
+  gp.levelFailReason = Label(panel, "Reason", "", kCenter, {0.f, 130.f}, {660.f, 50.f}, 34, palette::Stop,
+                             TextAnchor::MiddleCenter, true);
+  Label(panel, "ScoreCaption", "SCORE", kCenter, {0.f, 75.f}, {400.f, 40.f}, 28);
   gp.levelFailScore->fontSize = 64;
   Wire(Big(panel, "MenuButton", "Menu", {-150.f, -150.f}, kGrey, {260.f, 100.f}), gp, "LoadScene",
        std::string("MainMenu"));

@@ -23,6 +23,7 @@ void RaceJudge::Update() {
     if (!rival || !rival->ReachedEnd()) continue;
     lost_ = true;
     Log::Info("race: {} crossed the finish first", rival->gameObject().Name());
+    GamePlay::ins->failReason = "Another truck crossed the finish first";
     GamePlay::ins->LevelFail(true);
     return;
   }

@@ -8,9 +8,12 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +36,19 @@ namespace {
 
 using render::FrameBuilder;
 using render::GlRenderer;
+
+// Whether the desktop's link opener can be found on PATH.
+[[maybe_unused]] bool OpenerOnPath() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  for (std::size_t at = 0; at <= dirs.size();) {
+    const std::size_t end = std::min(dirs.find(':', at), dirs.size());
+    const std::string dir = dirs.substr(at, end - at);
+    if (!dir.empty() && ::access((dir + "/xdg-open").c_str(), X_OK) == 0) return true;
+    at = end + 1;
+  }
+  return false;
+}
 
 float Deadzone(Sint16 raw) {
   constexpr float kDead = 0.2f;
@@ -252,6 +268,14 @@ bool DesktopBackend::Open(std::string* error) {
   system_ = engine_.AddSystem(std::make_unique<RenderSystem>(this));
   // Web links open in the desktop's browser through SDL: the address is never seen by a shell.
   engine_.SetLinkOpener([](const std::string& url) {
+#if defined(__linux__)
+    // The desktop's opener is started without waiting for it, so a missing one would pass for
+    // success: look for it first.
+    if (!OpenerOnPath()) {
+      Log::Error("the browser could not be started for {}: no xdg-open on this system", url);
+      return false;
+    }
+#endif
     if (SDL_OpenURL(url.c_str()) == 0) return true;
     Log::Error("the browser could not be started for {}: {}", url, SDL_GetError());
     return false;

@@ -562,6 +562,29 @@ void UiSystem::PointerMove(Pointer& p) {
   if (next.x != before) scroll->onValueChanged.Invoke(next.x);
 }
 
+void UiSystem::ScrollByWheel(ScrollRect& scroll, const Vector2& wheel) {
+  const int at = NodeOf(&scroll.gameObject());
+  const RectTransform* content = scroll.content.Get();
+  const int contentAt = content ? NodeOf(&content->gameObject()) : -1;
+  if (at < 0 || contentAt < 0) return;
+  const Node& view = nodes_[std::size_t(contentAt)].parent >= 0 ? nodes_[std::size_t(nodes_[std::size_t(contentAt)].parent)]
+                                                                  : nodes_[std::size_t(at)];
+  const Vector2 viewSize = view.max - view.min;
+  const Vector2 contentSize = nodes_[std::size_t(contentAt)].max - nodes_[std::size_t(contentAt)].min;
+  Vector2 next = scroll.NormalizedPosition();
+  // A vertical view takes the wheel as it is; a view that scrolls sideways only takes it sideways.
+  const float along[2] = {scroll.vertical ? wheel.x : (wheel.x != 0.f ? wheel.x : -wheel.y), wheel.y};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (axis == 0 ? !scroll.horizontal : !scroll.vertical) continue;
+    const float hidden = contentSize[axis] - viewSize[axis];
+    if (hidden <= 0.f || along[axis] == 0.f) continue;
+    next[axis] = mathf::Clamp01(next[axis] + along[axis] * viewSize[axis] / 6.f / hidden);
+  }
+  const float before = scroll.HorizontalNormalizedPosition();
+  scroll.SetNormalizedPosition(next);
+  if (next.x != before) scroll.onValueChanged.Invoke(next.x);
+}
+
 void UiSystem::PointerUp(Pointer& p) {
   if (Component* c = p.press.Get()) {
     const bool over = PressTargetAt(p.position) == c;
@@ -647,6 +670,19 @@ void UiSystem::OnInput() {
       if (!overControl && n.dragTarget >= 0) overControl = Interactable(nodes_[std::size_t(n.dragTarget)].control);
     }
   }
+  // The mouse wheel scrolls the nearest scroll view under the pointer, a sixth of a view a notch.
+  if (const Vector2 wheel = Input::MouseScrollDelta(); !mouse->live && (wheel.x != 0.f || wheel.y != 0.f)) {
+    const int hit = HitTest(mouse->position);
+    for (int at = hit >= 0 ? nodes_[std::size_t(hit)].dragTarget : -1; at >= 0;) {
+      if (ScrollRect* scroll = AsScrollRect(nodes_[std::size_t(at)].control); scroll && Interactable(scroll)) {
+        ScrollByWheel(*scroll, wheel);
+        break;
+      }
+      const int up = nodes_[std::size_t(at)].parent;  // a slider inside the view: on to the view
+      at = up >= 0 ? nodes_[std::size_t(up)].dragTarget : -1;
+    }
+  }
+
   if (Selectable* old = hovered_.Get(); old && old != hover) old->EnginePointer().hovered = false;
   if (hover) hover->EnginePointer().hovered = true;
   hovered_ = hover;

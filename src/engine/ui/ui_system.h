@@ -124,6 +124,7 @@ class UiSystem final : public System, public UiDrawSource {
 
   void PointerDown(Pointer& p);
   void PointerMove(Pointer& p);
+  void ScrollByWheel(ScrollRect& scroll, const Vector2& wheel);
   void PointerUp(Pointer& p);
   void SetSliderFrom(Slider& slider, const Vector2& point);
   void ReleasePress(Pointer& p);

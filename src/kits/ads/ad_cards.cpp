@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <string>
 
+#include "px/input.h"
 #include "px/kits/local_ads.h"
 
 namespace px::kits {
@@ -145,6 +146,11 @@ void AdCards::Sync(LocalAds& ads) {
   title_->SetText(Title(showing));
   const bool canClose = ads.CanClose();
   SetShown(close_->gameObject(), canClose);
+  // The keys and the pad are the card's alone while it is up: back closes it once it may.
+  if (canClose && (Input::GetKeyDown(Key::Escape) || Input::GetButtonDown("UiCancel"))) {
+    ads.CloseFullScreen();
+    return;
+  }
   int seconds = 0;
   if (!canClose) {
     const bool rewarded = showing == FullScreenAd::RewardedVideo || showing == FullScreenAd::RewardedInterstitial;

@@ -213,6 +213,11 @@ void LocalAds::ShowRewardedInterstitial(AdClosed onWatched) {
   ShowFullScreen(FullScreenAd::RewardedInterstitial, AdRequestKind::ShowRewardedInterstitial, std::move(onWatched));
 }
 
+bool LocalAds::FullScreenShowing() const {
+  // Frames are the engine's: a mediation on a clock of its own (a test's) has none.
+  return showing_ != FullScreenAd::None || (!clock_ && closedFrame_ == Time::FrameCount());
+}
+
 double LocalAds::ShowingSeconds() const { return showing_ == FullScreenAd::None ? 0.0 : Now() - shownAt_; }
 
 bool LocalAds::CanClose() const {
@@ -225,6 +230,7 @@ void LocalAds::CloseFullScreen() {
   if (!CanClose()) return;
   Log::Info("ad: {} closed after {:.1f} s", KindName(showing_), ShowingSeconds());
   const FullScreenAd closed = std::exchange(showing_, FullScreenAd::None);
+  if (!clock_) closedFrame_ = Time::FrameCount();
   readyAt_[std::size_t(closed)] = Now() + timing_.loadSeconds;
   // The callback may ask for the next ad at once; the card is already down.
   if (AdClosed done = std::exchange(onClosed_, {})) done();

@@ -89,8 +89,13 @@ void CharacterMotor::Update() {
   } else if (!below) {
     grounded_ = false;
   }
-  // What the sweep actually allowed, so a wall does not store up speed against it.
-  const Vector3 moved = cc->velocity();
+  // What the sweep actually allowed, so a wall does not store up speed against it; never more than
+  // was asked, so being pushed out of something (a knocked rod landing on the horse) over a short
+  // frame does not turn into a run away at that speed.
+  Vector3 moved = cc->velocity();
+  moved.y = 0.f;
+  const float asked = glm::length(horizontal), got = glm::length(moved);
+  if (got > asked && got > 0.f) moved *= asked / got;
   velocity_ = Vector3(moved.x, vy, moved.z);
 }
 

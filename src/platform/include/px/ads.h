@@ -107,6 +107,8 @@ class AdMediation {
   virtual void ShowRewardedVideo(AdClosed onWatched = {}) = 0;
   virtual bool IsRewardedInterstitialAvailable() = 0;
   virtual void ShowRewardedInterstitial(AdClosed onWatched = {}) = 0;
+  // A full-screen ad is on screen: the keys and the pad go to it alone.
+  virtual bool FullScreenShowing() const { return false; }
 };
 
 // Static access to the installed mediation: `px::Ads::IsRewardedVideoAvailable()`.
@@ -155,6 +157,7 @@ class Ads {
   static void ShowRewardedInterstitial(AdClosed onWatched = {}) {
     if (auto* m = Current()) m->ShowRewardedInterstitial(std::move(onWatched));
   }
+  static bool FullScreenShowing() { return Current() && Current()->FullScreenShowing(); }
 
  private:
   static std::shared_ptr<AdMediation>& Slot() {

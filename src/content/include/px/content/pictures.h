@@ -19,6 +19,7 @@ bool Tilt(float x, float y);    // a leaning phone
 bool Gear(float x, float y);
 bool Tick(float x, float y);
 bool Coin(float x, float y);    // a coin with a rim
+bool Star(float x, float y);    // five points
 // A pile of `coins` coins (1..7), higher for more.
 Shape CoinStack(int coins);
 

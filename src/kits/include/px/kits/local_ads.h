@@ -105,6 +105,8 @@ class LocalAds final : public AdMediation, public std::enable_shared_from_this<L
   std::optional<Placement> Banner() const;
   std::optional<AdPosition> MediumRectangle() const;
   FullScreenAd Showing() const { return showing_; }
+  // Up, or closed this frame: the key that closed it is not passed on to the screen beneath.
+  bool FullScreenShowing() const override;
   // Seconds the full-screen card has been up.
   double ShowingSeconds() const;
   // Whether the close control of the full-screen card is up yet.
@@ -149,6 +151,7 @@ class LocalAds final : public AdMediation, public std::enable_shared_from_this<L
   std::optional<AdPosition> rectangle_;
   FullScreenAd showing_ = FullScreenAd::None;
   double shownAt_ = 0.0;
+  long closedFrame_ = -1;
   AdClosed onClosed_;
   std::deque<AdRequest> requests_;
   bool drawCards_ = true;

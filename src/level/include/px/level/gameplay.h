@@ -139,6 +139,8 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
   px::Ref<px::Text> scoreMenu;  // unused
   px::Ref<px::Text> lavelUpScore;
   px::Ref<px::Text> levelFailScore;
+  px::Ref<px::Text> levelFailReason;  // why the level was lost, on the failed screen; may be unset
+  std::string failReason;  // said there; whoever ends the level sets it first (empty: no cause given)
 
   // Panels and screens
   ObjectRef heliup;
@@ -201,6 +203,7 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
   void Awake() override;     // creation step
   void OnEnable() override;  // enable step
   void Start() override;     // first-frame step
+  void OnDestroy() override;  // the pause's medium rectangle goes with the level
   void Update() override;    // frame step: clock, then the steering-style highlight
 
   // Level start-up

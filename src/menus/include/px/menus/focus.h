@@ -47,6 +47,8 @@ class FocusScope : public px::Component {
   bool Holds(const px::Component& c) const;
   void Collect(px::Transform& at, std::vector<px::Selectable*>& out) const;
   void Move(const px::Vector2& direction);
+  // Scrolls the view round `now` a step that way; false when there is none or it is at that end.
+  bool ScrollOn(px::Selectable& now, const px::Vector2& direction);
   void ShowRing();
   void KeepInSight();
   px::Ref<px::Selectable> focused_;
