@@ -41,6 +41,7 @@ class StandView final : public Component {
  public:
   Ref<Camera> camera;
   Ref<RectTransform> panel;  // the side panel; the view ends a little left of it
+  Ref<RectTransform> backdrop;  // fills the window right of the view, behind the panel
   float baseFov = 38.f;       // vertical, on a 16:9 window's share
   void LateUpdate() override {
     if (!camera || !panel || Screen::Width() <= 0 || Screen::Height() <= 0) return;
@@ -48,6 +49,12 @@ class StandView final : public Component {
     const float share = mathf::Clamp01((panel->ScreenMin().x - 12.f) / float(Screen::Width()));
     if (share <= 0.f) return;
     camera->rect = {0.f, 0.f, share, 1.f};
+    if (backdrop && backdrop->anchorMin.x != share) {
+      backdrop->anchorMin = {share, 0.f};
+      backdrop->anchorMax = {1.f, 1.f};
+      backdrop->sizeDelta = {0.f, 0.f};
+      backdrop->anchoredPosition = {0.f, 0.f};
+    }
     // At least the width the view has on a 16:9 window.
     const float aspect = share * float(Screen::Width()) / float(Screen::Height());
     const float wanted = 0.62f * 16.f / 9.f;
@@ -120,6 +127,9 @@ void BuildInAppPurchaseScene() {
   auto* links = canvas->AddComponent<ShowroomLinks>();
   auto* stand = canvas->AddComponent<PictureStand>();
   auto* caption = canvas->AddComponent<StandCaption>();
+  // The garage's wall colour right of the stand's view, behind the side panel.
+  Image* backdrop = Panel(root, "Backdrop", kBottomLeft, {0.f, 0.f}, {0.f, 0.f}, {0.3f, 0.12f, 0.1f, 1.f});
+  backdrop->raycastTarget = false;
   showroom->Sound_Touch = sounds::Click();
   showroom->AdsToWatch = 5;
   showroom->videoCoins = kVideoCoins;
@@ -161,6 +171,7 @@ void BuildInAppPurchaseScene() {
   auto* view = canvas->AddComponent<StandView>();
   view->camera = garage.camera;
   view->panel = side->GetComponent<RectTransform>();
+  view->backdrop = backdrop->GetComponent<RectTransform>();
   Transform* p = &side->transform();
   Label(p, "Title", "SHOWROOM", kTop, {0.f, -14.f}, {420.f, 50.f}, 30, palette::Wood, TextAnchor::MiddleCenter, true);
   Image* purse = Rounded(Panel(p, "Coins", kTop, {0.f, -70.f}, {240.f, 60.f}, {0.f, 0.f, 0.f, 0.6f}), 20.f);

@@ -132,6 +132,32 @@ TEST(SettingsList, TheWheelScrollsItTheKeysReachEveryRowAndItOpensAtTheTop) {
   EXPECT_FLOAT_EQ(list->VerticalNormalizedPosition(), 1.f) << "a new opening starts at the top";
 }
 
+TEST(FocusRing, ShowsForKeysOnlyAndAClickMovesTheFocus) {
+  Menu m;
+  Named("Daily Reward Canvas").SetActive(false);
+  m.world.Step();
+  FocusScope* keys = FocusScope::Top();
+  ASSERT_NE(keys, nullptr);
+  auto ringShown = [] {
+    bool shown = false;
+    detail::ForEachObject([&](GameObject& go) { shown = shown || (go.Name() == "FocusRing" && go.ActiveInHierarchy()); });
+    return shown;
+  };
+  Input::SetMousePosition(ui::ScreenPoint(*Named("More").GetComponent<RectTransform>()));
+  Input::SetMouseButton(0, true);  // a press on "More games", as a mouse player makes it
+  m.world.Step();
+  Input::SetMouseButton(0, false);
+  m.world.Step();
+  EXPECT_EQ(keys->Focused()->gameObject().Name(), "More") << "the focus goes where the click went";
+  EXPECT_FALSE(ringShown()) << "no ring for a mouse player";
+  Input::SetButton("UiRight", InputSource::Keyboard, true);
+  m.world.Step();
+  Input::SetButton("UiRight", InputSource::Keyboard, false);
+  m.world.Step();
+  EXPECT_EQ(keys->Focused()->gameObject().Name(), "Showroom") << "keys go on from the clicked control";
+  EXPECT_TRUE(ringShown());
+}
+
 // "MainScene" at simple-mode level `level`, started, with the game's own ads (no cards drawn).
 struct Level {
   std::shared_ptr<kits::LocalAds> ads = [] {

@@ -87,6 +87,12 @@ TEST(ScreensLayout, MenusHoldAtEveryWindowShape) {
          Show("Daily Reward Canvas", false);
          Show("Settings Canvas");
        }},
+      {"link notice", content::BuildMainMenuScene, Agreed,
+       [] {
+         Show("Daily Reward Canvas", false);
+         content::CreateLinkNotice();
+         Press("More");
+       }},
       {"rate dialog", content::BuildMainMenuScene, Agreed,
        [] {
          Show("Daily Reward Canvas", false);

@@ -32,10 +32,14 @@ class CoinLine : public Component {
   }
 };
 
-// A screen's panel, made `size`; its title stays at the top.
-Transform* Resize(const Canvas& screen, const Vector2& size) {
+// A screen's panel, made `size` and moved `by` from the middle; its title stays at the top. Each
+// panel keeps clear of the ads its screen shows: the banner along the top (90 reference pixels)
+// and the medium rectangle in a bottom corner (300 by 250).
+Transform* Resize(const Canvas& screen, const Vector2& size, const Vector2& by = {0.f, 0.f}) {
   Transform* panel = screen.transform().Find("Panel");
-  panel->gameObject().GetComponent<RectTransform>()->sizeDelta = size;
+  auto* rect = panel->gameObject().GetComponent<RectTransform>();
+  rect->sizeDelta = size;
+  rect->anchoredPosition = by;
   return panel;
 }
 
@@ -117,16 +121,16 @@ Image* StyleChoice(GamePlay& gp, Transform* row, float x, const char* name, cons
 }
 
 void CompleteScreen(GamePlay& gp) {
-  Transform* panel = Resize(*gp.levelUpCanvas, {780.f, 650.f});
+  Transform* panel = Resize(*gp.levelUpCanvas, {780.f, 600.f}, {0.f, -50.f});
   // The stars the level earned (a won level earns all three), as on the level selection.
   const TexturePtr star = pictures::Draw(64, {1.f, 0.82f, 0.1f, 1.f}, pictures::Star);
   for (int i = 0; i < 3; ++i) {
-    Image* s = Panel(panel, ("Star" + std::to_string(i + 1)).c_str(), kCenter, {float(i - 1) * 70.f, 194.f}, {56.f, 56.f},
+    Image* s = Panel(panel, ("Star" + std::to_string(i + 1)).c_str(), kCenter, {float(i - 1) * 70.f, 182.f}, {56.f, 56.f},
                      Color::White());
     s->sprite = star;
     s->raycastTarget = false;
   }
-  Label(panel, "ScoreCaption", "SCORE", kCenter, {0.f, 145.f}, {400.f, 40.f}, 28);
+  Label(panel, "ScoreCaption", "SCORE", kCenter, {0.f, 138.f}, {400.f, 40.f}, 28);
   gp.lavelUpScore->GetComponent<RectTransform>()->anchoredPosition = {0.f, 95.f};
   gp.lavelUpScore->fontSize = 64;
   auto* coins = panel->gameObject().AddComponent<CoinLine>();
@@ -156,7 +160,7 @@ void CompleteScreen(GamePlay& gp) {
 }
 
 void FailedScreen(GamePlay& gp) {
-  Transform* panel = Resize(*gp.levelFailCanvas, {720.f, 520.f});
+  Transform* panel = Resize(*gp.levelFailCanvas, {720.f, 520.f}, {-40.f, 0.f});  // the rectangle is bottom right
   gp.levelFailReason = Label(panel, "Reason", "", kCenter, {0.f, 130.f}, {660.f, 50.f}, 34, palette::Stop,
                              TextAnchor::MiddleCenter, true);
   Label(panel, "ScoreCaption", "SCORE", kCenter, {0.f, 75.f}, {400.f, 40.f}, 28);
@@ -168,7 +172,7 @@ void FailedScreen(GamePlay& gp) {
 }
 
 void PauseScreen(GamePlay& gp) {
-  Transform* panel = Resize(*gp.pauseCanvas, {780.f, 560.f});
+  Transform* panel = Resize(*gp.pauseCanvas, {780.f, 560.f}, {70.f, -20.f});  // the rectangle is bottom left
   Label(panel, "SteeringCaption", "Steering", kCenter, {0.f, 165.f}, {500.f, 40.f}, 30);
   GameObject* row = GameObject::Create("SteeringChooser", panel);
   Place(row, kCenter, {0.f, 30.f}, {700.f, 230.f});
@@ -177,10 +181,9 @@ void PauseScreen(GamePlay& gp) {
   gp.StaringWheel = StyleChoice(gp, &row->transform(), 0.f, "StaringWheel", "WheelChoice", "Wheel", "Steering", WheelShape, *ticks);
   gp.GYro = StyleChoice(gp, &row->transform(), 220.f, "GYro", "TiltChoice", "Tilt", "Gyro", TiltShape, *ticks);
 
-  // A little to the right, clear of the medium rectangle the pause shows at the bottom left.
-  Wire(Big(panel, "MenuButton", "Menu", {-230.f, -200.f}, kGrey), gp, "LoadScene", std::string("MainMenu"));
-  Wire(Big(panel, "RestartButton", "Restart", {20.f, -200.f}, palette::Sky), gp, "Restart");
-  Button* resume = Wire(Big(panel, "ResumeButton", "Resume", {270.f, -200.f}, palette::Go), gp, "Resume");
+  Wire(Big(panel, "MenuButton", "Menu", {-250.f, -200.f}, kGrey), gp, "LoadScene", std::string("MainMenu"));
+  Wire(Big(panel, "RestartButton", "Restart", {0.f, -200.f}, palette::Sky), gp, "Restart");
+  Button* resume = Wire(Big(panel, "ResumeButton", "Resume", {250.f, -200.f}, palette::Go), gp, "Resume");
   // Esc resumes through the level's back key below, so the scope has no back control of its own.
   gp.pauseCanvas->gameObject().AddComponent<FocusScope>()->first = {resume};
 

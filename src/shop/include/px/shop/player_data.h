@@ -1,5 +1,6 @@
-// PlayerData: the showroom's coin counter. It lives in memory only (0 at every start of the
-// program) and never meets the main balance "TotalScore".
+// PlayerData: a coin counter in memory only (0 at every start of the program) that never meets
+// the balance "TotalScore". No screen counts on it any more: the showroom buys with the one
+// balance every screen shares (px/state/coins.h), which outlives the program.
 #pragma once
 
 #include <string_view>
