@@ -343,6 +343,11 @@ void FocusScope::KeepInSight() {
   auto* view = scroll->viewport ? scroll->viewport.Get() : scroll->GetComponent<px::RectTransform>();
   if (!view) return;
   px::ui::ScreenPoint(*rect);  // a fresh layout
+  // The whole entry of the list that holds the control (a settings section with its title and
+  // captions) where it fits the view, else the control with a little room round it.
+  const px::RectTransform* entry = nullptr;
+  for (const px::Transform* t = &target->transform(); t && t->Parent(); t = t->Parent())
+    if (t->Parent() == &scroll->content->transform()) entry = t->gameObject().GetComponent<px::RectTransform>();
   for (int axis = 0; axis < 2; ++axis) {
     if ((axis == 0 && !scroll->horizontal) || (axis == 1 && !scroll->vertical)) continue;
     auto lo = [axis](const Vector2& v) { return axis == 0 ? v.x : v.y; };
@@ -350,10 +355,12 @@ void FocusScope::KeepInSight() {
     const float viewSize = lo(view->ScreenMax()) - lo(view->ScreenMin());
     const float travel = content - viewSize;
     if (travel <= 0.f) continue;
-    const float margin = 0.25f * (lo(rect->ScreenMax()) - lo(rect->ScreenMin()));
+    const bool whole = entry && lo(entry->ScreenMax()) - lo(entry->ScreenMin()) <= viewSize;
+    const px::RectTransform& shown = whole ? *entry : *rect;
+    const float margin = whole ? 0.f : 0.25f * (lo(rect->ScreenMax()) - lo(rect->ScreenMin()));
     float shift = 0.f;  // window pixels the content must move (+ up or right)
-    if (lo(rect->ScreenMin()) - margin < lo(view->ScreenMin())) shift = lo(view->ScreenMin()) - (lo(rect->ScreenMin()) - margin);
-    else if (lo(rect->ScreenMax()) + margin > lo(view->ScreenMax())) shift = lo(view->ScreenMax()) - (lo(rect->ScreenMax()) + margin);
+    if (lo(shown.ScreenMin()) - margin < lo(view->ScreenMin())) shift = lo(view->ScreenMin()) - (lo(shown.ScreenMin()) - margin);
+    else if (lo(shown.ScreenMax()) + margin > lo(view->ScreenMax())) shift = lo(view->ScreenMax()) - (lo(shown.ScreenMax()) + margin);
     if (shift == 0.f) continue;
     if (axis == 1) {
       // Position 1 shows the top of the content; moving the content up shows what lies lower.
