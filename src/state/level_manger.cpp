@@ -6,6 +6,7 @@
 #include "px/state/level_manger.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "px/application.h"
 #include "px/files.h"
@@ -294,7 +295,20 @@ void LevelManger::ScrollPosition(int level) {
     const float viewWidth = view->ScreenMax().x - view->ScreenMin().x;
     const float travel = content - viewWidth;
     const float right = rect->ScreenMax().x - scrollRect->content->ScreenMin().x + 0.3f * (rect->ScreenMax().x - rect->ScreenMin().x);
-    position = travel > 0.f ? offset + std::clamp((right - viewWidth) / travel, 0.f, 1.f) : offset;
+    float shift = std::max(0.f, right - viewWidth);
+    // Whole buttons from the left edge: the list moves by whole steps from one button to the next.
+    if (parentFirst->transform().ChildCount() > 1 && shift > 0.f) {
+      auto* first = parentFirst->transform().GetChild(0)->gameObject().GetComponent<px::RectTransform>();
+      auto* second = parentFirst->transform().GetChild(1)->gameObject().GetComponent<px::RectTransform>();
+      const float step = first && second ? second->ScreenMin().x - first->ScreenMin().x : 0.f;
+      if (step > 1.f) {
+        // The button before the first one shown ends right at the view's left edge.
+        const float gap = step - (first->ScreenMax().x - first->ScreenMin().x);
+        const float lead = first->ScreenMin().x - scrollRect->content->ScreenMin().x - gap;
+        shift = lead + std::ceil((shift - lead) / step) * step;
+      }
+    }
+    position = travel > 0.f ? offset + std::clamp(shift / travel, 0.f, 1.f) : offset;
   }
   scrollRect->SetHorizontalNormalizedPosition(position);
 }
