@@ -306,3 +306,21 @@ TEST(LevelSelection, KeysScrollOnPastTheLastOpenLevel) {
   EXPECT_LE(s.Scroll(), start);
 }
 }  // namespace
+
+namespace {
+// The mouse wheel over the list scrolls it sideways: down shows the levels further on.
+TEST(LevelSelection, TheWheelScrollsTheListSideways) {
+  Screen s;
+  const LevelData stored = Progress(1);
+  s.Start("Free", &stored);
+  ASSERT_FLOAT_EQ(s.Scroll(), 0.f);
+  px::Input::SetMousePosition(px::ui::ScreenPoint(*s.Manager().scrollRect->GetComponent<px::RectTransform>()));
+  px::Input::AddMouseScroll({0.f, -2.f});
+  s.world->Step();
+  const float on = s.Scroll();
+  EXPECT_GT(on, 0.f);
+  px::Input::AddMouseScroll({0.f, 1.f});
+  s.world->Step();
+  EXPECT_LT(s.Scroll(), on);
+}
+}  // namespace
