@@ -170,6 +170,7 @@ void LocalAnalytics::Append(std::string_view name, std::span<const AnalyticsPara
     }
     buffer_ += line;
     ++buffered_;
+    ++queued_;
   }
   if (!writer_.joinable()) {
     try {
@@ -197,7 +198,7 @@ void LocalAnalytics::WriterLoop(std::stop_token stop) {
     wake_.wait_until(lock, stop, nextWrite, [&] { return flushRequested_; });
     if (buffered_ == 0) {
       flushRequested_ = false;
-      ++attempts_;
+      triedThrough_ = queued_;
       written_.notify_all();
       if (stop.stop_requested()) return;
       continue;
@@ -205,6 +206,7 @@ void LocalAnalytics::WriterLoop(std::stop_token stop) {
     std::string batch;
     batch.swap(buffer_);
     const std::size_t count = std::exchange(buffered_, 0);
+    const std::size_t through = queued_;  // every event not yet written is in this batch
     lock.unlock();
 
     std::string error;
@@ -226,8 +228,8 @@ void LocalAnalytics::WriterLoop(std::stop_token stop) {
         buffer_.clear();
       }
     }
-    ++attempts_;
-    flushRequested_ = false;
+    triedThrough_ = through;
+    if (triedThrough_ >= queued_) flushRequested_ = false;  // else a flush asked meanwhile waits for more
     written_.notify_all();
     if (stop.stop_requested() && buffered_ == 0) return;
   }
@@ -236,12 +238,12 @@ void LocalAnalytics::WriterLoop(std::stop_token stop) {
 void LocalAnalytics::Flush() {
   if (writer_.joinable()) {
     std::unique_lock lock(mutex_);
-    if (buffered_ > 0) {
-      // One write of everything buffered now, whether it lands or not.
-      const std::size_t seen = attempts_;
+    if (triedThrough_ < queued_) {
+      // One write of everything logged until now (a batch on its way included), landed or not.
+      const std::size_t target = queued_;
       flushRequested_ = true;
       wake_.notify_one();
-      written_.wait(lock, [&] { return attempts_ > seen; });
+      written_.wait(lock, [&] { return triedThrough_ >= target; });
     }
   }
   ReportFailure();

@@ -96,7 +96,8 @@ class LocalAnalytics final : public AnalyticsClient {
   std::string buffer_;
   std::size_t buffered_ = 0;  // events in buffer_
   std::size_t dropped_ = 0;
-  std::size_t attempts_ = 0;  // writes tried, and empty flushes
+  std::size_t queued_ = 0;        // events ever buffered: the last one's number
+  std::size_t triedThrough_ = 0;  // the last event a write has been tried for
   bool flushRequested_ = false;
   bool failed_ = false;
   std::string failure_;
