@@ -476,6 +476,14 @@ fs::path LevelFolder() {
   return {};
 }
 
+fs::path ModelFolder() {
+  const fs::path levels = LevelFolder();
+  if (levels.empty()) return {};
+  std::error_code ec;
+  const fs::path models = levels.parent_path() / "models";
+  return fs::is_directory(models, ec) ? models : fs::path();
+}
+
 const LevelTable& GameLevels() {
   std::optional<LevelTable>& table = Loaded();
   if (!table) {

@@ -10,8 +10,13 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "px/content/level_records.h"
 #include "px/content/season.h"
 #include "px/decor/decor.h"
+#include "px/log.h"
 #include "px/time.h"
 
 namespace px::content {
@@ -33,77 +38,30 @@ Transform* Bone(Transform* parent, const char* name, const Vector3& pivot) {
   return &go->transform();
 }
 
-void Leg(Transform* body, const char* name, const Vector3& hip, float length, float thickness, const MaterialPtr& coat,
-         const MaterialPtr& hoof) {
-  Transform* bone = Bone(body, name, hip);
-  AddPart(bone, "Upper", Mesh::Box({thickness, length * 0.9f, thickness}), coat, {0.f, -length * 0.45f, 0.f});
-  AddPart(bone, "Hoof", Mesh::Box({thickness * 1.1f, length * 0.12f, thickness * 1.15f}), hoof,
-          {0.f, -length * 0.94f, 0.02f});
-}
-
-float Wave(float t, float period, float phase) { return std::sin((t / period + phase) * 2.f * mathf::Pi); }
-
-// Four-legged gait: diagonal pairs swing opposite; `swing` degrees each way.
-ClipPtr GaitClip(const char* name, float period, float swing, float bob, float neck, float tail) {
-  auto c = std::make_shared<AnimationClip>();
-  c->name = name;
-  c->length = period;
-  c->loop = true;
-  c->sample = [=](float t, Pose& out) {
-    const float a = Wave(t, period, 0.f), b = Wave(t, period, 0.5f);
-    out.push_back({"LegFL", quat::Euler(swing * a, 0.f, 0.f)});
-    out.push_back({"LegBR", quat::Euler(swing * a * 0.9f, 0.f, 0.f)});
-    out.push_back({"LegFR", quat::Euler(swing * b, 0.f, 0.f)});
-    out.push_back({"LegBL", quat::Euler(swing * b * 0.9f, 0.f, 0.f)});
-    out.push_back({"Body", quat::Euler(bob * 2.f * Wave(t, period * 0.5f, 0.25f), 0.f, 0.f)});
-    out.push_back({"Neck", quat::Euler(-30.f + neck * Wave(t, period * 0.5f, 0.f), 0.f, 0.f)});
-    out.push_back({"Tail", quat::Euler(35.f + 10.f * Wave(t, period, 0.1f), tail * Wave(t, period, 0.3f), 0.f)});
-  };
-  return c;
-}
-
-ClipPtr JumpClip(const char* name) {
-  auto c = std::make_shared<AnimationClip>();
-  c->name = name;
-  c->length = 0.9f;
-  c->loop = false;
-  c->sample = [](float t, Pose& out) {
-    const float k = std::sin(mathf::Clamp01(t / 0.9f) * mathf::Pi);  // 0 -> 1 -> 0 over the jump
-    out.push_back({"LegFL", quat::Euler(-70.f * k, 0.f, 0.f)});
-    out.push_back({"LegFR", quat::Euler(-65.f * k, 0.f, 0.f)});
-    out.push_back({"LegBL", quat::Euler(45.f * k, 0.f, 0.f)});
-    out.push_back({"LegBR", quat::Euler(40.f * k, 0.f, 0.f)});
-    out.push_back({"Body", quat::Euler(-12.f * std::sin(mathf::Clamp01(t / 0.9f) * 2.f * mathf::Pi), 0.f, 0.f)});
-    out.push_back({"Neck", quat::Euler(-40.f + 10.f * k, 0.f, 0.f)});
-    out.push_back({"Tail", quat::Euler(60.f * k + 35.f, 0.f, 0.f)});
-  };
-  return c;
-}
-
-ClipPtr RiderClip(const char* name, float period, float lean, float bounce) {
-  auto c = std::make_shared<AnimationClip>();
-  c->name = name;
-  c->length = period;
-  c->loop = true;
-  c->sample = [=](float t, Pose& out) {
-    const float w = Wave(t, period * 0.5f, 0.f);
-    out.push_back({"RiderBody", quat::Euler(lean + 3.f * w, 0.f, 0.f), {0.f, 0.35f + bounce * w, 0.f}, true});
-    out.push_back({"RiderArmL", quat::Euler(-50.f - 8.f * w, 0.f, 8.f)});
-    out.push_back({"RiderArmR", quat::Euler(-50.f - 8.f * w, 0.f, -8.f)});
-  };
-  return c;
-}
-
 // The gait state machine every animal and rider shares: one-shot jumps fall back to "Idle", and
-// the locomotion states follow the "run", "Faster" and "isRunning" parameters.
-ControllerPtr GaitController(ClipPtr idle, ClipPtr walk, ClipPtr run, ClipPtr sprint, ClipPtr jump) {
+// the locomotion states follow the "run", "Faster" and "isRunning" parameters. Each moving state
+// plays the model's walk, trot and gallop blended by the measured ground speed ("Speed", written
+// by GaitSpeed), at the pace that keeps planted feet in place.
+ControllerPtr GaitController(const ModelAsset* model) {
+  auto clip = [&](const char* name) { return model ? model->Clip(name) : nullptr; };
   auto ctrl = std::make_shared<AnimatorController>();
-  ctrl->states = {{"Idle", idle}, {"Walk", walk}, {"Run", run}, {"Sprint", sprint},
-                  {"Jump", jump, 1.f, "Idle", 0.2f}, {"jump", jump, 1.f, "Idle", 0.2f}};
+  std::vector<AnimatorController::Motion> blend;
+  for (const char* gait : {"walk", "trot", "gallop"})
+    if (ClipPtr c = clip(gait)) blend.push_back({c, c->groundSpeed});
+  std::sort(blend.begin(), blend.end(), [](const auto& x, const auto& y) { return x.threshold < y.threshold; });
+  auto moving = [&](const char* name) {
+    AnimatorController::State st{name, clip("walk")};
+    st.blend = blend;
+    st.blendParameter = kGaitSpeed;
+    st.matchSpeed = true;
+    return st;
+  };
+  ctrl->states = {{"Idle", clip("idle")}, moving("Walk"), moving("Run"), moving("Sprint"),
+                  {"Jump", clip("jump"), 1.f, "Idle", 0.2f}, {"jump", clip("jump"), 1.f, "Idle", 0.2f}};
   ctrl->defaultState = "Idle";
-  auto moving = [](const Animator& a) { return a.GetBool("run") || std::abs(a.GetFloat("vertical")) > 0.05f || std::abs(a.GetFloat("horizontal")) > 0.05f; };
-  auto target = [moving](const Animator& a) -> const char* {
-    if (!moving(a)) return "Idle";
+  auto isMoving = [](const Animator& a) { return a.GetBool("run") || std::abs(a.GetFloat("vertical")) > 0.05f || std::abs(a.GetFloat("horizontal")) > 0.05f; };
+  auto target = [isMoving](const Animator& a) -> const char* {
+    if (!isMoving(a)) return "Idle";
     if (a.GetBool("Faster")) return "Sprint";
     if (a.GetBool("isRunning") || a.GetBool("run")) return "Run";
     return "Walk";
@@ -111,8 +69,18 @@ ControllerPtr GaitController(ClipPtr idle, ClipPtr walk, ClipPtr run, ClipPtr sp
   for (const char* from : {"Idle", "Walk", "Run", "Sprint"})
     for (const char* to : {"Idle", "Walk", "Run", "Sprint"})
       if (std::string(from) != to)
-        ctrl->transitions.push_back({from, to, [target, to](const Animator& a) { return std::string(target(a)) == to; }, 0.2f});
+        ctrl->transitions.push_back({from, to, [target, to](const Animator& a) { return std::string(target(a)) == to; }, 0.25f});
   return ctrl;
+}
+
+// The model's materials, with the look's colours for the parts a look paints.
+MaterialChooser Painter(const AnimalLook& look) {
+  return [look](const ModelPrimitive& p) {
+    if (p.material == "Coat") return Paint(look.coat);
+    if (p.material == "Mane") return Paint(look.mane);
+    if (p.material == "Saddle") return Paint(look.saddle);
+    return Paint(p.color);
+  };
 }
 
 }  // namespace
@@ -136,94 +104,67 @@ GameObject* AddPart(Transform* parent, const char* name, const MeshPtr& mesh, co
   return go;
 }
 
+ModelPtr GameModel(const std::string& name) {
+  static std::map<std::string, ModelPtr, std::less<>> cache;
+  auto it = cache.find(name);
+  if (it != cache.end()) return it->second;
+  const std::filesystem::path dir = ModelFolder();
+  std::string error;
+  ModelPtr model = dir.empty() ? nullptr : LoadModel((dir / (name + ".gltf")).string(), &error);
+  if (dir.empty()) error = name + ".gltf: the model folder was not found (set PADDOCK_ASSETS to the folder that holds models/)";
+  if (!model) Log::Error("model {}: {}; it is left out", name, error);
+  cache[name] = model;
+  return model;
+}
+
+GameObject* Instantiate(const std::string& model, Transform* parent, const std::string& rootName, const MaterialChooser& paint) {
+  if (ModelPtr m = GameModel(model)) return InstantiateModel(*m, parent, rootName, paint);
+  return GameObject::Create(rootName, parent);  // nothing to see, nothing broken
+}
+
 GameObject* BuildHorseModel(Transform* parent, const AnimalLook& look, bool withRider) {
-  auto* root = GameObject::Create("HorseModel", parent);
-  auto coat = Paint(look.coat), mane = Paint(look.mane), hoof = Paint({0.15f, 0.13f, 0.12f, 1.f});
-  Transform* body = Bone(&root->transform(), "Body", {0.f, 1.55f, 0.f});
-  AddPart(body, "Torso", Mesh::Box({0.8f, 0.85f, 2.1f}), coat);
-  AddPart(body, "Chest", Mesh::Box({0.75f, 0.7f, 0.5f}), coat, {0.f, 0.05f, 1.05f}, {-15.f, 0.f, 0.f});
-  Transform* neck = Bone(body, "Neck", {0.f, 0.3f, 1.05f});
-  AddPart(neck, "NeckMesh", Mesh::Box({0.42f, 0.45f, 1.05f}), coat, {0.f, 0.f, 0.45f});
-  AddPart(neck, "Mane", Mesh::Box({0.12f, 0.2f, 1.f}), mane, {0.f, 0.28f, 0.4f});
-  Transform* head = Bone(neck, "Head", {0.f, 0.f, 0.95f});
-  AddPart(head, "Skull", Mesh::Box({0.42f, 0.42f, 0.75f}), coat, {0.f, -0.12f, 0.25f}, {55.f, 0.f, 0.f});
-  AddPart(head, "Muzzle", Mesh::Box({0.36f, 0.32f, 0.3f}), mane, {0.f, -0.42f, 0.45f}, {55.f, 0.f, 0.f});
-  AddPart(head, "EarL", Mesh::Cone(0.07f, 0.22f, 5), coat, {0.12f, 0.2f, -0.05f});
-  AddPart(head, "EarR", Mesh::Cone(0.07f, 0.22f, 5), coat, {-0.12f, 0.2f, -0.05f});
-  Transform* tail = Bone(body, "Tail", {0.f, 0.25f, -1.05f});
-  AddPart(tail, "TailMesh", Mesh::Box({0.16f, 0.16f, 0.8f}), mane, {0.f, 0.f, -0.38f});
-  Leg(body, "LegFL", {0.26f, -0.3f, 0.8f}, 1.3f, 0.2f, coat, hoof);
-  Leg(body, "LegFR", {-0.26f, -0.3f, 0.8f}, 1.3f, 0.2f, coat, hoof);
-  Leg(body, "LegBL", {0.26f, -0.3f, -0.8f}, 1.3f, 0.22f, coat, hoof);
-  Leg(body, "LegBR", {-0.26f, -0.3f, -0.8f}, 1.3f, 0.22f, coat, hoof);
-  Transform* saddle = Bone(body, "Saddle", {0.f, 0.45f, 0.1f});
-  AddPart(saddle, "SaddleMesh", Mesh::Box({0.86f, 0.12f, 0.7f}), Paint(look.saddle));
-  if (withRider) BuildRiderModel(saddle);
+  GameObject* root = Instantiate("horse", parent, "HorseModel", Painter(look));
+  if (withRider)
+    if (Transform* saddle = root->transform().Find("Body/Saddle")) BuildRiderModel(saddle);
   return root;
 }
 
-GameObject* BuildRiderModel(Transform* saddle) {
-  auto* rider = GameObject::Create("Rider", saddle);
-  auto shirt = Paint({0.16f, 0.42f, 0.78f, 1.f}), trousers = Paint({0.92f, 0.9f, 0.84f, 1.f});
-  auto skin = Paint({0.96f, 0.78f, 0.62f, 1.f}), helmet = Paint({0.1f, 0.1f, 0.12f, 1.f});
-  Transform* body = Bone(&rider->transform(), "RiderBody", {0.f, 0.35f, 0.f});
-  AddPart(body, "Torso", Mesh::Box({0.42f, 0.62f, 0.28f}), shirt, {0.f, 0.3f, 0.f});
-  AddPart(body, "Head", Mesh::Sphere(0.17f, 10, 6), skin, {0.f, 0.78f, 0.02f});
-  AddPart(body, "Helmet", Mesh::Sphere(0.19f, 10, 6), helmet, {0.f, 0.84f, 0.f});
-  Transform* armL = Bone(body, "RiderArmL", {0.26f, 0.55f, 0.f});
-  AddPart(armL, "Arm", Mesh::Box({0.12f, 0.5f, 0.12f}), shirt, {0.f, -0.25f, 0.f});
-  Transform* armR = Bone(body, "RiderArmR", {-0.26f, 0.55f, 0.f});
-  AddPart(armR, "Arm", Mesh::Box({0.12f, 0.5f, 0.12f}), shirt, {0.f, -0.25f, 0.f});
-  AddPart(&rider->transform(), "ThighL", Mesh::Box({0.15f, 0.15f, 0.5f}), trousers, {0.3f, 0.32f, 0.15f}, {10.f, 0.f, 0.f});
-  AddPart(&rider->transform(), "ThighR", Mesh::Box({0.15f, 0.15f, 0.5f}), trousers, {-0.3f, 0.32f, 0.15f}, {10.f, 0.f, 0.f});
-  AddPart(&rider->transform(), "ShinL", Mesh::Box({0.13f, 0.5f, 0.13f}), helmet, {0.36f, 0.05f, 0.35f});
-  AddPart(&rider->transform(), "ShinR", Mesh::Box({0.13f, 0.5f, 0.13f}), helmet, {-0.36f, 0.05f, 0.35f});
-  return rider;
-}
+GameObject* BuildRiderModel(Transform* saddle) { return Instantiate("rider", saddle, "Rider", nullptr); }
 
 GameObject* BuildDogModel(Transform* parent, const AnimalLook& look) {
-  auto* root = GameObject::Create("DogModel", parent);
-  auto coat = Paint(look.coat), dark = Paint(look.mane), nose = Paint({0.08f, 0.07f, 0.07f, 1.f});
-  Transform* body = Bone(&root->transform(), "Body", {0.f, 0.58f, 0.f});
-  AddPart(body, "Torso", Mesh::Box({0.36f, 0.36f, 0.85f}), coat);
-  Transform* neck = Bone(body, "Neck", {0.f, 0.12f, 0.42f});
-  AddPart(neck, "NeckMesh", Mesh::Box({0.24f, 0.26f, 0.3f}), coat, {0.f, 0.05f, 0.12f});
-  Transform* head = Bone(neck, "Head", {0.f, 0.1f, 0.28f});
-  AddPart(head, "Skull", Mesh::Box({0.3f, 0.28f, 0.3f}), coat, {0.f, 0.1f, 0.05f}, {30.f, 0.f, 0.f});
-  AddPart(head, "Snout", Mesh::Box({0.16f, 0.14f, 0.2f}), dark, {0.f, 0.02f, 0.22f}, {30.f, 0.f, 0.f});
-  AddPart(head, "Nose", Mesh::Box({0.07f, 0.06f, 0.05f}), nose, {0.f, 0.02f, 0.33f}, {30.f, 0.f, 0.f});
-  Transform* earL = Bone(head, "EarL", {0.1f, 0.25f, 0.f});
-  AddPart(earL, "Ear", Mesh::Box({0.08f, 0.14f, 0.05f}), dark, {0.f, 0.05f, 0.f});
-  Transform* earR = Bone(head, "EarR", {-0.1f, 0.25f, 0.f});
-  AddPart(earR, "Ear", Mesh::Box({0.08f, 0.14f, 0.05f}), dark, {0.f, 0.05f, 0.f});
-  Transform* tail = Bone(body, "Tail", {0.f, 0.12f, -0.42f});
-  AddPart(tail, "TailMesh", Mesh::Box({0.07f, 0.07f, 0.38f}), coat, {0.f, 0.f, -0.17f});
-  Leg(body, "LegFL", {0.12f, -0.12f, 0.3f}, 0.48f, 0.1f, coat, dark);
-  Leg(body, "LegFR", {-0.12f, -0.12f, 0.3f}, 0.48f, 0.1f, coat, dark);
-  Leg(body, "LegBL", {0.12f, -0.12f, -0.3f}, 0.48f, 0.11f, coat, dark);
-  Leg(body, "LegBR", {-0.12f, -0.12f, -0.3f}, 0.48f, 0.11f, coat, dark);
-  return root;
+  AnimalLook dog = look;
+  dog.saddle = look.mane;
+  return Instantiate("dog", parent, "DogModel", Painter(dog));
 }
 
 ControllerPtr HorseController() {
-  static ControllerPtr c = GaitController(GaitClip("idle", 2.f, 2.f, 0.3f, 3.f, 8.f), GaitClip("walk", 1.1f, 18.f, 0.8f, 5.f, 5.f),
-                                          GaitClip("run", 0.7f, 32.f, 1.6f, 7.f, 10.f), GaitClip("sprint", 0.5f, 45.f, 2.5f, 9.f, 12.f),
-                                          JumpClip("jump"));
+  static ControllerPtr c = GaitController(GameModel("horse").get());
   return c;
 }
 
 ControllerPtr RiderController() {
-  static ControllerPtr c = GaitController(RiderClip("idle", 2.f, 0.f, 0.f), RiderClip("walk", 1.1f, 8.f, 0.03f),
-                                          RiderClip("run", 0.7f, 18.f, 0.06f), RiderClip("sprint", 0.5f, 30.f, 0.08f),
-                                          RiderClip("jump", 0.9f, 35.f, 0.1f));
+  static ControllerPtr c = GaitController(GameModel("rider").get());
   return c;
 }
 
 ControllerPtr DogController() {
-  static ControllerPtr c = GaitController(GaitClip("idle", 1.2f, 2.f, 0.5f, 4.f, 35.f), GaitClip("walk", 0.6f, 25.f, 1.f, 6.f, 30.f),
-                                          GaitClip("run", 0.4f, 40.f, 2.f, 8.f, 35.f), GaitClip("sprint", 0.32f, 50.f, 3.f, 9.f, 40.f),
-                                          JumpClip("jump"));
+  static ControllerPtr c = GaitController(GameModel("dog").get());
   return c;
+}
+
+void GaitSpeed::Update() {
+  const float dt = Time::DeltaTime();
+  const Vector3 at = transform().Position();
+  if (dt > 0.f && placed_) {
+    const Vector3 d = at - last_;
+    const float speed = std::sqrt(d.x * d.x + d.z * d.z) / dt;
+    // Eased over a few frames, so a frame of uneven length does not jolt the pace.
+    speed_ += (std::min(speed, 40.f) - speed_) * mathf::Clamp01(dt * 10.f);
+    for (const Ref<Animator>& a : animators)
+      if (Animator* anim = a.Get()) anim->SetFloat(kGaitSpeed, speed_);
+  }
+  last_ = at;
+  placed_ = true;
 }
 
 GameObject* BuildTruckModel(Transform* parent, const Color& paint) {

@@ -54,6 +54,29 @@ void WritePose(const Pose& pose, const Pose& previous, float w, BoneFn&& bone) {
   }
 }
 
+// `a` mixed towards `b` by k, into `out`; bones in one pose only keep that pose's placement.
+void BlendPoses(const Pose& a, const Pose& b, float k, Pose& out) {
+  out.clear();
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const BonePose* other = i < b.size() && b[i].bone == a[i].bone ? &b[i] : nullptr;
+    if (!other)
+      for (const BonePose& p : b)
+        if (p.bone == a[i].bone) other = &p;
+    BonePose m = a[i];
+    if (other) {
+      m.rotation = glm::slerp(a[i].rotation, other->rotation, k);
+      if (a[i].setPosition && other->setPosition) m.position = glm::mix(a[i].position, other->position, k);
+      else if (other->setPosition) m = *other;
+    }
+    out.push_back(std::move(m));
+  }
+  for (const BonePose& p : b) {
+    bool seen = false;
+    for (const BonePose& q : a) seen = seen || q.bone == p.bone;
+    if (!seen) out.push_back(p);
+  }
+}
+
 void FireEvents(Component& self, const AnimationClip& clip, float from, float to) {
   if (clip.events.empty() || to <= from) return;
   for (const auto& e : clip.events) {
@@ -113,6 +136,11 @@ void Animator::ConsumeTrigger(std::string_view name) {
 bool Animator::HasState(std::string_view state) const { return controller && controller->Find(state); }
 
 void Animator::Enter(const AnimatorController::State& s, float fade) {
+  // From one blend to another the cycle goes on where it was, so a walk that turns into a run
+  // keeps its feet in step.
+  const AnimatorController::State* from = controller ? controller->Find(current_) : nullptr;
+  const bool inStep = from && !from->blend.empty() && !s.blend.empty();
+  const float phase = inStep ? time_ : 0.f;
   if (!current_.empty() && fade > 0.f) {
     previous_ = current_;
     previousTime_ = time_;
@@ -122,8 +150,75 @@ void Animator::Enter(const AnimatorController::State& s, float fade) {
     fade_ = fadeTotal_ = 0.f;
   }
   current_ = s.name;
-  time_ = 0.f;
+  time_ = phase;
   ++changes_;
+}
+
+Animator::Mix Animator::Weights(const AnimatorController::State& s) const {
+  Mix m;
+  if (s.blend.empty()) return m;
+  const float p = GetFloat(s.blendParameter);
+  m.a = m.b = &s.blend.front();
+  if (p <= s.blend.front().threshold) return m;
+  m.a = m.b = &s.blend.back();
+  for (std::size_t i = 0; i + 1 < s.blend.size(); ++i) {
+    const auto& lo = s.blend[i];
+    const auto& hi = s.blend[i + 1];
+    if (p <= hi.threshold) {
+      m.a = &lo;
+      m.b = &hi;
+      m.k = hi.threshold > lo.threshold ? (p - lo.threshold) / (hi.threshold - lo.threshold) : 1.f;
+      break;
+    }
+  }
+  return m;
+}
+
+float Animator::CycleRate(const AnimatorController::State& s) const {
+  const Mix m = Weights(s);
+  if (!m.a || !m.a->clip || !m.b->clip) return 0.f;
+  const float length = mathf::Lerp(m.a->clip->length, m.b->clip->length, m.k);
+  float rate = length > 0.f ? 1.f / length : 0.f;
+  if (s.matchSpeed) {
+    const float made = mathf::Lerp(m.a->threshold, m.b->threshold, m.k);
+    // Slowed to a shuffle when nearly still, and no faster than the legs can plausibly go.
+    if (made > 0.f) rate *= mathf::Clamp(GetFloat(s.blendParameter) / made, 0.2f, 2.5f);
+  }
+  return rate;
+}
+
+void Animator::Sample(const AnimatorController::State& s, float time, Pose& out) {
+  if (s.blend.empty()) {
+    if (s.clip && s.clip->sample) s.clip->sample(ClipTime(*s.clip, time), out);
+    return;
+  }
+  const Mix m = Weights(s);
+  if (!m.a || !m.a->clip || !m.b->clip || !m.a->clip->sample || !m.b->clip->sample) return;
+  const float cycle = time - std::floor(time);
+  if (m.a == m.b || m.k <= 0.f) {
+    m.a->clip->sample(cycle * m.a->clip->length, out);
+    return;
+  }
+  if (m.k >= 1.f) {
+    m.b->clip->sample(cycle * m.b->clip->length, out);
+    return;
+  }
+  Pose a, b;
+  a.swap(scratch_);
+  a.clear();
+  m.a->clip->sample(cycle * m.a->clip->length, a);
+  m.b->clip->sample(cycle * m.b->clip->length, b);
+  BlendPoses(a, b, m.k, out);
+  a.swap(scratch_);
+}
+
+ClipPtr Animator::CurrentClip() const {
+  const AnimatorController::State* s = controller ? controller->Find(current_) : nullptr;
+  if (!s) return nullptr;
+  if (s->blend.empty()) return s->clip;
+  const Mix m = Weights(*s);
+  if (!m.a) return nullptr;
+  return m.k < 0.5f ? m.a->clip : m.b->clip;
 }
 
 void Animator::Play(std::string_view state) { CrossFade(state, 0.f); }
@@ -161,31 +256,39 @@ void Animator::Update() {
     break;
   }
   const float before = time_;
-  time_ += dt * state->speed;
-  if (state->clip) FireEvents(*this, *state->clip, before, time_);
-  if (state->clip && !state->clip->loop && time_ >= state->clip->length && !state->exitTo.empty())
+  if (!state->blend.empty()) {
+    // Time in cycles; the heavier clip's events at its own times.
+    time_ += dt * state->speed * CycleRate(*state);
+    if (ClipPtr c = CurrentClip()) FireEvents(*this, *c, before * c->length, time_ * c->length);
+  } else {
+    time_ += dt * state->speed;
+    if (state->clip) FireEvents(*this, *state->clip, before, time_);
+  }
+  if (state->blend.empty() && state->clip && !state->clip->loop && time_ >= state->clip->length && !state->exitTo.empty())
     if (const auto* next = controller->Find(state->exitTo)) {
       Enter(*next, state->exitFade);
       state = next;
     }
   if (fade_ > 0.f) {
     fade_ -= dt;
-    previousTime_ += dt;
+    const AnimatorController::State* prev = controller->Find(previous_);
+    previousTime_ += prev && !prev->blend.empty() ? dt * prev->speed * CycleRate(*prev) : dt;
   }
   ApplyPose(dt);
 }
 
 void Animator::ApplyPose(float) {
   const AnimatorController::State* state = controller->Find(current_);
-  if (!state || !state->clip || !state->clip->sample) return;
+  if (!state) return;
   pose_.clear();
-  state->clip->sample(ClipTime(*state->clip, time_), pose_);
+  Sample(*state, time_, pose_);
+  if (pose_.empty()) return;
   float w = 1.f;
   previousPose_.clear();
   if (fade_ > 0.f && fadeTotal_ > 0.f) {
-    if (const auto* prev = controller->Find(previous_); prev && prev->clip && prev->clip->sample) {
-      prev->clip->sample(ClipTime(*prev->clip, previousTime_), previousPose_);
-      w = 1.f - fade_ / fadeTotal_;
+    if (const auto* prev = controller->Find(previous_)) {
+      Sample(*prev, previousTime_, previousPose_);
+      if (!previousPose_.empty()) w = 1.f - fade_ / fadeTotal_;
     }
   }
   WritePose(pose_, previousPose_, w, [&](const std::string& n) { return Bone(n); });

@@ -19,7 +19,16 @@ void BuildCameras(Parts& parts) {
   GameObject* vehicle = GameObject::Create("VehicleCamera");
   vehicle->SetTag("MainCamera");
   vehicle->AddComponent<Camera>();
-  vehicle->AddComponent<VehicleCamera>();
+  // High and far enough back that the truck sits in the lower part of the picture with the road
+  // ahead above it, drawing back and up as it gathers speed.
+  auto* chase = vehicle->AddComponent<VehicleCamera>();
+  chase->distance = 15.f;
+  chase->height = 6.8f;
+  chase->farDistance = 19.f;
+  chase->farHeight = 7.8f;
+  chase->farSpeedKmh = 80.f;
+  chase->lookHeight = 2.5f;
+  chase->lookAhead = 35.f;
   vehicle->SetActive(false);
   gp.vehicleCam = vehicle;
 

@@ -107,6 +107,9 @@ void DressHorse(GameObject* horse, int index) {
     riderAnim = rider->AddComponent<Animator>();
     riderAnim->controller = RiderController();
   }
+  auto* pace = horse->AddComponent<GaitSpeed>();
+  pace->animators.push_back(anim);
+  if (riderAnim) pace->animators.push_back(riderAnim);
   auto* gait = horse->AddComponent<PlayerGaitrigAnimationC>();
   gait->animator = anim;
   gait->jockeyAnimator = riderAnim;
@@ -130,6 +133,7 @@ void DressDog(GameObject* dog, int index) {
   motor->jumpHeight = 1.f;
   auto* anim = dog->AddComponent<Animator>();
   anim->controller = DogController();
+  dog->AddComponent<GaitSpeed>()->animators.push_back(anim);
   dog->AddComponent<PlayerGaitrigAnimationC>()->animator = anim;
   PlayerParts(dog, {1.1f, 5.f, 8.f, 2.f}, nullptr, 1.f);
 }

@@ -54,7 +54,8 @@ bool Frustum::Sees(const Vector3& c, float r) const {
 
 std::size_t FramePlan::DrawCount() const {
   std::size_t n = shadowCasters.size();
-  for (const auto& v : views) n += v.opaque.size() + v.transparent.size() + v.particles.size();
+  n += skinnedShadowCasters.size();
+  for (const auto& v : views) n += v.opaque.size() + v.transparent.size() + v.skinned.size() + v.particles.size();
   return n;
 }
 
@@ -62,6 +63,9 @@ const FramePlan& FrameBuilder::Build(int shadowMapSize) {
   plan_.instances.clear();
   plan_.particleVertices.clear();
   plan_.shadowCasters.clear();
+  plan_.skinnedShadowCasters.clear();
+  plan_.bones.clear();
+  skinnedThisFrame_.clear();
   plan_.settings = RenderSettings::Current();
   // Views are reused (with their batch buffers) from frame to frame.
   viewCount_ = 0;
@@ -111,6 +115,27 @@ void FrameBuilder::Batch(std::vector<Item>& items, std::vector<DrawBatch>& out, 
   }
 }
 
+SkinnedDraw FrameBuilder::Skinned(const SkinnedMeshRenderer& r, const Material* m) {
+  for (const auto& [known, draw] : skinnedThisFrame_)
+    if (known == &r) {
+      SkinnedDraw d = draw;
+      d.material = m;
+      return d;
+    }
+  SkinnedDraw d;
+  d.mesh = r.mesh.get();
+  d.material = m;
+  d.receiveShadows = r.receiveShadows;
+  d.instance = static_cast<std::uint32_t>(plan_.instances.size());
+  plan_.instances.push_back(r.transform().LocalToWorld());
+  r.BoneMatrices(palette_);
+  d.firstBone = static_cast<std::uint32_t>(plan_.bones.size());
+  d.boneCount = static_cast<std::uint32_t>(std::min<std::size_t>(palette_.size(), SkinnedMeshRenderer::kMaxBones));
+  plan_.bones.insert(plan_.bones.end(), palette_.begin(), palette_.begin() + d.boneCount);
+  skinnedThisFrame_.emplace_back(&r, d);
+  return d;
+}
+
 void FrameBuilder::BuildShadows(const Camera* camera, int shadowMapSize) {
   const Light& sun = *Light::Sun();
   const float distance = std::max(1.f, sun.shadowDistance);
@@ -139,6 +164,12 @@ void FrameBuilder::BuildShadows(const Camera* camera, int shadowMapSize) {
     if (!r->castShadows || !r->mesh || r->mesh->indices.empty()) continue;
     const Material* m = r->material ? r->material.get() : &DefaultMaterial();
     if (m->color.a < 1.f) continue;
+    if (r->Skinned()) {
+      const auto& sr = static_cast<const SkinnedMeshRenderer&>(*r);
+      const Bounds b = sr.PosedBounds();
+      if (frustum.Sees(b.center, glm::length(b.extents))) plan_.skinnedShadowCasters.push_back(Skinned(sr, nullptr));
+      continue;
+    }
     const Bounds b = r->WorldBounds();
     if (!frustum.Sees(b.center, glm::length(b.extents))) continue;
     // Shadows care about the mesh only; one material key keeps the batches large.
@@ -154,6 +185,7 @@ void FrameBuilder::BuildView(Camera& camera) {
   ViewPlan& view = plan_.views[viewCount_++];
   view.opaque.clear();
   view.transparent.clear();
+  view.skinned.clear();
   view.particles.clear();
   view.pixelRect = rect;
   view.viewProj = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
@@ -168,9 +200,15 @@ void FrameBuilder::BuildView(Camera& camera) {
     if (!r->mesh || r->mesh->indices.empty()) continue;
     const GameObject& go = r->gameObject();
     if (!OnLayer(go, camera.cullingMask)) continue;
+    const Material* m = r->material ? r->material.get() : &DefaultMaterial();
+    if (r->Skinned()) {
+      const auto& sr = static_cast<const SkinnedMeshRenderer&>(*r);
+      const Bounds b = sr.PosedBounds();
+      if (frustum.Sees(b.center, glm::length(b.extents))) view.skinned.push_back(Skinned(sr, m));
+      continue;
+    }
     const Bounds b = r->WorldBounds();
     if (!frustum.Sees(b.center, glm::length(b.extents))) continue;
-    const Material* m = r->material ? r->material.get() : &DefaultMaterial();
     const Item item{m, r->mesh.get(), r->receiveShadows, glm::length(b.center - view.eye),
                     &r->transform().LocalToWorld()};
     if (m->color.a < 1.f) transparentItems_.push_back(item);

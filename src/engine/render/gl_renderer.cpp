@@ -38,6 +38,50 @@ void main() {
 }
 )";
 
+// The mesh shader with a skeleton: each vertex is moved by up to four bones' matrices first.
+// Written to compile as GLSL 330 and as GLSL ES 3.00 (float bone indices, no integer inputs).
+constexpr const char* kSkinnedVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in vec4 aJoints;
+layout(location = 9) in vec4 aWeights;
+uniform mat4 uViewProj;
+uniform vec4 uUvTransform;
+uniform mat4 uBones[40];
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  mat4 skin = aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
+              aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
+  vec4 w = aModel * (skin * vec4(aPos, 1.0));
+  vWorld = w.xyz;
+  vNormal = mat3(aModel) * (mat3(skin) * aNormal);
+  vec2 uv = aUv * uUvTransform.xy + uUvTransform.zw;
+  vUv = vec2(uv.x, 1.0 - uv.y);
+  vColor = aColor;
+  gl_Position = uViewProj * w;
+}
+)";
+
+constexpr const char* kSkinnedDepthVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in vec4 aJoints;
+layout(location = 9) in vec4 aWeights;
+uniform mat4 uViewProj;
+uniform mat4 uBones[40];
+void main() {
+  mat4 skin = aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
+              aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
+  gl_Position = uViewProj * aModel * (skin * vec4(aPos, 1.0));
+}
+)";
+
 constexpr const char* kMeshFs = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -178,11 +222,18 @@ struct MeshVertex {
   std::uint32_t color;
 };
 static_assert(sizeof(MeshVertex) == 36);
+static_assert(SkinnedMeshRenderer::kMaxBones == 40, "the skinned shaders' palette is uBones[40]");
+
+struct SkinVertex {
+  std::uint8_t joints[4];
+  std::uint8_t weights[4];  // 0..255 for 0..1
+};
 static_assert(sizeof(engine::UiVertex) == 20);
 static_assert(sizeof(ParticleVertex) == 24);
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
+  GLuint skinVbo = 0;  // bones and weights, for skinned meshes
   GLsizei indexCount = 0;
   std::uint64_t uid = 0, version = 0;
   long lastUsed = 0;
@@ -255,7 +306,7 @@ std::uint32_t PackColor(const Color& c) { return PackRGBA(c.r, c.g, c.b, c.a); }
 }  // namespace
 
 struct GlRenderer::Impl {
-  Program mesh, depth, sky, particle, ui;
+  Program mesh, depth, sky, particle, ui, skinned, skinnedDepth;
   GLuint emptyVao = 0;
   GLuint instanceVbo = 0;
   std::size_t instanceCapacity = 0;
@@ -274,7 +325,7 @@ struct GlRenderer::Impl {
   ~Impl() {
     for (auto& [_, m] : meshes) Release(m);
     for (auto& [_, t] : textures) glDeleteTextures(1, &t.id);
-    for (Program* p : {&mesh, &depth, &sky, &particle, &ui})
+    for (Program* p : {&mesh, &depth, &sky, &particle, &ui, &skinned, &skinnedDepth})
       if (p->id) glDeleteProgram(p->id);
     const GLuint vaos[] = {emptyVao, particleVao, uiVao};
     glDeleteVertexArrays(3, vaos);
@@ -289,6 +340,7 @@ struct GlRenderer::Impl {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
+    if (m.skinVbo) glDeleteBuffers(1, &m.skinVbo);
   }
 
   GLuint MakeTexture(int w, int h, const void* rgba, bool repeat, bool smooth) {
@@ -387,6 +439,21 @@ struct GlRenderer::Impl {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
     g.indexCount = GLsizei(idx.size());
+    if (m->joints.size() == verts.size() && m->weights.size() == verts.size() && !verts.empty()) {
+      std::vector<SkinVertex> skin(verts.size());
+      for (std::size_t i = 0; i < skin.size(); ++i)
+        for (int c = 0; c < 4; ++c) {
+          skin[i].joints[c] = m->joints[i][std::size_t(c)];
+          skin[i].weights[c] = std::uint8_t(std::lround(mathf::Clamp01(m->weights[i][c]) * 255.f));
+        }
+      if (!g.skinVbo) glGenBuffers(1, &g.skinVbo);
+      glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(skin.size() * sizeof(SkinVertex)), skin.data(), GL_STATIC_DRAW);
+      glEnableVertexAttribArray(8);
+      glVertexAttribPointer(8, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(SkinVertex), reinterpret_cast<void*>(offsetof(SkinVertex, joints)));
+      glEnableVertexAttribArray(9);
+      glVertexAttribPointer(9, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SkinVertex), reinterpret_cast<void*>(offsetof(SkinVertex, weights)));
+    }
     g.uid = m->Uid();
     g.version = m->Version();
     return &g;
@@ -441,6 +508,31 @@ struct GlRenderer::Impl {
     }
   }
 
+  // Skinned meshes one by one: the palette, then the mesh with its one model matrix.
+  void DrawSkinned(const std::vector<SkinnedDraw>& draws, const std::vector<Matrix4>& bones, Program& p, bool lit) {
+    for (const SkinnedDraw& d : draws) {
+      GpuMesh* g = MeshFor(d.mesh);
+      if (!g->indexCount || !g->skinVbo || d.firstBone + d.boneCount > bones.size()) continue;
+      glBindVertexArray(g->vao);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+      for (int col = 0; col < 4; ++col)
+        glVertexAttribPointer(GLuint(4 + col), 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
+                              reinterpret_cast<void*>(std::size_t(d.instance) * sizeof(Matrix4) + std::size_t(col) * 16));
+      glUniformMatrix4fv(p["uBones"], GLsizei(d.boneCount), GL_FALSE, glm::value_ptr(bones[d.firstBone]));
+      if (lit) {
+        const Material& m = *d.material;
+        glUniform4f(p["uColor"], m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform4f(p["uUvTransform"], m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
+        glUniform1i(p["uLit"], m.unlit ? 0 : 1);
+        glUniform1i(p["uShadowOn"], shadowsOn && d.receiveShadows ? 1 : 0);
+        glUniform3f(p["uFog"], fogStart, fogEnd, fogOn && m.fog ? 1.f : 0.f);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture.get(), white));
+      }
+      glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    }
+  }
+
   bool shadowsOn = false, fogOn = false;
   float fogStart = 0.f, fogEnd = 1.f;
 
@@ -474,7 +566,8 @@ bool GlRenderer::Init(std::string* error) {
   Impl& r = *impl_;
   if (!Link(r.mesh, kMeshVs, kMeshFs, error) || !Link(r.depth, kDepthVs, kDepthFs, error) ||
       !Link(r.sky, kSkyVs, kSkyFs, error) || !Link(r.particle, kParticleVs, kTexturedFs, error) ||
-      !Link(r.ui, kUiVs, kTexturedFs, error))
+      !Link(r.ui, kUiVs, kTexturedFs, error) || !Link(r.skinned, kSkinnedVs, kMeshFs, error) ||
+      !Link(r.skinnedDepth, kSkinnedDepthVs, kDepthFs, error))
     return false;
   glGenVertexArrays(1, &r.emptyVao);
   glGenBuffers(1, &r.instanceVbo);
@@ -543,6 +636,9 @@ bool GlRenderer::Init(std::string* error) {
   glUseProgram(r.mesh.id);
   glUniform1i(r.mesh["uTex"], 0);
   glUniform1i(r.mesh["uShadow"], 1);
+  glUseProgram(r.skinned.id);
+  glUniform1i(r.skinned["uTex"], 0);
+  glUniform1i(r.skinned["uShadow"], 1);
   glUseProgram(r.particle.id);
   glUniform1i(r.particle["uTex"], 0);
   glUseProgram(r.ui.id);
@@ -570,7 +666,7 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
   Impl::Upload(r.instanceVbo, r.instanceCapacity, plan.instances.data(), plan.instances.size() * sizeof(Matrix4));
 
   // Shadow map.
-  r.shadowsOn = plan.shadows && !plan.shadowCasters.empty();
+  r.shadowsOn = plan.shadows && (!plan.shadowCasters.empty() || !plan.skinnedShadowCasters.empty());
   if (r.shadowsOn) {
     glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -583,6 +679,11 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
     glUseProgram(r.depth.id);
     Uniform(r.depth["uViewProj"], plan.lightViewProj);
     r.DrawBatches(plan.shadowCasters, nullptr);
+    if (!plan.skinnedShadowCasters.empty()) {
+      glUseProgram(r.skinnedDepth.id);
+      Uniform(r.skinnedDepth["uViewProj"], plan.lightViewProj);
+      r.DrawSkinned(plan.skinnedShadowCasters, plan.bones, r.skinnedDepth, false);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
@@ -655,6 +756,22 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
     glBindTexture(GL_TEXTURE_2D, r.shadowTex);
     glActiveTexture(GL_TEXTURE0);
     r.DrawBatches(view.opaque, &r.mesh);
+    if (!view.skinned.empty()) {
+      Program& k = r.skinned;
+      glUseProgram(k.id);
+      Uniform(k["uViewProj"], view.viewProj);
+      Uniform(k["uLightViewProj"], plan.lightViewProj);
+      Uniform(k["uSunDir"], plan.sunDirection);
+      Uniform(k["uSunColor"], plan.sunColor);
+      Uniform(k["uAmbSky"], ambSky);
+      Uniform(k["uAmbGround"], ambGround);
+      Uniform(k["uEye"], view.eye);
+      Uniform(k["uFogColor"], s.fogColor);
+      glUniform1f(k["uShadowStrength"], plan.shadowStrength);
+      glUniform1f(k["uShadowTexel"], 1.f / float(kShadowMapSize));
+      r.DrawSkinned(view.skinned, plan.bones, k, true);
+      glUseProgram(r.mesh.id);
+    }
 
     if (!view.transparent.empty()) {
       glEnable(GL_BLEND);

@@ -23,14 +23,21 @@ Vector3 VehicleCamera::ChaseDirection() const {
   return fwd;
 }
 
+void VehicleCamera::Frame(const Vector3& base, const Vector3& dir, Vector3& pos, Vector3& aim) const {
+  const float k = speedShare_;
+  pos = base - dir * mathf::Lerp(distance, farDistance, k) + vec::Up * mathf::Lerp(height, farHeight, k);
+  aim = base + dir * lookAhead + vec::Up * lookHeight;
+}
+
 void VehicleCamera::Snap() {
   GameObject* t = target.Get();
   if (!t) return;
   smoothedDir_ = ChaseDirection();
   reversingBlend_ = 0.f;
-  const Vector3 focus = t->transform().Position() + vec::Up * lookHeight;
-  const Vector3 pos = t->transform().Position() - smoothedDir_ * distance + vec::Up * height;
-  transform().SetPositionAndRotation(pos, quat::LookRotation(focus - pos));
+  speedShare_ = 0.f;
+  Vector3 pos, aim;
+  Frame(t->transform().Position(), smoothedDir_, pos, aim);
+  transform().SetPositionAndRotation(pos, quat::LookRotation(aim - pos));
   snapped_ = true;
 }
 
@@ -45,8 +52,10 @@ void VehicleCamera::LateUpdate() {
   }
   const float dt = Time::DeltaTime();
   Vector3 wanted = ChaseDirection();
+  const CarController* car = t->GetComponent<CarController>();
+  const float share = car && farSpeedKmh > 0.f ? mathf::Clamp01(std::abs(car->SpeedKmh()) / farSpeedKmh) : 0.f;
+  speedShare_ += (share - speedShare_) * kits::Ease(1.5f, dt);
   if (lookBackWhenReversing) {
-    const CarController* car = t->GetComponent<CarController>();
     const bool reversing = car && car->SpeedKmh() < -3.f && car->brakeInput > 0.f;
     reversingBlend_ = mathf::MoveTowards(reversingBlend_, reversing ? 1.f : 0.f, dt * 1.5f);
     if (reversingBlend_ > 0.5f) wanted = -wanted;
@@ -59,12 +68,14 @@ void VehicleCamera::LateUpdate() {
 
   const Vector3 base = t->transform().Position();
   const Vector3 focus = base + vec::Up * lookHeight;
-  Vector3 pos = base - smoothedDir_ * distance + vec::Up * height;
+  Vector3 pos, aim;
+  Frame(base, smoothedDir_, pos, aim);
   // Height follows bumps and ramps softly; the rest is rigid.
   const float prevY = transform().Position().y;
   pos.y = prevY + (pos.y - prevY) * kits::Ease(followRate, dt);
+  // Walls come between the camera and the target itself, not the road it looks at.
   pos = kits::PullInFromScenery(focus, pos, collisionRadius, t);
-  transform().SetPositionAndRotation(pos, quat::LookRotation(focus - pos));
+  transform().SetPositionAndRotation(pos, quat::LookRotation(aim - pos));
 }
 
 }  // namespace px

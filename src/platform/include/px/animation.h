@@ -28,6 +28,7 @@ struct AnimationClip {
   std::string name;
   float length = 1.f;  // seconds
   bool loop = true;
+  float groundSpeed = 0.f;  // m/s a walking cycle is made for: at that speed its feet keep their place
   // Fills `out` (cleared by the caller, capacity kept) with the pose at `time` seconds.
   std::function<void(float time, Pose& out)> sample;
   // Animation events: at `time`, operation `op` is called on the animated object's components.
@@ -44,12 +45,25 @@ class Animator;
 // States and transitions, shared by every animator that uses them.
 class AnimatorController {
  public:
+  // A clip of a blend, and the value of the blend's parameter at which it plays alone.
+  struct Motion {
+    ClipPtr clip;
+    float threshold = 0.f;
+  };
   struct State {
     std::string name;
     ClipPtr clip;
     float speed = 1.f;
     std::string exitTo;  // a non-looping state moves on to this one when its clip ends
     float exitFade = 0.15f;
+    // A blend instead of one clip: the two looping clips whose thresholds hold the float
+    // `blendParameter` between them, mixed by where it lies, played in step (both at the same
+    // share of their cycle). With `matchSpeed` the cycle runs at parameter / blended threshold
+    // of its own rate, so a walk made for 1.7 m/s, played at 3.4 m/s, runs twice as fast and
+    // its feet stay where they touch down. Events fire from the clip that weighs most.
+    std::vector<Motion> blend;  // rising thresholds
+    std::string blendParameter;
+    bool matchSpeed = false;
   };
   struct Transition {
     std::string from;  // empty: from any state
@@ -86,9 +100,11 @@ class Animator final : public Component {
   void CrossFade(std::string_view state, float fadeSeconds);
   bool HasState(std::string_view state) const;
   const std::string& CurrentState() const { return current_; }
-  float StateTime() const { return time_; }
+  float StateTime() const { return time_; }  // seconds in the state (in a blend: cycles)
   // How many times Play or CrossFade switched states, for tests.
   int StateChanges() const { return changes_; }
+  // The clip that weighs most in the current state (its only clip, or a blend's heavier one).
+  ClipPtr CurrentClip() const;
 
   void Start() override;
   void Update() override;
@@ -102,6 +118,16 @@ class Animator final : public Component {
   using Param = std::variant<bool, float, int, Trigger>;
   void Enter(const AnimatorController::State& s, float fade);
   void ApplyPose(float dt);
+  // A blend's two clips and the weight of the second, from the parameter's value.
+  struct Mix {
+    const AnimatorController::Motion* a = nullptr;
+    const AnimatorController::Motion* b = nullptr;
+    float k = 0.f;
+  };
+  Mix Weights(const AnimatorController::State& s) const;
+  // Cycles per second of a blend state at its parameter's value.
+  float CycleRate(const AnimatorController::State& s) const;
+  void Sample(const AnimatorController::State& s, float time, Pose& out);
   Transform* Bone(const std::string& name);
 
   std::unordered_map<std::string, Param, StringHash, std::equal_to<>> params_;
@@ -112,7 +138,7 @@ class Animator final : public Component {
   float fade_ = 0.f;
   float fadeTotal_ = 0.f;
   int changes_ = 0;
-  Pose pose_, previousPose_;
+  Pose pose_, previousPose_, scratch_;
   std::unordered_map<std::string, Ref<GameObject>> bones_;
 };
 

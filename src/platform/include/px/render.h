@@ -6,6 +6,7 @@
 // which its corners run clockwise (its normal is cross(b - a, c - a)).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,6 +35,10 @@ class Mesh {
   std::vector<Vector2> uvs;      // (0,0) the texture's lower-left corner; empty: all (0,0)
   std::vector<Color> colors;     // empty: white; multiplied with the material's colour
   std::vector<std::uint32_t> indices;  // three per triangle
+  // Skinned meshes only: up to four bones per vertex (indices into the renderer's bones) and
+  // their weights, summing to 1. Empty for a rigid mesh.
+  std::vector<std::array<std::uint8_t, 4>> joints;
+  std::vector<Vector4> weights;
 
   void MarkChanged();
   std::uint64_t Version() const { return version_; }
@@ -104,9 +109,31 @@ class MeshRenderer : public Component {
 
   int EngineIndex() const { return index_; }
   void EngineSetIndex(int i) { index_ = i; }
+  bool Skinned() const { return skinned_; }
+
+ protected:
+  bool skinned_ = false;
 
  private:
   int index_ = -1;
+};
+
+// A mesh bent by a skeleton: each vertex follows its bones (objects anywhere in the scene,
+// usually the model's joints, posed by an Animator). The bones' matrices are worked out only
+// when the mesh is drawn, so a headless run pays nothing for skinning.
+class SkinnedMeshRenderer final : public MeshRenderer {
+ public:
+  static constexpr int kMaxBones = 40;  // the shaders' palette
+
+  SkinnedMeshRenderer() { skinned_ = true; }
+  std::vector<Ref<GameObject>> bones;
+  std::vector<Matrix4> bindPoses;  // per bone: the model's rest space to the bone's
+
+  // Per bone: the mesh's rest space to its posed space (the renderer's object space). A missing
+  // bone keeps its rest pose.
+  void BoneMatrices(std::vector<Matrix4>& out) const;
+  // Bounds that hold every pose the clips give: the rest bounds, grown.
+  Bounds PosedBounds() const;
 };
 
 // A point of view. Cameras draw in increasing `depth` into their viewport rectangle; the main

@@ -179,6 +179,8 @@ LevelTable LoadLevelTable(const std::filesystem::path& dir);
 // Where the level records are: $PADDOCK_ASSETS, then beside the program (an installed game or a
 // build tree), then the source tree the program was built from. Empty when none holds them.
 std::filesystem::path LevelFolder();
+// The models' folder: "models" beside the level records' folder. Empty when there is none.
+std::filesystem::path ModelFolder();
 // The table read once from LevelFolder(); every later call returns the same table (until UseLevelTable).
 const LevelTable& GameLevels();
 // Replaces the table GameLevels() returns (tests read damaged folders with it).

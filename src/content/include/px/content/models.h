@@ -1,9 +1,13 @@
-// Low-poly models assembled from primitives, with named bones the animation clips pose, and the
-// animation controllers of the animals and their riders.
+// The game's models: animals and riders read from their glTF files (assets/models, made by
+// tools/models), with the skeletons their clips pose and the animation controllers that choose
+// and blend the clips; the vehicles and scenery pieces still assembled from primitives.
 #pragma once
+
+#include <string>
 
 #include "px/animation.h"
 #include "px/game_object.h"
+#include "px/model.h"
 #include "px/render.h"
 
 namespace px::content {
@@ -21,19 +25,41 @@ struct AnimalLook {
   Color saddle{0.75f, 0.12f, 0.1f, 1.f};
 };
 
-// Horse about 2.4 high and 2.4 long, standing on its object's origin, facing +Z. Bones: "Body",
-// "Neck", "Head", "Tail", "LegFL", "LegFR", "LegBL", "LegBR". A rider sits on "Saddle" when asked.
+// A model of the game by file name ("horse"), read once. A missing or damaged file is logged
+// once and gives null; the builders below then make an empty object, so the level still plays.
+ModelPtr GameModel(const std::string& name);
+
+// Horse about 2.5 high and 2.5 long, standing on its object's origin, facing +Z. Joints:
+// "Body" with "Neck" > "Head" > "EarL", "EarR"; "Tail" > "Tail2"; "Saddle"; and per leg (FL, FR,
+// BL, BR; L on the horse's left, -X) "Leg" > "Knee" > "Hoof". A rider sits on "Saddle" when asked.
 GameObject* BuildHorseModel(Transform* parent, const AnimalLook& look, bool withRider);
-// The rider on the saddle, with bones "RiderBody", "RiderArmL", "RiderArmR".
+// The rider "Rider" on the saddle, with joints "RiderBody", "RiderHead", "RiderArmL/R",
+// "RiderForearmL/R", "RiderThighL/R", "RiderShinL/R"; hands on the horse's reins.
 GameObject* BuildRiderModel(Transform* saddle);
-// Dog about 0.9 high and 1.2 long. Bones as the horse's, plus "EarL", "EarR".
+// Dog about 0.95 high and 1.2 long, joints as the horse's without the saddle.
 GameObject* BuildDogModel(Transform* parent, const AnimalLook& look);
 
 // The gait controllers: parameters "run", "Faster", "isRunning", "vertical", "horizontal";
-// states "Idle", "Walk", "Run", "Sprint" and the one-shots "Jump" and "jump".
+// states "Idle", "Walk", "Run", "Sprint" and the one-shots "Jump" and "jump". The moving states
+// blend the walk, trot and gallop by the float "Speed" (metres a second over the ground).
+inline constexpr const char* kGaitSpeed = "Speed";
 ControllerPtr HorseController();
 ControllerPtr RiderController();
 ControllerPtr DogController();
+
+// Measures how fast its object goes over the ground and hands it to the animators' "Speed", so
+// the gait and its pace follow the animal's real motion.
+class GaitSpeed final : public Component {
+ public:
+  std::vector<Ref<Animator>> animators;
+  float Speed() const { return speed_; }
+  void Update() override;
+
+ private:
+  Vector3 last_{0.f};
+  float speed_ = 0.f;
+  bool placed_ = false;
+};
 
 // Transport truck, about 2.6 wide, 3.4 high, 8.5 long, facing +Z, with an open cargo box behind
 // the cab, a ramp door "Door" hinged at the back and wheels "WheelFL", "WheelFR", "WheelBL",

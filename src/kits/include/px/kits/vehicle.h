@@ -141,6 +141,12 @@ class VehicleCamera : public Component {
   float distance = 7.5f;
   float height = 2.8f;
   float lookHeight = 1.2f;        // above the target's origin
+  // Speed widens the view: towards farDistance and farHeight at farSpeedKmh. The view aims
+  // lookAhead metres ahead of the target, so the road in front shows and the target sits low.
+  float farDistance = 7.5f;
+  float farHeight = 2.8f;
+  float farSpeedKmh = 80.f;
+  float lookAhead = 0.f;
   float followRate = 6.f;         // 1/s: how fast the position catches up
   float turnRate = 3.5f;          // 1/s: how fast it swings behind the car's heading
   float collisionRadius = 0.3f;
@@ -155,7 +161,10 @@ class VehicleCamera : public Component {
 
  private:
   Vector3 ChaseDirection() const;
+  // Where the camera sits and what it looks at, for the heading `dir` and the share of speed.
+  void Frame(const Vector3& base, const Vector3& dir, Vector3& pos, Vector3& aim) const;
   Vector3 smoothedDir_{0.f, 0.f, 1.f};
+  float speedShare_ = 0.f;
   float reversingBlend_ = 0.f;
   bool snapped_ = false;
 };

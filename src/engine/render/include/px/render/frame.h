@@ -19,6 +19,16 @@ struct DrawBatch {
   bool receiveShadows = true;
 };
 
+// One skinned mesh: drawn alone, with its own bone palette.
+struct SkinnedDraw {
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
+  std::uint32_t instance = 0;   // its model matrix, in FramePlan::instances
+  std::uint32_t firstBone = 0;  // into FramePlan::bones
+  std::uint32_t boneCount = 0;
+  bool receiveShadows = true;
+};
+
 struct ParticleVertex {
   float x = 0.f, y = 0.f, z = 0.f;
   float u = 0.f, v = 0.f;
@@ -40,6 +50,7 @@ struct ViewPlan {
   Color background;
   std::vector<DrawBatch> opaque;
   std::vector<DrawBatch> transparent;  // back to front
+  std::vector<SkinnedDraw> skinned;     // opaque skinned meshes
   std::vector<ParticleBatch> particles;
 };
 
@@ -55,6 +66,8 @@ struct FramePlan {
   float shadowStrength = 0.f;
   Matrix4 lightViewProj{1.f};
   std::vector<DrawBatch> shadowCasters;
+  std::vector<SkinnedDraw> skinnedShadowCasters;
+  std::vector<Matrix4> bones;  // the skinned meshes' palettes, each worked out once a frame
   RenderSettings settings;
 
   std::size_t DrawCount() const;  // batches over every view and the shadow pass
@@ -78,11 +91,15 @@ class FrameBuilder {
   void BuildShadows(const Camera* camera, int shadowMapSize);
   void Batch(std::vector<Item>& items, std::vector<DrawBatch>& out, bool sortByKey);
   void BuildParticles(ViewPlan& view, const Camera& camera);
+  // The draw of a skinned renderer, its palette made the first time the frame needs it.
+  SkinnedDraw Skinned(const SkinnedMeshRenderer& r, const Material* m);
 
   FramePlan plan_;
   std::vector<Item> items_;
   std::vector<Item> transparentItems_;
   std::size_t viewCount_ = 0;
+  std::vector<std::pair<const SkinnedMeshRenderer*, SkinnedDraw>> skinnedThisFrame_;
+  std::vector<Matrix4> palette_;
 };
 
 // A frustum from a world-to-clip matrix, for sphere tests.

@@ -1,0 +1,184 @@
+// The animals' and rider's model files: each loads with its joints, clips and size; the gait
+// follows the ground speed; a foot on the ground stays where it touched down through a stride.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <set>
+
+#include "px/animation.h"
+#include "px/content/models.h"
+#include "px/game_object.h"
+#include "px/model.h"
+#include "px/render.h"
+#include "px/test/test_world.h"
+
+namespace px::test {
+namespace {
+
+struct Expected {
+  const char* file;
+  float minHeight, maxHeight;  // metres, at rest
+  std::vector<const char*> joints;
+};
+
+TEST(GameModels, EachLoadsWithItsJointsClipsAndSize) {
+  const std::vector<const char*> quadruped{"Body", "Neck", "Head", "EarL", "EarR", "Tail", "Tail2", "LegFL", "KneeFL",
+                                           "HoofFL", "LegFR", "KneeFR", "HoofFR", "LegBL", "KneeBL", "HoofBL",
+                                           "LegBR", "KneeBR", "HoofBR"};
+  std::vector<const char*> horse = quadruped;
+  horse.push_back("Saddle");
+  const Expected cases[] = {
+      {"horse", 2.3f, 2.7f, horse},
+      {"dog", 0.8f, 1.05f, quadruped},
+      {"rider", 0.9f, 1.6f, {"RiderBody", "RiderHead", "RiderArmL", "RiderArmR", "RiderForearmL", "RiderThighL", "RiderShinR"}},
+  };
+  for (const Expected& e : cases) {
+    SCOPED_TRACE(e.file);
+    const ModelPtr m = content::GameModel(e.file);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->skins.size(), 1u);
+    const ModelSkin& skin = m->skins[0];
+    EXPECT_LE(int(skin.joints.size()), SkinnedMeshRenderer::kMaxBones);
+    std::set<std::string> names;
+    for (int j : skin.joints) names.insert(m->nodes[std::size_t(j)].name);
+    for (const char* j : e.joints) EXPECT_TRUE(names.count(j)) << j;
+    // Every vertex weighs 1 in all over bones of its own skin.
+    for (const ModelMesh& mesh : m->meshes)
+      for (const ModelPrimitive& p : mesh.primitives) {
+        ASSERT_EQ(p.mesh->weights.size(), p.mesh->positions.size());
+        for (const Vector4& w : p.mesh->weights) ASSERT_NEAR(w.x + w.y + w.z + w.w, 1.f, 1e-3f);
+      }
+    const float height = 2.f * m->bounds.extents.y;
+    EXPECT_GE(height, e.minHeight);
+    EXPECT_LE(height, e.maxHeight);
+    for (const char* clip : {"idle", "walk", "trot", "gallop", "jump"}) {
+      const ClipPtr c = m->Clip(clip);
+      ASSERT_TRUE(c) << clip;
+      EXPECT_GT(c->length, 0.2f) << clip;
+      EXPECT_EQ(c->loop, std::string(clip) != "jump") << clip;
+    }
+    if (std::string(e.file) != "rider") {
+      // Standing on the ground, and one hoof beat per leg each stride.
+      EXPECT_NEAR(m->bounds.center.y - m->bounds.extents.y, 0.f, 0.02f);
+      for (const char* gait : {"walk", "trot", "gallop"}) {
+        EXPECT_GT(m->Clip(gait)->groundSpeed, 0.f) << gait;
+        EXPECT_EQ(m->Clip(gait)->events.size(), 4u) << gait;
+      }
+      EXPECT_LT(m->Clip("walk")->groundSpeed, m->Clip("trot")->groundSpeed);
+      EXPECT_LT(m->Clip("trot")->groundSpeed, m->Clip("gallop")->groundSpeed);
+    }
+  }
+}
+
+// An animal built as the level builds it, its animator driven by hand.
+struct Animal {
+  GameObject* root = nullptr;
+  Animator* animator = nullptr;
+};
+
+Animal MakeAnimal(bool horse) {
+  Animal a;
+  a.root = GameObject::Create(horse ? "Horse" : "Dog");
+  if (horse) content::BuildHorseModel(&a.root->transform(), {}, false);
+  else content::BuildDogModel(&a.root->transform(), {});
+  a.animator = a.root->AddComponent<Animator>();
+  a.animator->controller = horse ? content::HorseController() : content::DogController();
+  return a;
+}
+
+TEST(Gait, TheClipFollowsTheGroundSpeed) {
+  struct Case {
+    bool horse;
+    bool moving;
+    float speed;
+    const char* state;
+    const char* clip;
+  };
+  const Case cases[] = {
+      {true, false, 0.f, "Idle", "idle"},   {true, true, 0.5f, "Run", "walk"},   {true, true, 1.7f, "Run", "walk"},
+      {true, true, 4.f, "Run", "trot"},      {true, true, 9.f, "Run", "gallop"}, {true, true, 15.f, "Run", "gallop"},
+      {false, true, 1.f, "Run", "walk"},     {false, true, 3.f, "Run", "trot"},  {false, true, 7.5f, "Run", "gallop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.horse ? "horse" : "dog") << " at " << c.speed);
+    TestWorld world;
+    Animal a;
+    world.Build([&] { a = MakeAnimal(c.horse); });
+    a.animator->SetBool("run", c.moving);
+    a.animator->SetFloat(content::kGaitSpeed, c.speed);
+    world.Step(30);
+    EXPECT_EQ(a.animator->CurrentState(), c.state);
+    ASSERT_TRUE(a.animator->CurrentClip());
+    EXPECT_EQ(a.animator->CurrentClip()->name, c.clip);
+  }
+}
+
+TEST(Gait, SprintingKeepsTheStrideInStep) {
+  // Walk to run to sprint: the cycle goes on where it was instead of starting again.
+  TestWorld world;
+  Animal a;
+  world.Build([&] { a = MakeAnimal(true); });
+  a.animator->SetBool("run", true);
+  a.animator->SetFloat(content::kGaitSpeed, 9.f);
+  world.Step(20);
+  const float before = a.animator->StateTime();
+  a.animator->SetBool("Faster", true);
+  world.Step(1);
+  EXPECT_EQ(a.animator->CurrentState(), "Sprint");
+  EXPECT_GT(a.animator->StateTime(), before);
+}
+
+TEST(Gait, APlantedFootStaysWhereItTouchedDown) {
+  for (const bool horse : {true, false}) {
+    for (const char* gait : {"walk", "trot", "gallop"}) {
+      SCOPED_TRACE(testing::Message() << (horse ? "horse " : "dog ") << gait);
+      TestWorld world;
+      Animal a;
+      world.Build([&] { a = MakeAnimal(horse); });
+      const ClipPtr clip = content::GameModel(horse ? "horse" : "dog")->Clip(gait);
+      ASSERT_TRUE(clip);
+      const float v = clip->groundSpeed;
+      a.animator->SetBool("run", true);
+      a.animator->SetFloat(content::kGaitSpeed, v);
+      world.Step(40);  // past the fade from standing
+      const float dt = 1.f / 120.f;
+      const float tolerance = horse ? 0.04f : 0.02f;  // metres
+      // Over two strides: where a hoof is at its lowest it is on the ground; it must not slide.
+      Transform* hoofs[2] = {a.root->transform().Find(horse ? "HorseModel/Body/LegFL/KneeFL/HoofFL" : "DogModel/Body/LegFL/KneeFL/HoofFL"),
+                             a.root->transform().Find(horse ? "HorseModel/Body/LegBR/KneeBR/HoofBR" : "DogModel/Body/LegBR/KneeBR/HoofBR")};
+      ASSERT_TRUE(hoofs[0] && hoofs[1]);
+      float ground[2] = {1e9f, 1e9f};
+      std::vector<Vector3> track[2];
+      const int frames = int(2.f * clip->length / dt);
+      for (int f = 0; f < frames; ++f) {
+        a.root->transform().Translate({0.f, 0.f, v * dt}, Space::World);
+        world.Step(1, dt);
+        for (int i = 0; i < 2; ++i) {
+          track[i].push_back(hoofs[i]->Position());
+          ground[i] = std::min(ground[i], hoofs[i]->Position().y);
+        }
+      }
+      for (int i = 0; i < 2; ++i) {
+        int planted = 0;
+        float worst = 0.f;
+        std::optional<Vector3> down;
+        for (const Vector3& p : track[i]) {
+          if (p.y > ground[i] + 0.005f) {
+            down.reset();
+            continue;
+          }
+          ++planted;
+          if (!down) down = p;
+          worst = std::max(worst, glm::length(Vector2(p.x - down->x, p.z - down->z)));
+        }
+        EXPECT_GT(planted, 2) << "the foot never rests";
+        EXPECT_LT(worst, tolerance) << "hoof " << i << " slides on the ground";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace px::test
