@@ -444,7 +444,7 @@ def rider(horse_spec):
         arm = m.node("RiderArm" + side, body, (s * 0.21, 0.6, -0.04))
         m.node("RiderForearm" + side, arm, (s * 0.22, 0.34, 0.1))
         thigh = m.node("RiderThigh" + side, body, (s * 0.14, 0.06, -0.02))
-        m.node("RiderShin" + side, thigh, (s * 0.42, -0.12, 0.24))
+        m.node("RiderShin" + side, thigh, (s * 0.5, -0.16, 0.26))
     j = {n: i for i, n in enumerate(RIDER_JOINTS)}
     W = lambda *p: {j[n]: w for n, w in p}
     at = lambda n: m.nodes[m.index(n)]["at"]
@@ -470,7 +470,7 @@ def rider(horse_spec):
         ball(skin, add(hand, (0.0, 0.0, 0.03)), (0.04, 0.045, 0.05), W((F, 1.0)), segments=8, rings=5)
         T, S = "RiderThigh" + side, "RiderShin" + side
         hip, knee = at(T), at(S)
-        ankle = (s * 0.45, -0.52, 0.1)
+        ankle = (s * 0.5, -0.56, 0.12)
         tube(trousers, [(hip, 0.09, 0.09, W(("RiderBody", 0.5), (T, 0.5))), (lerp(hip, knee, 0.5), 0.08, 0.08, W((T, 1.0))),
                         (knee, 0.065, 0.065, W((T, 0.5), (S, 0.5)))], 8)
         tube(boots, [(knee, 0.065, 0.065, W((T, 0.5), (S, 0.5))), (lerp(knee, ankle, 0.5), 0.06, 0.06, W((S, 1.0))),

@@ -485,6 +485,30 @@ struct GlRenderer::Impl {
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
   }
 
+  void SetMaterial(Program& p, const Material& m, bool receiveShadows) {
+    glUniform4f(p["uColor"], m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform4f(p["uUvTransform"], m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
+    glUniform1i(p["uLit"], m.unlit ? 0 : 1);
+    glUniform1i(p["uShadowOn"], shadowsOn && receiveShadows ? 1 : 0);
+    glUniform3f(p["uFog"], fogStart, fogEnd, fogOn && m.fog ? 1.f : 0.f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture.get(), white));
+  }
+
+  // The view's light, fog and shadow map, for the lit mesh shaders.
+  static void SetScene(Program& p, const FramePlan& plan, const ViewPlan& view, const Color& ambSky, const Color& ambGround) {
+    Uniform(p["uViewProj"], view.viewProj);
+    Uniform(p["uLightViewProj"], plan.lightViewProj);
+    Uniform(p["uSunDir"], plan.sunDirection);
+    Uniform(p["uSunColor"], plan.sunColor);
+    Uniform(p["uAmbSky"], ambSky);
+    Uniform(p["uAmbGround"], ambGround);
+    Uniform(p["uEye"], view.eye);
+    Uniform(p["uFogColor"], plan.settings.fogColor);
+    glUniform1f(p["uShadowStrength"], plan.shadowStrength);
+    glUniform1f(p["uShadowTexel"], 1.f / float(GlRenderer::kShadowMapSize));
+  }
+
   void DrawBatches(const std::vector<DrawBatch>& batches, Program* lit) {
     for (const DrawBatch& b : batches) {
       GpuMesh* g = MeshFor(b.mesh);
@@ -494,16 +518,7 @@ struct GlRenderer::Impl {
       for (int col = 0; col < 4; ++col)
         glVertexAttribPointer(GLuint(4 + col), 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
                               reinterpret_cast<void*>(std::size_t(b.firstInstance) * sizeof(Matrix4) + std::size_t(col) * 16));
-      if (lit) {
-        const Material& m = *b.material;
-        glUniform4f((*lit)["uColor"], m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform4f((*lit)["uUvTransform"], m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
-        glUniform1i((*lit)["uLit"], m.unlit ? 0 : 1);
-        glUniform1i((*lit)["uShadowOn"], shadowsOn && b.receiveShadows ? 1 : 0);
-        glUniform3f((*lit)["uFog"], fogStart, fogEnd, fogOn && m.fog ? 1.f : 0.f);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture.get(), white));
-      }
+      if (lit) SetMaterial(*lit, *b.material, b.receiveShadows);
       glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instanceCount));
     }
   }
@@ -519,16 +534,7 @@ struct GlRenderer::Impl {
         glVertexAttribPointer(GLuint(4 + col), 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
                               reinterpret_cast<void*>(std::size_t(d.instance) * sizeof(Matrix4) + std::size_t(col) * 16));
       glUniformMatrix4fv(p["uBones"], GLsizei(d.boneCount), GL_FALSE, glm::value_ptr(bones[d.firstBone]));
-      if (lit) {
-        const Material& m = *d.material;
-        glUniform4f(p["uColor"], m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform4f(p["uUvTransform"], m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
-        glUniform1i(p["uLit"], m.unlit ? 0 : 1);
-        glUniform1i(p["uShadowOn"], shadowsOn && d.receiveShadows ? 1 : 0);
-        glUniform3f(p["uFog"], fogStart, fogEnd, fogOn && m.fog ? 1.f : 0.f);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture.get(), white));
-      }
+      if (lit) SetMaterial(p, *d.material, d.receiveShadows);
       glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, 1);
     }
   }
@@ -742,34 +748,15 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
     glFrontFace(GL_CW);  // our triangles face the side from which they run clockwise
     glDisable(GL_BLEND);
     glUseProgram(r.mesh.id);
-    Uniform(r.mesh["uViewProj"], view.viewProj);
-    Uniform(r.mesh["uLightViewProj"], plan.lightViewProj);
-    Uniform(r.mesh["uSunDir"], plan.sunDirection);
-    Uniform(r.mesh["uSunColor"], plan.sunColor);
-    Uniform(r.mesh["uAmbSky"], ambSky);
-    Uniform(r.mesh["uAmbGround"], ambGround);
-    Uniform(r.mesh["uEye"], view.eye);
-    Uniform(r.mesh["uFogColor"], s.fogColor);
-    glUniform1f(r.mesh["uShadowStrength"], plan.shadowStrength);
-    glUniform1f(r.mesh["uShadowTexel"], 1.f / float(kShadowMapSize));
+    Impl::SetScene(r.mesh, plan, view, ambSky, ambGround);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, r.shadowTex);
     glActiveTexture(GL_TEXTURE0);
     r.DrawBatches(view.opaque, &r.mesh);
     if (!view.skinned.empty()) {
-      Program& k = r.skinned;
-      glUseProgram(k.id);
-      Uniform(k["uViewProj"], view.viewProj);
-      Uniform(k["uLightViewProj"], plan.lightViewProj);
-      Uniform(k["uSunDir"], plan.sunDirection);
-      Uniform(k["uSunColor"], plan.sunColor);
-      Uniform(k["uAmbSky"], ambSky);
-      Uniform(k["uAmbGround"], ambGround);
-      Uniform(k["uEye"], view.eye);
-      Uniform(k["uFogColor"], s.fogColor);
-      glUniform1f(k["uShadowStrength"], plan.shadowStrength);
-      glUniform1f(k["uShadowTexel"], 1.f / float(kShadowMapSize));
-      r.DrawSkinned(view.skinned, plan.bones, k, true);
+      glUseProgram(r.skinned.id);
+      Impl::SetScene(r.skinned, plan, view, ambSky, ambGround);
+      r.DrawSkinned(view.skinned, plan.bones, r.skinned, true);
       glUseProgram(r.mesh.id);
     }
 
