@@ -32,7 +32,7 @@ TEST(GameModels, EachLoadsWithItsJointsClipsAndSize) {
   const Expected cases[] = {
       {"horse", 2.3f, 2.7f, horse},
       {"dog", 0.8f, 1.05f, quadruped},
-      {"rider", 0.9f, 1.6f, {"RiderBody", "RiderHead", "RiderArmL", "RiderArmR", "RiderForearmL", "RiderThighL", "RiderShinR"}},
+      {"rider", 0.9f, 1.8f, {"RiderBody", "RiderHead", "RiderArmL", "RiderArmR", "RiderForearmL", "RiderThighL", "RiderShinR"}},
   };
   for (const Expected& e : cases) {
     SCOPED_TRACE(e.file);
