@@ -31,12 +31,6 @@ MeshPtr Colored(MeshPtr m, const Color& c) {
   return m;
 }
 
-// A bone: an empty pivot object, so its clips rotate the part hanging from it.
-Transform* Bone(Transform* parent, const char* name, const Vector3& pivot) {
-  auto* go = GameObject::Create(name, parent);
-  go->transform().SetLocalPosition(pivot);
-  return &go->transform();
-}
 
 // The gait state machine every animal and rider shares: one-shot jumps fall back to "Idle", and
 // the locomotion states follow the "run", "Faster" and "isRunning" parameters. Each moving state
@@ -168,82 +162,11 @@ void GaitSpeed::Update() {
 }
 
 GameObject* BuildTruckModel(Transform* parent, const Color& paint) {
-  auto* root = GameObject::Create("TruckModel", parent);
-  auto body = Paint(paint), glass = Paint({0.55f, 0.75f, 0.9f, 1.f}), dark = Paint({0.12f, 0.12f, 0.13f, 1.f});
-  auto wood = Paint({0.62f, 0.45f, 0.28f, 1.f}), chrome = Paint({0.82f, 0.84f, 0.86f, 1.f});
-  // Cab at the front, cargo box behind it.
-  AddPart(&root->transform(), "Cab", Mesh::Box({2.4f, 2.1f, 2.2f}), body, {0.f, 1.75f, 2.95f});
-  AddPart(&root->transform(), "Windscreen", Mesh::Box({2.1f, 0.8f, 0.05f}), glass, {0.f, 2.25f, 4.06f});
-  AddPart(&root->transform(), "Bumper", Mesh::Box({2.5f, 0.3f, 0.2f}), chrome, {0.f, 0.8f, 4.1f});
-  AddPart(&root->transform(), "Chassis", Mesh::Box({2.2f, 0.35f, 8.2f}), dark, {0.f, 0.75f, 0.f});
-  AddPart(&root->transform(), "CargoFloor", Mesh::Box({2.5f, 0.2f, 5.4f}), wood, {0.f, 1.05f, -1.1f});
-  AddPart(&root->transform(), "WallL", Mesh::Box({0.12f, 2.2f, 5.4f}), body, {1.2f, 2.2f, -1.1f});
-  AddPart(&root->transform(), "WallR", Mesh::Box({0.12f, 2.2f, 5.4f}), body, {-1.2f, 2.2f, -1.1f});
-  AddPart(&root->transform(), "WallFront", Mesh::Box({2.5f, 2.2f, 0.12f}), body, {0.f, 2.2f, 1.6f});
-  AddPart(&root->transform(), "Roof", Mesh::Box({2.5f, 0.1f, 5.4f}), Paint({0.95f, 0.95f, 0.92f, 1.f}), {0.f, 3.35f, -1.1f});
-  // The ramp door: hinged at its bottom edge; closed it stands up, open it is a ramp.
-  Transform* door = Bone(&root->transform(), "Door", {0.f, 1.1f, -3.8f});
-  AddPart(door, "Ramp", Mesh::Box({2.3f, 2.1f, 0.12f}), wood, {0.f, 1.05f, 0.f});
-  for (int i = 0; i < 4; ++i)
-    AddPart(door, "Slat", Mesh::Box({2.2f, 0.06f, 0.06f}), Paint({0.45f, 0.32f, 0.2f, 1.f}), {0.f, 0.3f + 0.5f * float(i), -0.08f});
-  const char* wheels[] = {"WheelFL", "WheelFR", "WheelBL", "WheelBR"};
-  const Vector3 at[] = {{1.15f, 0.6f, 2.9f}, {-1.15f, 0.6f, 2.9f}, {1.15f, 0.6f, -2.6f}, {-1.15f, 0.6f, -2.6f}};
-  for (int i = 0; i < 4; ++i) {
-    Transform* w = Bone(&root->transform(), wheels[i], at[i]);
-    AddPart(w, "Tyre", Mesh::Cylinder(0.6f, 0.45f, 14), dark, vec::Zero, {0.f, 0.f, 90.f});
-    AddPart(w, "Hub", Mesh::Cylinder(0.3f, 0.47f, 8), chrome, vec::Zero, {0.f, 0.f, 90.f});
-  }
-  return root;
-}
-
-namespace {
-ClipPtr DoorClip(const char* name, float from, float to) {
-  auto c = std::make_shared<AnimationClip>();
-  c->name = name;
-  c->length = 1.2f;
-  c->loop = false;
-  c->sample = [from, to](float t, Pose& out) {
-    const float k = mathf::Clamp01(t / 1.2f);
-    const float eased = k * k * (3.f - 2.f * k);
-    out.push_back({"Door", quat::Euler(-(from + (to - from) * eased), 0.f, 0.f)});
-  };
-  return c;
-}
-}  // namespace
-
-ClipPtr DoorOpenClip() {
-  static ClipPtr c = DoorClip("DoorOpen", 0.f, 72.f);
-  return c;
-}
-ClipPtr DoorCloseClip() {
-  static ClipPtr c = DoorClip("DoorClose", 72.f, 0.f);
-  return c;
-}
-
-GameObject* BuildHelicopterModel(Transform* parent, const Color& paint) {
-  auto* root = GameObject::Create("HelicopterModel", parent);
-  auto body = Paint(paint), glass = Paint({0.55f, 0.75f, 0.9f, 1.f}), dark = Paint({0.15f, 0.15f, 0.17f, 1.f});
-  auto cabin = Mesh::Sphere(1.f, 14, 8);
-  AddPart(&root->transform(), "Cabin", cabin, body, {0.f, 1.6f, 0.f})->transform().SetLocalScale({1.3f, 1.1f, 2.f});
-  AddPart(&root->transform(), "Canopy", Mesh::Sphere(0.8f, 12, 6), glass, {0.f, 1.9f, 1.05f})->transform().SetLocalScale({1.2f, 0.9f, 1.f});
-  AddPart(&root->transform(), "Boom", Mesh::Box({0.35f, 0.35f, 4.f}), body, {0.f, 1.9f, -3.2f});
-  AddPart(&root->transform(), "Fin", Mesh::Box({0.1f, 1.f, 0.6f}), body, {0.f, 2.4f, -5.1f});
-  AddPart(&root->transform(), "SkidL", Mesh::Box({0.1f, 0.1f, 3.f}), dark, {0.8f, 0.2f, 0.f});
-  AddPart(&root->transform(), "SkidR", Mesh::Box({0.1f, 0.1f, 3.f}), dark, {-0.8f, 0.2f, 0.f});
-  AddPart(&root->transform(), "StrutL", Mesh::Box({0.08f, 0.7f, 0.08f}), dark, {0.7f, 0.55f, 0.f}, {0.f, 0.f, -15.f});
-  AddPart(&root->transform(), "StrutR", Mesh::Box({0.08f, 0.7f, 0.08f}), dark, {-0.7f, 0.55f, 0.f}, {0.f, 0.f, 15.f});
-  auto* rotor = GameObject::Create("Rotor", &root->transform());
-  rotor->transform().SetLocalPosition({0.f, 2.85f, 0.f});
-  AddPart(&rotor->transform(), "BladeA", Mesh::Box({0.3f, 0.05f, 8.f}), dark);
-  AddPart(&rotor->transform(), "BladeB", Mesh::Box({8.f, 0.05f, 0.3f}), dark);
-  rotor->AddComponent<Spinner>()->degreesPerSecond = 900.f;
-  auto* tailRotor = GameObject::Create("TailRotor", &root->transform());
-  tailRotor->transform().SetLocalPosition({0.2f, 2.4f, -5.2f});
-  AddPart(&tailRotor->transform(), "Blade", Mesh::Box({0.05f, 1.4f, 0.15f}), dark);
-  auto* spin = tailRotor->AddComponent<Spinner>();
-  spin->axis = vec::Right;
-  spin->degreesPerSecond = 1400.f;
-  return root;
+  // A rival's truck: the long-nosed one, its whole body washed in the rival's colour.
+  const Color wash = mathf::Lerp(Color::White(), paint, 0.55f);
+  return Instantiate("TruckLongNose", parent, "TruckModel", [wash](const ModelPrimitive& p) {
+    return p.material == "Paint" ? Paint(wash) : Paint(p.color);
+  });
 }
 
 GameObject* BuildTree(Transform* parent, const Vector3& position, float size) {

@@ -73,6 +73,26 @@ AudioClipPtr Hooves() {
   return c;
 }
 
+AudioClipPtr Hoof() {
+  static const AudioClipPtr c = Lazy("hoof", 0.14f, [] {
+    auto s = Buffer(0.14f);
+    Noise n;
+    Knock(s, 0.f, 175.f, 1.f, n);
+    return Make("hoof", std::move(s), 0.7f);
+  });
+  return c;
+}
+
+AudioClipPtr Paw() {
+  static const AudioClipPtr c = Lazy("paw", 0.12f, [] {
+    auto s = Buffer(0.12f);
+    Noise n;
+    Knock(s, 0.f, 320.f, 0.5f, n);
+    return Make("paw", std::move(s), 0.4f);
+  });
+  return c;
+}
+
 AudioClipPtr Paws() {
   static const AudioClipPtr c = Lazy("paws", 0.4f, [] {
     auto s = Buffer(0.4f);

@@ -33,8 +33,10 @@ TEST(Helicopter, FliesOnInputAndItsRotorsFollowItsSpeed) {
   auto* rotor = rotorObject->gameObject().GetComponent<content::Spinner>();
   auto* sound = heli.GetComponent<AudioSource>();
   ASSERT_TRUE(rotor && sound);
+  const float startSpin = rotor->degreesPerSecond;  // winding up from a standstill
   world.StepSeconds(2.f);
   const float idleSpin = rotor->degreesPerSecond, idleVolume = sound->volume;
+  EXPECT_LT(startSpin, idleSpin * 0.2f);
   EXPECT_TRUE(sound->IsPlaying());
 
   const Vector3 from = heli.transform().Position();
@@ -47,6 +49,7 @@ TEST(Helicopter, FliesOnInputAndItsRotorsFollowItsSpeed) {
   EXPECT_GT(glm::length(Vector3(to - from)), 60.f);     // and flew, boosting
   EXPECT_GT(rotor->degreesPerSecond, idleSpin * 1.4f);
   EXPECT_GT(sound->volume, idleVolume + 0.2f);
+  EXPECT_GT(sound->pitch, 1.f);  // the beat rises with the blades
 
   Input::SetAxis("Vertical", InputSource::Automation, 0.f);
   Input::SetKey(Key::U, InputSource::Automation, false);

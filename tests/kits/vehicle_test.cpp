@@ -81,6 +81,54 @@ TEST_F(Driving, AcceleratesBrakesAndStopsWhenItsEngineIsKilled) {
   EXPECT_GT(car->SpeedKmh(), 10.f);
 }
 
+TEST_F(Driving, WheelsTurnWithTheDistanceDrivenAndTheFrontOnesSteer) {
+  TestWorld world;
+  CarController* car = nullptr;
+  GameObject* wheels[4] = {};
+  world.Build([&] {
+    Ground();
+    car = Truck();
+    const Vector3 at[] = {{0.8f, 0.7f, 1.3f}, {-0.8f, 0.7f, 1.3f}, {0.8f, 0.7f, -1.3f}, {-0.8f, 0.7f, -1.3f}};
+    for (int i = 0; i < 4; ++i) {
+      CarController::Wheel w;
+      w.localPosition = at[i];
+      w.steered = i < 2;
+      w.driven = i >= 2;
+      wheels[i] = GameObject::Create("Wheel", &car->transform());
+      w.visual = wheels[i];
+      car->wheels.push_back(w);
+    }
+  });
+  world.StepSeconds(1.f);
+  // The wheel's turn about its axle, followed frame by frame through whole turns.
+  auto spin = [&](int i) {
+    const Vector3 up = glm::inverse(quat::Euler(0.f, car->SteerAngle(), 0.f)) * wheels[i]->transform().LocalRotation() * vec::Up;
+    return std::atan2(-up.z, up.y) * mathf::Rad2Deg;  // about +X, forward rolling positive
+  };
+  float turned = 0.f, last = spin(2);
+  const float z0 = car->transform().Position().z;
+  Pedals(0.6f);
+  for (int f = 0; f < 180; ++f) {
+    world.Step(1);
+    const float now = spin(2);
+    turned += std::fmod(now - last + 540.f, 360.f) - 180.f;
+    last = now;
+  }
+  const float metres = car->transform().Position().z - z0;
+  ASSERT_GT(metres, 10.f);
+  const float expected = metres / car->wheelRadius * mathf::Rad2Deg;
+  EXPECT_NEAR(std::abs(turned), expected, expected * 0.03f);
+
+  Pedals(0.3f, 0.f, 1.f);
+  world.StepSeconds(0.5f);
+  ASSERT_GT(car->SteerAngle(), 3.f);
+  for (int i = 0; i < 4; ++i) {
+    const Vector3 axle = wheels[i]->transform().LocalRotation() * vec::Right;
+    const float yaw = std::atan2(-axle.z, axle.x) * mathf::Rad2Deg;
+    EXPECT_NEAR(yaw, i < 2 ? car->SteerAngle() : 0.f, 0.5f) << "wheel " << i;
+  }
+}
+
 TEST_F(Driving, SteersBothWaysAndReversesFromAStandstill) {
   for (float steer : {1.f, -1.f}) {
     SCOPED_TRACE(steer);

@@ -12,12 +12,15 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import animals  # noqa: E402
+import vehicles  # noqa: E402
 
 
 def models():
     yield animals.animal(animals.HORSE)
     yield animals.animal(animals.DOG)
     yield animals.rider(animals.HORSE)
+    yield from vehicles.trucks()
+    yield from vehicles.helicopters()
 
 
 def main(argv):

@@ -1,6 +1,6 @@
 // The helicopter made to fly: its capsule, the flight controller handed its follow camera, the
-// model leaning about its cabin, the speed particles, the rotors and their sound following the
-// speed, and the triggers it flies through.
+// model leaning about its cabin, the speed particles, the rotors winding up when it appears and
+// their sound following the speed, and the triggers it flies through.
 #include <algorithm>
 #include <vector>
 
@@ -30,6 +30,9 @@ class RotorDrive final : public Component {
   Ref<AudioSource> sound;
   float idleShare = 0.55f;  // of full spin while hovering
   float quietVolume = 0.25f, loudVolume = 0.6f;
+  float windUpSeconds = 1.5f;
+  float WindUp() const { return windUp_; }
+  void OnEnable() override { windUp_ = 0.f; }
 
   void Update() override {
     const float dt = Time::DeltaTime();
@@ -43,9 +46,15 @@ class RotorDrive final : public Component {
     const float share = mathf::Clamp01(glm::length(fly->LastMove()) / dt / fastest);
     // Eased, so the blades wind up and down rather than jump.
     share_ += (share - share_) * mathf::Clamp01(2.f * dt);
-    const float spin = idleShare + (1.f - idleShare) * share_;
+    // The blades wind up from a standstill over the first seconds, before the flight picks up.
+    windUp_ = std::min(1.f, windUp_ + dt / windUpSeconds);
+    const float start = windUp_ * windUp_ * (3.f - 2.f * windUp_);
+    const float spin = (idleShare + (1.f - idleShare) * share_) * start;
     for (Blade& b : blades_) b.spinner->degreesPerSecond = b.full * spin;
-    if (sound) sound->volume = quietVolume + (loudVolume - quietVolume) * share_;
+    if (sound) {
+      sound->volume = (quietVolume + (loudVolume - quietVolume) * share_) * (0.3f + 0.7f * start);
+      sound->pitch = 0.55f + 0.6f * spin;  // the beat rises with the blades' speed
+    }
   }
 
  private:
@@ -64,6 +73,7 @@ class RotorDrive final : public Component {
   }
   std::vector<Blade> blades_;
   float share_ = 0.f;
+  float windUp_ = 0.f;
   int framesSinceLook_ = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "px/actors/mount_controller.h"
 #include "px/actors/vehicle_controller.h"
 #include "px/content/models.h"
+#include "px/content/motion_looks.h"
 #include "px/content/season.h"
 #include "px/content/sounds.h"
 #include "px/content/ui_build.h"
@@ -118,9 +119,13 @@ void DressHorse(GameObject* horse, int index) {
   mount->Horse_gaitrigAnimator = anim;
   mount->Jockey_gaitrigAnimator = riderAnim;
   mount->speedParticles = SpeedParticles(horse, 1.2f);
-  mount->walkingSound = sounds::Hooves();
+  // Hoof beats come from the gait's footfalls instead of a looped clip.
+  auto* beats = horse->AddComponent<Hoofbeats>();
+  beats->beat = sounds::Hoof();
+  beats->dust = DustPuffs(horse, "HoofDust", {0.f, 0.1f, -0.6f}, {0.74f, 0.66f, 0.52f, 0.45f}, 0.7f);
   mount->mainModel = horse;
   PlayerParts(horse, {2.4f, 7.5f, 12.f, 3.f}, rider, 0.6f);
+  beats->source = horse->GetComponent<AudioSource>();
 }
 
 void DressDog(GameObject* dog, int index) {
@@ -136,6 +141,12 @@ void DressDog(GameObject* dog, int index) {
   dog->AddComponent<GaitSpeed>()->animators.push_back(anim);
   dog->AddComponent<PlayerGaitrigAnimationC>()->animator = anim;
   PlayerParts(dog, {1.1f, 5.f, 8.f, 2.f}, nullptr, 1.f);
+  auto* steps = dog->AddComponent<Hoofbeats>();
+  steps->beat = sounds::Paw();
+  steps->source = dog->GetComponent<AudioSource>();
+  steps->volumeAtRest = 0.2f;
+  steps->volumeAtSpeed = 0.45f;
+  steps->fullSpeed = 7.f;
 }
 
 void DressTruck(GameObject* truck, bool horseTruck, const ParkingUi& parking) {
@@ -163,11 +174,18 @@ void DressTruck(GameObject* truck, bool horseTruck, const ParkingUi& parking) {
   engine->clip = sounds::Engine();
   engine->loop = true;
   engine->volume = 0.35f;
+  // Brake lamps, lean, the engine's note and dust behind the rear wheels.
+  auto* looks = truck->AddComponent<TruckLooks>();
+  looks->car = car;
+  looks->engine = engine;
+  const Color dust{0.74f, 0.66f, 0.52f, 0.5f};
+  looks->dustLeft = DustPuffs(truck, "DustLeft", {1.15f, 0.2f, -3.1f}, dust, 1.1f);
+  looks->dustRight = DustPuffs(truck, "DustRight", {-1.15f, 0.2f, -3.1f}, dust, 1.1f);
 
   // The door, and what the boarding rules need: the place inside, the passenger's seat and the
   // two triggers at the back.
   auto* door = truck->AddComponent<DoorRamp>();
-  if (Transform* hinge = truck->transform().Find("TruckModel/Door")) door->hinge = &hinge->gameObject();
+  if (Transform* hinge = truck->transform().Find("TruckModel/Body/Door")) door->hinge = &hinge->gameObject();
   door->openDeg = -78.f;  // the ramp falls backwards onto the road
   auto* creak = truck->AddComponent<AudioSource>();
   creak->clip = sounds::Door();
@@ -288,7 +306,17 @@ void DressLevel(Parts& parts, GamePlay::Levels& level, const LevelRecord& r) {
   // Drive into water and the truck is lost.
   for (const LevelRecord::Zone& w : r.water) {
     BuildWaterPool(at, w.at, w.size);
-    Zone(at, "Water", "water", w, 1.f);
+    GameObject* pool = Zone(at, "Water", "water", w, 1.f);
+    if (pool) {
+      auto* splash = pool->AddComponent<SplashOnEnter>();
+      ParticleSystem* spray = DustPuffs(pool, "Splash", vec::Zero, {0.85f, 0.93f, 1.f, 0.7f}, 0.6f);
+      spray->transform().SetLocalEulerAngles({-90.f, 0.f, 0.f});
+      spray->startSpeed = 5.f;
+      spray->shapeAngle = 30.f;
+      spray->gravityModifier = 1.f;
+      spray->startLifetime = 1.f;
+      splash->splash = spray;
+    }
   }
   for (const LevelRecord::Road& road : r.roads) {
     const bool dirt = road.surface == "dirt";

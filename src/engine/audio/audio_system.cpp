@@ -54,7 +54,10 @@ void AudioSystem::OnLateUpdate() {
   for (std::size_t i = 0; i < tracked_.size();) {
     AudioSource* s = tracked_[i].Get();
     const std::uint64_t owner = trackedOwners_[i];
-    if (s) mixer_.SetOwnerGain(owner, s->mute ? 0.f : std::clamp(s->volume, 0.f, 1.f));
+    if (s) {
+      mixer_.SetOwnerGain(owner, s->mute ? 0.f : std::clamp(s->volume, 0.f, 1.f));
+      if (s->EngineVoice()) mixer_.SetPitch(s->EngineVoice(), s->pitch);
+    }
     if (!s || !mixer_.OwnerPlaying(owner)) {
       if (!s) mixer_.StopOwner(owner);
       tracked_.erase(tracked_.begin() + std::ptrdiff_t(i));

@@ -47,6 +47,12 @@ std::uint32_t Mixer::Play(const AudioClipPtr& clip, float gain, bool loop, float
   return voices_.back().id;
 }
 
+void Mixer::SetPitch(std::uint32_t voice, float pitch) {
+  std::lock_guard lock(mutex_);
+  for (Voice& v : voices_)
+    if (v.id == voice && v.clip) v.step = double(v.clip->Frequency()) / double(sampleRate_) * double(std::max(pitch, 0.01f));
+}
+
 void Mixer::Stop(std::uint32_t voice) {
   std::lock_guard lock(mutex_);
   for (Voice& v : voices_)

@@ -30,6 +30,8 @@ class Mixer {
   void Stop(std::uint32_t voice);
   void StopOwner(std::uint64_t owner);
   void SetOwnerGain(std::uint64_t owner, float gain);
+  // A playing voice's speed (and so its pitch), heard from the next samples.
+  void SetPitch(std::uint32_t voice, float pitch);
   void SetMasterVolume(float volume);
   void SetGroupVolume(AudioGroup group, float volume);
   bool Playing(std::uint32_t voice) const;

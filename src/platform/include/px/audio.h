@@ -67,7 +67,7 @@ class AudioSource : public Component {
 
   AudioClipPtr clip;
   float volume = 1.f;  // 0..1; also scales the one-shots playing on this source
-  float pitch = 1.f;   // playback speed, taken when a clip starts
+  float pitch = 1.f;   // playback speed; a change is heard at once on the playing clip
   bool loop = false;
   bool playOnAwake = true;  // plays `clip` whenever the source becomes enabled and active
   bool mute = false;
@@ -86,6 +86,7 @@ class AudioSource : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  std::uint32_t EngineVoice() const { return voice_; }  // the clip's voice in the mixer; 0: none
 
  private:
   bool playing_ = false;

@@ -28,6 +28,9 @@ struct AnimalLook {
 // A model of the game by file name ("horse"), read once. A missing or damaged file is logged
 // once and gives null; the builders below then make an empty object, so the level still plays.
 ModelPtr GameModel(const std::string& name);
+// The model made into objects under `parent` (an empty object named `rootName` without it).
+GameObject* Instantiate(const std::string& model, Transform* parent, const std::string& rootName,
+                        const MaterialChooser& paint);
 
 // Horse about 2.5 high and 2.5 long, standing on its object's origin, facing +Z. Joints:
 // "Body" with "Neck" > "Head" > "EarL", "EarR"; "Tail" > "Tail2"; "Saddle"; and per leg (FL, FR,
@@ -61,15 +64,8 @@ class GaitSpeed final : public Component {
   bool placed_ = false;
 };
 
-// Transport truck, about 2.6 wide, 3.4 high, 8.5 long, facing +Z, with an open cargo box behind
-// the cab, a ramp door "Door" hinged at the back and wheels "WheelFL", "WheelFR", "WheelBL",
-// "WheelBR". The door's clips: "DoorOpen" and "DoorClose".
+// A rival's truck in its paint, built as the trucks on sale are (see vehicles.h).
 GameObject* BuildTruckModel(Transform* parent, const Color& paint);
-ClipPtr DoorOpenClip();
-ClipPtr DoorCloseClip();
-
-// Helicopter with a spinning "Rotor" and "TailRotor".
-GameObject* BuildHelicopterModel(Transform* parent, const Color& paint);
 
 // Scenery (one mesh each, cheap to draw).
 GameObject* BuildTree(Transform* parent, const Vector3& position, float size);

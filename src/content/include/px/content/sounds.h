@@ -7,6 +7,8 @@ namespace px::content::sounds {
 
 AudioClipPtr Hooves();       // one clip-clop cycle, re-played while the horse moves
 AudioClipPtr Paws();         // the dog's light steps
+AudioClipPtr Hoof();         // one hoof on the ground, played at each footfall of the gait
+AudioClipPtr Paw();          // one of the dog's steps
 AudioClipPtr Engine();       // truck engine, loops seamlessly
 AudioClipPtr Rotor();        // helicopter blades, loops seamlessly
 AudioClipPtr Door();         // the truck's ramp door: creak and clunk

@@ -37,10 +37,10 @@ int TruckIndexIn(int index);
 int HelicopterIndexIn(int index);
 
 // Models facing +Z, standing on the parent's origin. Every truck is built on the same chassis:
-// cargo box behind the cab, a ramp door "Door" hinged at the back and wheels "WheelFL",
-// "WheelFR", "WheelBL", "WheelBR" under a root named "TruckModel", so the level's boarding and
-// driving work the same in each. Every helicopter has a "Rotor" and a "TailRotor" under
-// "HelicopterModel".
+// a "Body" (cab, cargo box, lamps, mirrors) with the ramp door "Body/Door" hinged at the back and
+// the "Body/BrakeLights", and wheels "WheelFL", "WheelFR", "WheelBL", "WheelBR", under a root
+// named "TruckModel", so the level's boarding and driving work the same in each. Every
+// helicopter has a "Body", a spinning "Rotor" and "TailRotor" under "HelicopterModel".
 GameObject* BuildTruckOfKind(Transform* parent, int kind);
 GameObject* BuildHelicopterOfKind(Transform* parent, int kind);
 

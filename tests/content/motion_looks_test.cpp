@@ -1,0 +1,91 @@
+// What the truck shows and sounds like as it is driven in the real level: the engine's note
+// rises with speed, the brake lamps light on the brake, the body leans out of a turn and dust
+// rises off the tarmac; the animals' gaits call a footfall per leg each stride.
+#include <gtest/gtest.h>
+
+#include "px/animation.h"
+#include "px/content/models.h"
+#include "px/content/motion_looks.h"
+#include "px/content/scenes.h"
+#include "px/input.h"
+#include "px/level/gameplay.h"
+#include "px/prefs.h"
+#include "px/render.h"
+#include "px/test/test_world.h"
+#include "px/ui.h"
+
+namespace px::test {
+namespace {
+
+TEST(TruckLooks, EngineNoteBrakeLampsAndLeanFollowTheDriving) {
+  TestWorld world;
+  PlayerPrefs::SetString("Modeselection", "Free");
+  PlayerPrefs::SetInt("CurrentLevel", 4);  // the truck from the start
+  world.AddScene("MainScene", content::BuildMainScene);
+  world.Step(3);
+  GamePlay& gp = *GamePlay::ins;
+  GameObject* start = GameObject::Find("StartButton");
+  ASSERT_NE(start, nullptr);
+  ASSERT_TRUE(ui::Click(*start->GetComponent<Button>()));
+  world.StepSeconds(1.5f);
+  GameObject& truck = *gp.PlayerVehicle[std::size_t(gp.vehicleIndex)];
+  auto* looks = truck.GetComponent<content::TruckLooks>();
+  ASSERT_TRUE(looks);
+  auto* lamps = truck.transform().Find("TruckModel/Body/BrakeLights")->gameObject().GetComponent<MeshRenderer>();
+  ASSERT_TRUE(lamps);
+  const float idle = looks->EnginePitch();
+  EXPECT_EQ(lamps->material, content::TruckLooks::LampOff());
+
+  Input::SetAxis("Throttle", InputSource::Automation, 1.f);
+  world.StepSeconds(2.5f);
+  EXPECT_GT(looks->EnginePitch(), idle + 0.1f);
+  EXPECT_FALSE(looks->BrakeLightsOn());
+
+  Input::SetAxis("Steer", InputSource::Automation, 1.f);  // a right turn at speed
+  world.StepSeconds(0.8f);
+  EXPECT_GT(looks->LeanDeg(), 0.3f);  // the left side sinks, the body rolls out of the turn
+  EXPECT_LE(looks->LeanDeg(), looks->maxLeanDeg);
+  Input::SetAxis("Steer", InputSource::Automation, 0.f);
+
+  Input::SetAxis("Throttle", InputSource::Automation, -1.f);  // the brake
+  world.Step(3);
+  EXPECT_TRUE(looks->BrakeLightsOn());
+  EXPECT_EQ(lamps->material, content::TruckLooks::LampOn());
+  Input::SetAxis("Throttle", InputSource::Automation, 0.f);
+  world.Step(3);
+  EXPECT_FALSE(looks->BrakeLightsOn());
+}
+
+// Counts the footfalls an animator's clips call on its object.
+class FootfallCounter final : public Component {
+ public:
+  int count = 0;
+  void Footfall() { ++count; }
+  static void Bind(BindTable& t) { t.Op("Footfall", &FootfallCounter::Footfall); }
+};
+
+TEST(Hoofbeats, EachGaitCallsAFootfallPerLegEachStride) {
+  for (const char* gait : {"walk", "trot", "gallop"}) {
+    SCOPED_TRACE(gait);
+    TestWorld world;
+    Animator* anim = nullptr;
+    FootfallCounter* beats = nullptr;
+    world.Build([&] {
+      GameObject* horse = GameObject::Create("Horse");
+      content::BuildHorseModel(&horse->transform(), {}, false);
+      anim = horse->AddComponent<Animator>();
+      anim->controller = content::HorseController();
+      beats = horse->AddComponent<FootfallCounter>();
+    });
+    const ClipPtr clip = content::GameModel("horse")->Clip(gait);
+    anim->SetBool("run", true);
+    anim->SetFloat(content::kGaitSpeed, clip->groundSpeed);
+    world.Step(30);
+    const int before = beats->count;
+    world.StepSeconds(clip->length * 3.f, 1.f / 120.f);
+    EXPECT_NEAR(beats->count - before, 12, 1);  // three strides of four legs
+  }
+}
+
+}  // namespace
+}  // namespace px::test
