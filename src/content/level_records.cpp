@@ -248,6 +248,10 @@ LevelRecord ReadLevel(Fields& f) {
     if (rival.path.empty()) Fields::Fail(v.Path("path"), "a rival needs a path");
     rival.paint = v.Paint("paint", rival.paint);
     rival.cruiseKmh = v.Num("cruiseKmh", 5.f, 200.f, rival.cruiseKmh);
+    // Which truck's model it drives: the model files the trucks on sale are made of.
+    static constexpr std::initializer_list<const char*> kTruckModels = {"TruckFarmHauler", "TruckMeadowVan", "TruckLongNose",
+                                                                         "TruckStockLiner", "TruckHighlandRig"};
+    rival.model = kTruckModels.begin()[v.Choice("model", kTruckModels, 2)];
     r.rivals.push_back(std::move(rival));
   });
   f.Each("roads", [&](Fields& road) {

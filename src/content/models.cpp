@@ -161,10 +161,10 @@ void GaitSpeed::Update() {
   placed_ = true;
 }
 
-GameObject* BuildTruckModel(Transform* parent, const Color& paint) {
-  // A rival's truck: the long-nosed one, its whole body washed in the rival's colour.
+GameObject* BuildTruckModel(Transform* parent, const std::string& model, const Color& paint) {
+  // A rival's truck: its whole body washed in the rival's colour.
   const Color wash = mathf::Lerp(Color::White(), paint, 0.55f);
-  return Instantiate("TruckLongNose", parent, "TruckModel", [wash](const ModelPrimitive& p) {
+  return Instantiate(model, parent, "TruckModel", [wash](const ModelPrimitive& p) {
     return p.material == "Paint" ? Paint(wash) : Paint(p.color);
   });
 }

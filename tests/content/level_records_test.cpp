@@ -102,6 +102,9 @@ TEST(LevelRecords, ADamagedRecordNamesTheFileAndTheField) {
          j["rings"] = json::parse(R"([{"at": [0, 10]}, {"at": [0, 650]}])");
        },
        "\"rings[1].at\": outside the ground"},
+      {"a rival in a model that is not there",
+       [](json& j) { j["rivals"] = json::parse(R"([{"start": {"at": [0, 0]}, "path": [[0, 9]], "model": "Tractor"}])"); },
+       "\"rivals[0].model\": \"Tractor\" is not one of \"TruckFarmHauler\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

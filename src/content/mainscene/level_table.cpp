@@ -100,7 +100,7 @@ GameObject* Rival(GameObject* level, const LevelRecord::Rival& plan, int index) 
     waypoint->transform().SetLocalPosition(plan.path[i]);
   }
   GameObject* rival = Point(fmt::format("RivalTruck{}", index).c_str(), level, plan.start, true);
-  BuildTruckModel(&rival->transform(), plan.paint);
+  BuildTruckModel(&rival->transform(), plan.model, plan.paint);
   auto* marker = rival->AddComponent<MinimapMarker>();
   marker->icon = MinimapIcon(MapIcon::Truck);
   marker->iconSize = 22.f;

@@ -69,6 +69,7 @@ struct LevelRecord {
     std::vector<Vector3> path;
     Color paint{0.6f, 0.6f, 0.62f, 1.f};
     float cruiseKmh = 50.f;
+    std::string model = "TruckLongNose";  // the model file of the truck it drives
   };
   struct Bridge {
     Vector3 from{0.f}, to{0.f};

@@ -64,8 +64,8 @@ class GaitSpeed final : public Component {
   bool placed_ = false;
 };
 
-// A rival's truck in its paint, built as the trucks on sale are (see vehicles.h).
-GameObject* BuildTruckModel(Transform* parent, const Color& paint);
+// A rival's truck: the model its level record names, washed in its paint (see vehicles.h).
+GameObject* BuildTruckModel(Transform* parent, const std::string& model, const Color& paint);
 
 // Scenery (one mesh each, cheap to draw).
 GameObject* BuildTree(Transform* parent, const Vector3& position, float size);
