@@ -1,13 +1,17 @@
 // Reading glTF files: a small file read into the game's space (X mirrored, triangles facing out),
-// its nodes made into objects; damaged files refused with a message that names them.
+// its nodes made into objects; damaged files refused with a message that names them; skinned
+// meshes' bone palettes in the frame plan.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "px/game_object.h"
 #include "px/model.h"
 #include "px/render.h"
+#include "px/render/frame.h"
 #include "px/test/test_world.h"
 
 namespace px::test {
@@ -108,6 +112,45 @@ TEST(ModelFile, ADamagedFileIsRefusedWithWhatIsWrong) {
     EXPECT_EQ(error.rfind("thing.gltf: ", 0), 0u) << error;
     std::remove(path.c_str());
   }
+}
+
+TEST(SkinnedMesh, TheFramePlanCarriesOnePalettePerSkeletonPosedByItsBones) {
+  TestWorld world;
+  Ref<GameObject> bone;
+  world.Build([&] {
+    auto* eye = GameObject::Create("Main");
+    eye->SetTag("MainCamera");
+    eye->transform().SetPosition({0.f, 1.f, -8.f});
+    eye->AddComponent<Camera>();
+    auto* sun = GameObject::Create("Sun");
+    sun->transform().SetEulerAngles({50.f, 30.f, 0.f});
+    sun->AddComponent<Light>();
+    auto* model = GameObject::Create("Model");
+    bone = GameObject::Create("Bone", &model->transform());
+    bone->transform().SetLocalPosition({0.f, 1.f, 0.f});
+    // Two parts of one model on the same skeleton, and a renderer without a skeleton beside.
+    for (const char* part : {"Coat", "Mane"}) {
+      auto* r = GameObject::Create(part, &model->transform())->AddComponent<SkinnedMeshRenderer>();
+      r->mesh = Mesh::Box();
+      r->mesh->joints.assign(r->mesh->positions.size(), {0, 0, 0, 0});
+      r->mesh->weights.assign(r->mesh->positions.size(), Vector4(1.f, 0.f, 0.f, 0.f));
+      r->bones = {bone};
+      r->bindPoses = {glm::translate(Matrix4(1.f), Vector3(0.f, -1.f, 0.f))};
+    }
+  });
+  bone->transform().SetLocalRotation(quat::Euler(0.f, 0.f, 90.f));
+  render::FrameBuilder builder;
+  const render::FramePlan& plan = builder.Build(1024);
+  ASSERT_EQ(plan.views.size(), 1u);
+  ASSERT_EQ(plan.views[0].skinned.size(), 2u);
+  EXPECT_TRUE(plan.views[0].opaque.empty());  // skinned meshes are not batched as rigid ones
+  EXPECT_EQ(plan.bones.size(), 1u);           // one palette for the two parts
+  EXPECT_EQ(plan.views[0].skinned[0].firstBone, plan.views[0].skinned[1].firstBone);
+  // A vertex at rest 1 m right of the bone ends up 1 m above it once the bone turns a quarter.
+  const Vector3 moved = Vector3(plan.bones[0] * Vector4(1.f, 1.f, 0.f, 1.f));
+  EXPECT_NEAR(moved.x, 0.f, 1e-5f);
+  EXPECT_NEAR(moved.y, 2.f, 1e-5f);
+  EXPECT_FALSE(plan.skinnedShadowCasters.empty());
 }
 
 }  // namespace

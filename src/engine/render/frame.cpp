@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -65,7 +66,8 @@ const FramePlan& FrameBuilder::Build(int shadowMapSize) {
   plan_.shadowCasters.clear();
   plan_.skinnedShadowCasters.clear();
   plan_.bones.clear();
-  skinnedThisFrame_.clear();
+  drawn_.clear();
+  palettes_.clear();
   plan_.settings = RenderSettings::Current();
   // Views are reused (with their batch buffers) from frame to frame.
   viewCount_ = 0;
@@ -116,23 +118,35 @@ void FrameBuilder::Batch(std::vector<Item>& items, std::vector<DrawBatch>& out, 
 }
 
 SkinnedDraw FrameBuilder::Skinned(const SkinnedMeshRenderer& r, const Material* m) {
-  for (const auto& [known, draw] : skinnedThisFrame_)
-    if (known == &r) {
-      SkinnedDraw d = draw;
-      d.material = m;
-      return d;
-    }
+  // Drawn in an earlier view or the shadow pass this frame: the same matrix and palette.
+  if (auto it = drawn_.find(&r); it != drawn_.end()) {
+    SkinnedDraw d = it->second;
+    d.material = m;
+    return d;
+  }
   SkinnedDraw d;
   d.mesh = r.mesh.get();
   d.material = m;
   d.receiveShadows = r.receiveShadows;
   d.instance = static_cast<std::uint32_t>(plan_.instances.size());
-  plan_.instances.push_back(r.transform().LocalToWorld());
+  const Matrix4& world = r.transform().LocalToWorld();
+  plan_.instances.push_back(world);
+  // The parts of one model (a primitive per material) share their skeleton: one palette.
+  const GameObject* root = r.bones.empty() ? nullptr : r.bones[0].Get();
+  std::vector<Palette>& shared = palettes_[root];
+  for (const Palette& p : shared)
+    if (p.bones == r.bones.size() && p.world == world && !r.bindPoses.empty() && p.lastBind == r.bindPoses.back()) {
+      d.firstBone = p.first;
+      d.boneCount = p.count;
+      drawn_.emplace(&r, d);
+      return d;
+    }
   r.BoneMatrices(palette_);
   d.firstBone = static_cast<std::uint32_t>(plan_.bones.size());
   d.boneCount = static_cast<std::uint32_t>(std::min<std::size_t>(palette_.size(), SkinnedMeshRenderer::kMaxBones));
   plan_.bones.insert(plan_.bones.end(), palette_.begin(), palette_.begin() + d.boneCount);
-  skinnedThisFrame_.emplace_back(&r, d);
+  if (!r.bindPoses.empty()) shared.push_back({r.bones.size(), world, r.bindPoses.back(), d.firstBone, d.boneCount});
+  drawn_.emplace(&r, d);
   return d;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "px/render.h"
@@ -98,7 +99,14 @@ class FrameBuilder {
   std::vector<Item> items_;
   std::vector<Item> transparentItems_;
   std::size_t viewCount_ = 0;
-  std::vector<std::pair<const SkinnedMeshRenderer*, SkinnedDraw>> skinnedThisFrame_;
+  struct Palette {
+    std::size_t bones = 0;
+    Matrix4 world{1.f};
+    Matrix4 lastBind{1.f};
+    std::uint32_t first = 0, count = 0;
+  };
+  std::unordered_map<const SkinnedMeshRenderer*, SkinnedDraw> drawn_;  // this frame
+  std::unordered_map<const GameObject*, std::vector<Palette>> palettes_;  // by first bone, this frame
   std::vector<Matrix4> palette_;
 };
 
