@@ -203,13 +203,11 @@ void Animator::Sample(const AnimatorController::State& s, float time, Pose& out)
     m.b->clip->sample(cycle * m.b->clip->length, out);
     return;
   }
-  Pose a, b;
-  a.swap(scratch_);
-  a.clear();
-  m.a->clip->sample(cycle * m.a->clip->length, a);
-  m.b->clip->sample(cycle * m.b->clip->length, b);
-  BlendPoses(a, b, m.k, out);
-  a.swap(scratch_);
+  scratchA_.clear();
+  scratchB_.clear();
+  m.a->clip->sample(cycle * m.a->clip->length, scratchA_);
+  m.b->clip->sample(cycle * m.b->clip->length, scratchB_);
+  BlendPoses(scratchA_, scratchB_, m.k, out);
 }
 
 ClipPtr Animator::CurrentClip() const {

@@ -138,7 +138,7 @@ class Animator final : public Component {
   float fade_ = 0.f;
   float fadeTotal_ = 0.f;
   int changes_ = 0;
-  Pose pose_, previousPose_, scratch_;
+  Pose pose_, previousPose_, scratchA_, scratchB_;  // scratch: a blend's two clips, kept to reuse
   std::unordered_map<std::string, Ref<GameObject>> bones_;
 };
 
