@@ -73,23 +73,25 @@ AudioClipPtr Hooves() {
   return c;
 }
 
-AudioClipPtr Hoof() {
-  static const AudioClipPtr c = Lazy("hoof", 0.14f, [] {
+namespace {
+// One step on the ground: a single knock.
+AudioClipPtr Step(const char* name, float pitch, float weight, float peak) {
+  return Lazy(name, 0.14f, [=] {
     auto s = Buffer(0.14f);
     Noise n;
-    Knock(s, 0.f, 175.f, 1.f, n);
-    return Make("hoof", std::move(s), 0.7f);
+    Knock(s, 0.f, pitch, weight, n);
+    return Make(name, std::move(s), peak);
   });
+}
+}  // namespace
+
+AudioClipPtr Hoof() {
+  static const AudioClipPtr c = Step("hoof", 175.f, 1.f, 0.7f);
   return c;
 }
 
 AudioClipPtr Paw() {
-  static const AudioClipPtr c = Lazy("paw", 0.12f, [] {
-    auto s = Buffer(0.12f);
-    Noise n;
-    Knock(s, 0.f, 320.f, 0.5f, n);
-    return Make("paw", std::move(s), 0.4f);
-  });
+  static const AudioClipPtr c = Step("paw", 320.f, 0.5f, 0.4f);
   return c;
 }
 
