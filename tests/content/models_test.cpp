@@ -6,9 +6,11 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "px/animation.h"
 #include "px/content/models.h"
+#include "px/content/vehicles.h"
 #include "px/game_object.h"
 #include "px/model.h"
 #include "px/render.h"
@@ -70,6 +72,32 @@ TEST(GameModels, EachLoadsWithItsJointsClipsAndSize) {
       EXPECT_LT(m->Clip("trot")->groundSpeed, m->Clip("gallop")->groundSpeed);
     }
   }
+}
+
+TEST(GameModels, EachVehicleAndPropHasThePartsTheGameMoves) {
+  struct Case {
+    std::string file;
+    std::vector<const char*> nodes;
+    float minLength, maxLength;  // metres along +Z
+  };
+  std::vector<Case> cases;
+  for (const content::VehicleKind& k : content::Trucks())
+    cases.push_back({k.key, {"Body", "Door", "BrakeLights", "WheelFL", "WheelFR", "WheelBL", "WheelBR"}, 8.f, 9.5f});
+  for (const content::VehicleKind& k : content::Helicopters()) cases.push_back({k.key, {"Body", "Rotor", "TailRotor"}, 6.f, 13.f});
+  for (const char* prop : {"PropHayBale", "PropRock", "PropCrate", "PropHouse"}) cases.push_back({prop, {"Body"}, 1.f, 8.f});
+  std::set<std::tuple<int, int, int>> shapes;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ModelPtr m = content::GameModel(c.file);
+    ASSERT_TRUE(m);
+    for (const char* n : c.nodes) EXPECT_GE(m->Node(n), 0) << n;
+    const float length = 2.f * m->bounds.extents.z;
+    EXPECT_GE(length, c.minLength);
+    EXPECT_LE(length, c.maxLength);
+    EXPECT_NEAR(m->bounds.center.y - m->bounds.extents.y, 0.f, 0.3f);  // about on the ground (a rock sits in it)
+    shapes.insert({m->TriangleCount(), int(m->bounds.extents.x * 100.f), int(m->bounds.extents.y * 100.f)});
+  }
+  EXPECT_EQ(shapes.size(), cases.size());  // each a shape of its own
 }
 
 // An animal built as the level builds it, its animator driven by hand.

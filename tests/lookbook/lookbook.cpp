@@ -1,5 +1,5 @@
 // Draws the look book's studio pictures: each animal at each gait, seen from the side and from
-// three quarters, and each truck and helicopter on sale, into OUT_DIR as PNG files.
+// three quarters, each truck and helicopter on sale and the props, into OUT_DIR as PNG files.
 // Usage: lookbook OUT_DIR   (needs a display; scripts/lookbook gives it a virtual one)
 #include <cstdio>
 #include <filesystem>
@@ -126,6 +126,13 @@ int main(int argc, char** argv) {
     const std::string file = out + "/helicopter_" + std::to_string(i + 1) + ".png";
     failed += Shoot(file, {-10.f, 5.f, 10.f}, {0.f, 1.8f, -1.f}, 3, 1.f / 60.f,
                     [&] { content::BuildHelicopterOfKind(&GameObject::Create("Helicopter")->transform(), int(i)); })
+                  ? 0 : 1;
+  }
+  for (const char* prop : {"PropHayBale", "PropRock", "PropCrate", "PropHouse"}) {
+    const bool big = std::string(prop) == "PropHouse";
+    const float d = big ? 14.f : 4.f;
+    failed += Shoot(out + "/" + prop + ".png", {-d, d * 0.5f, d}, {0.f, big ? 2.5f : 0.6f, 0.f}, 3, 1.f / 60.f,
+                    [&] { content::Instantiate(prop, &GameObject::Create("Prop")->transform(), "Model", nullptr); })
                   ? 0 : 1;
   }
   return failed ? 1 : 0;

@@ -12,6 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import animals  # noqa: E402
+import props  # noqa: E402
 import vehicles  # noqa: E402
 
 
@@ -21,6 +22,7 @@ def models():
     yield animals.rider(animals.HORSE)
     yield from vehicles.trucks()
     yield from vehicles.helicopters()
+    yield from props.props()
 
 
 def main(argv):

@@ -56,24 +56,20 @@ GameObject* BuildProp(Transform* parent, const std::string& kind, const Vector3&
   go->transform().SetPosition(at);
   go->transform().SetRotation(quat::Euler(0.f, yaw, 0.f));
   Transform* t = &go->transform();
+  // The look from its model file; the body the truck and the animals meet, from here.
+  Instantiate(kind == "bale" ? "PropHayBale" : kind == "rock" ? "PropRock" : kind == "crate" ? "PropCrate" : "PropHouse", t,
+              "Model", nullptr);
   auto* box = go->AddComponent<BoxCollider>();
   if (kind == "bale") {
-    AddPart(t, "Straw", Mesh::Cylinder(0.8f, 1.4f, 14), Paint({0.9f, 0.78f, 0.38f, 1.f}), {0.f, 0.8f, 0.f}, {0.f, 0.f, 90.f});
     box->center = {0.f, 0.8f, 0.f};
     box->size = {1.4f, 1.6f, 1.6f};
   } else if (kind == "rock") {
-    AddPart(t, "Stone", Mesh::Sphere(1.1f, 7, 5), Paint({0.52f, 0.52f, 0.5f, 1.f}), {0.f, 0.5f, 0.f}, {0.f, 0.f, 0.f});
     box->center = {0.f, 0.6f, 0.f};
     box->size = {2.f, 1.2f, 2.f};
   } else if (kind == "crate") {
-    AddPart(t, "Box", Mesh::Box({1.2f, 1.2f, 1.2f}), Paint({0.66f, 0.48f, 0.26f, 1.f}), {0.f, 0.6f, 0.f});
     box->center = {0.f, 0.6f, 0.f};
     box->size = {1.2f, 1.2f, 1.2f};
   } else {
-    AddPart(t, "Walls", Mesh::Box({7.f, 4.f, 6.f}), Paint({0.95f, 0.9f, 0.8f, 1.f}), {0.f, 2.f, 0.f});
-    AddPart(t, "RoofL", Mesh::Box({4.3f, 0.3f, 6.6f}), Paint({0.55f, 0.22f, 0.16f, 1.f}), {1.7f, 5.1f, 0.f}, {0.f, 0.f, -35.f});
-    AddPart(t, "RoofR", Mesh::Box({4.3f, 0.3f, 6.6f}), Paint({0.55f, 0.22f, 0.16f, 1.f}), {-1.7f, 5.1f, 0.f}, {0.f, 0.f, 35.f});
-    AddPart(t, "Door", Mesh::Box({1.2f, 2.2f, 0.1f}), Paint({0.35f, 0.22f, 0.12f, 1.f}), {0.f, 1.1f, 3.02f});
     box->center = {0.f, 2.f, 0.f};
     box->size = {7.f, 4.f, 6.f};
   }
