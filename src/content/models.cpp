@@ -146,7 +146,38 @@ ControllerPtr DogController() {
   return c;
 }
 
+void GaitSpeed::Start() {
+  // The joints as the model was built: every object under the animator's object but its renderers.
+  rests_.assign(animators.size(), {});
+  resting_.assign(animators.size(), false);
+  for (std::size_t i = 0; i < animators.size(); ++i) {
+    Animator* a = animators[i].Get();
+    if (!a) continue;
+    std::vector<Transform*> stack{&a->transform()};
+    while (!stack.empty()) {
+      Transform* t = stack.back();
+      stack.pop_back();
+      for (Transform* c : t->Children()) {
+        if (c->gameObject().GetComponent<Animator>()) continue;  // a rider has its own
+        rests_[i].push_back({&c->gameObject(), c->LocalPosition(), c->LocalRotation()});
+        stack.push_back(c);
+      }
+    }
+  }
+}
+
 void GaitSpeed::Update() {
+  for (std::size_t i = 0; i < animators.size() && i < resting_.size(); ++i) {
+    const Animator* a = animators[i].Get();
+    const bool off = a && !a->IsActiveAndEnabled() && a->gameObject().ActiveInHierarchy();
+    if (off && !resting_[i])
+      for (const Rest& r : rests_[i])
+        if (GameObject* b = r.bone.Get()) {
+          b->transform().SetLocalPosition(r.position);
+          b->transform().SetLocalRotation(r.rotation);
+        }
+    resting_[i] = off;
+  }
   const float dt = Time::DeltaTime();
   const Vector3 at = transform().Position();
   if (dt > 0.f && placed_) {

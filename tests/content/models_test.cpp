@@ -158,6 +158,26 @@ TEST(Gait, SprintingKeepsTheStrideInStep) {
   EXPECT_GT(a.animator->StateTime(), before);
 }
 
+TEST(Gait, AnAnimalWhoseAnimatorIsSwitchedOffStandsAtRest) {
+  // As a passenger: the truck switches the animator off in mid-stride.
+  TestWorld world;
+  Animal a;
+  world.Build([&] {
+    a = MakeAnimal(true);
+    a.root->AddComponent<content::GaitSpeed>()->animators.push_back(a.animator);
+  });
+  Transform* leg = a.root->transform().Find("HorseModel/Body/LegFL");
+  ASSERT_TRUE(leg);
+  const Quaternion rest = leg->LocalRotation();
+  a.animator->SetBool("run", true);
+  a.animator->SetFloat(content::kGaitSpeed, 11.f);
+  world.Step(20);
+  ASSERT_GT(glm::angle(leg->LocalRotation() * glm::inverse(rest)), 0.05f);  // mid-stride
+  a.animator->SetEnabled(false);
+  world.Step(2);
+  EXPECT_LT(glm::angle(leg->LocalRotation() * glm::inverse(rest)), 1e-4f);
+}
+
 TEST(Gait, APlantedFootStaysWhereItTouchedDown) {
   for (const bool horse : {true, false}) {
     for (const char* gait : {"walk", "trot", "gallop"}) {

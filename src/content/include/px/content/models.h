@@ -51,14 +51,24 @@ ControllerPtr RiderController();
 ControllerPtr DogController();
 
 // Measures how fast its object goes over the ground and hands it to the animators' "Speed", so
-// the gait and its pace follow the animal's real motion.
+// the gait and its pace follow the animal's real motion. When an animator is switched off (an
+// animal become a passenger) its model goes back to standing at rest instead of freezing
+// mid-stride.
 class GaitSpeed final : public Component {
  public:
   std::vector<Ref<Animator>> animators;
   float Speed() const { return speed_; }
+  void Start() override;
   void Update() override;
 
  private:
+  struct Rest {
+    Ref<GameObject> bone;
+    Vector3 position{0.f};
+    Quaternion rotation{1.f, 0.f, 0.f, 0.f};
+  };
+  std::vector<std::vector<Rest>> rests_;  // per animator: its model's joints as built
+  std::vector<bool> resting_;
   Vector3 last_{0.f};
   float speed_ = 0.f;
   bool placed_ = false;
