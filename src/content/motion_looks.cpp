@@ -31,6 +31,30 @@ ParticleSystem* DustPuffs(GameObject* parent, const char* name, const Vector3& a
   return ps;
 }
 
+// Tarmac
+
+void Tarmac::Find() {
+  pieces_.clear();
+  age_ = 0.f;
+  for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>()) {
+    const std::string& name = r->gameObject().Name();
+    if ((name != "Road" && name != "Bend") || !r->mesh) continue;
+    const Bounds& b = r->mesh->LocalBounds();
+    pieces_.push_back({glm::translate(Matrix4(1.f), -b.center) * glm::inverse(r->transform().LocalToWorld()), b.extents});
+  }
+}
+
+bool Tarmac::Under(const Vector3& at, float dt) {
+  age_ += dt;
+  if (age_ > 3.f) Find();
+  for (const Piece& p : pieces_) {
+    const Vector3 l = Vector3(p.toLocal * Vector4(at, 1.f));
+    // A bend is a flat disc: inside its square is near enough for dust.
+    if (std::abs(l.x) <= p.half.x && std::abs(l.z) <= p.half.z && std::abs(l.y) < 1.5f) return true;
+  }
+  return false;
+}
+
 // Hoof beats
 
 void Hoofbeats::Bind(BindTable& t) { t.Op("Footfall", &Hoofbeats::Footfall); }
@@ -40,7 +64,9 @@ void Hoofbeats::Footfall() {
   const float speed = pace ? pace->Speed() : 0.f;
   if (AudioSource* s = source.Get(); s && beat)
     s->PlayOneShot(beat, mathf::Lerp(volumeAtRest, volumeAtSpeed, mathf::Clamp01(speed / fullSpeed)));
-  if (ParticleSystem* d = dust.Get(); d && speed > dustFromSpeed) d->Emit(speed > fullSpeed * 0.6f ? 3 : 1);
+  // Dust off the tarmac only (the time since the last beat is a fraction of a second).
+  if (ParticleSystem* d = dust.Get(); d && speed > dustFromSpeed && !tarmac_.Under(d->transform().Position(), 0.2f))
+    d->Emit(speed > fullSpeed * 0.6f ? 3 : 1);
 }
 
 // The truck
@@ -68,24 +94,6 @@ void TruckLooks::Start() {
   if (Transform* b = transform().Find("TruckModel/Body")) body_ = &b->gameObject();
   if (Transform* l = transform().Find("TruckModel/Body/BrakeLights")) lamps_ = l->gameObject().GetComponent<MeshRenderer>();
   lastYaw_ = transform().EulerAngles().y;
-}
-
-void TruckLooks::FindRoads() {
-  roads_.clear();
-  roadsAge_ = 0.f;
-  for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>()) {
-    if (r->gameObject().Name() != "Road" || !r->mesh) continue;
-    const Bounds& b = r->mesh->LocalBounds();
-    roads_.push_back({glm::translate(Matrix4(1.f), -b.center) * glm::inverse(r->transform().LocalToWorld()), b.extents});
-  }
-}
-
-bool TruckLooks::OnRoad(const Vector3& at) {
-  for (const RoadPiece& p : roads_) {
-    const Vector3 l = Vector3(p.toLocal * Vector4(at, 1.f));
-    if (std::abs(l.x) <= p.half.x && std::abs(l.z) <= p.half.z && std::abs(l.y) < 1.5f) return true;
-  }
-  return false;
 }
 
 void TruckLooks::LateUpdate() {
@@ -122,15 +130,15 @@ void TruckLooks::LateUpdate() {
   if (AudioSource* e = engine.Get()) e->pitch = pitch_;
 
   // Dust off the tarmac, thicker with speed.
-  roadsAge_ += dt;
-  if (roadsAge_ > 3.f) FindRoads();
+  const bool onTarmac = tarmac_.Under(transform().Position(), dt);
   if (speed > 12.f && c->WheelsOnGround() > 0) {
     const float rate = mathf::Clamp01((speed - 12.f) / 40.f) * 30.f;  // puffs a second per wheel
     dustCarry_ += rate * dt;
     const int puffs = int(dustCarry_);
     dustCarry_ -= float(puffs);
     for (const Ref<ParticleSystem>& d : {dustLeft, dustRight})
-      if (ParticleSystem* ps = d.Get(); ps && puffs > 0 && !OnRoad(ps->transform().Position())) ps->Emit(puffs);
+      if (ParticleSystem* ps = d.Get(); ps && puffs > 0 && (!onTarmac || !tarmac_.Under(ps->transform().Position(), 0.f)))
+        ps->Emit(puffs);
   }
 }
 

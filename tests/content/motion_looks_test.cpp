@@ -41,6 +41,9 @@ TEST(TruckLooks, EngineNoteBrakeLampsAndLeanFollowTheDriving) {
   EXPECT_GT(looks->EnginePitch(), idle + 0.1f);
   EXPECT_FALSE(looks->BrakeLightsOn());
 
+  // Fast on the road: no dust off the tarmac.
+  EXPECT_EQ(looks->dustLeft->ParticleCount() + looks->dustRight->ParticleCount(), 0);
+
   Input::SetAxis("Steer", InputSource::Automation, 1.f);  // a right turn at speed
   world.StepSeconds(0.8f);
   EXPECT_GT(looks->LeanDeg(), 0.3f);  // the left side sinks, the body rolls out of the turn
@@ -54,6 +57,16 @@ TEST(TruckLooks, EngineNoteBrakeLampsAndLeanFollowTheDriving) {
   Input::SetAxis("Throttle", InputSource::Automation, 0.f);
   world.Step(3);
   EXPECT_FALSE(looks->BrakeLightsOn());
+}
+
+TEST(Tarmac, TellsTheRoadFromTheGrassBesideIt) {
+  TestWorld world;
+  world.Build([&] { content::BuildRoad(nullptr, {0.f, 0.f, 0.f}, {30.f, 0.f, 40.f}, 8.f); });  // 50 m, to the north-east
+  content::Tarmac tarmac;
+  EXPECT_TRUE(tarmac.Under({15.f, 0.5f, 20.f}, 0.f));    // half way along
+  EXPECT_TRUE(tarmac.Under({12.f, 0.5f, 20.f}, 0.f));    // near its edge, 2.4 m across
+  EXPECT_FALSE(tarmac.Under({10.f, 0.5f, 22.f}, 0.f));   // 5.2 m across: the grass
+  EXPECT_FALSE(tarmac.Under({33.f, 0.5f, 44.f}, 0.f));   // past its end
 }
 
 // Counts the footfalls an animator's clips call on its object.

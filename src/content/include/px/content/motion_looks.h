@@ -12,6 +12,22 @@
 
 namespace px::content {
 
+// Where the level's tarmac is (its "Road" and "Bend" pieces), to keep dust off it. Looks the
+// pieces up again every few seconds, as levels switch on and off.
+class Tarmac {
+ public:
+  bool Under(const Vector3& at, float dt);
+
+ private:
+  struct Piece {
+    Matrix4 toLocal{1.f};
+    Vector3 half{0.f};  // half width, height, length of its mesh
+  };
+  void Find();
+  std::vector<Piece> pieces_;
+  float age_ = 1e9f;
+};
+
 // On an animal whose Animator plays clips with "Footfall" events: one beat per footfall on its
 // audio source (the effects volume), louder with speed; a puff of dust at speed.
 class Hoofbeats final : public Component {
@@ -25,6 +41,9 @@ class Hoofbeats final : public Component {
 
   void Footfall();
   static void Bind(BindTable& t);
+
+ private:
+  Tarmac tarmac_;
 };
 
 // On a player truck with a car controller and a model "TruckModel" (Body, Body/BrakeLights).
@@ -48,16 +67,10 @@ class TruckLooks final : public Component {
   float EnginePitch() const { return pitch_; }
 
  private:
-  bool OnRoad(const Vector3& at);
-  void FindRoads();
   Ref<GameObject> body_;
   Ref<MeshRenderer> lamps_;
-  struct RoadPiece {
-    Matrix4 toLocal{1.f};
-    Vector3 half{0.f};  // half width, height, length
-  };
-  std::vector<RoadPiece> roads_;
-  float lean_ = 0.f, pitch_ = 1.f, lastYaw_ = 0.f, roadsAge_ = 1e9f, dustCarry_ = 0.f;
+  Tarmac tarmac_;
+  float lean_ = 0.f, pitch_ = 1.f, lastYaw_ = 0.f, dustCarry_ = 0.f;
   bool lit_ = false, placed_ = false;
 };
 
