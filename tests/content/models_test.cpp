@@ -179,50 +179,59 @@ TEST(Gait, AnAnimalWhoseAnimatorIsSwitchedOffStandsAtRest) {
 }
 
 TEST(Gait, APlantedFootStaysWhereItTouchedDown) {
+  // At the speed a gait is made for, a foot on the ground does not move; between gaits, where two
+  // are blended, and past the fastest one, it keeps within a hand's breadth.
+  struct Pace {
+    float share;  // of the clip's own speed
+    float horseTolerance, dogTolerance;  // metres
+  };
+  const Pace paces[] = {{1.f, 0.04f, 0.02f}, {0.7f, 0.1f, 0.05f}, {1.3f, 0.1f, 0.05f}, {1.6f, 0.1f, 0.05f}};
   for (const bool horse : {true, false}) {
-    for (const char* gait : {"walk", "trot", "gallop"}) {
-      SCOPED_TRACE(testing::Message() << (horse ? "horse " : "dog ") << gait);
-      TestWorld world;
-      Animal a;
-      world.Build([&] { a = MakeAnimal(horse); });
-      const ClipPtr clip = content::GameModel(horse ? "horse" : "dog")->Clip(gait);
-      ASSERT_TRUE(clip);
-      const float v = clip->groundSpeed;
-      a.animator->SetBool("run", true);
-      a.animator->SetFloat(content::kGaitSpeed, v);
-      world.Step(40);  // past the fade from standing
-      const float dt = 1.f / 120.f;
-      const float tolerance = horse ? 0.04f : 0.02f;  // metres
-      // Over two strides: where a hoof is at its lowest it is on the ground; it must not slide.
-      Transform* hoofs[2] = {a.root->transform().Find(horse ? "HorseModel/Body/LegFL/KneeFL/HoofFL" : "DogModel/Body/LegFL/KneeFL/HoofFL"),
-                             a.root->transform().Find(horse ? "HorseModel/Body/LegBR/KneeBR/HoofBR" : "DogModel/Body/LegBR/KneeBR/HoofBR")};
-      ASSERT_TRUE(hoofs[0] && hoofs[1]);
-      float ground[2] = {1e9f, 1e9f};
-      std::vector<Vector3> track[2];
-      const int frames = int(2.f * clip->length / dt);
-      for (int f = 0; f < frames; ++f) {
-        a.root->transform().Translate({0.f, 0.f, v * dt}, Space::World);
-        world.Step(1, dt);
-        for (int i = 0; i < 2; ++i) {
-          track[i].push_back(hoofs[i]->Position());
-          ground[i] = std::min(ground[i], hoofs[i]->Position().y);
-        }
-      }
-      for (int i = 0; i < 2; ++i) {
-        int planted = 0;
-        float worst = 0.f;
-        std::optional<Vector3> down;
-        for (const Vector3& p : track[i]) {
-          if (p.y > ground[i] + 0.005f) {
-            down.reset();
-            continue;
+    for (const Pace& pace : paces) {
+      for (const char* gait : {"walk", "trot", "gallop"}) {
+        SCOPED_TRACE(testing::Message() << (horse ? "horse " : "dog ") << gait << " at " << pace.share);
+        TestWorld world;
+        Animal a;
+        world.Build([&] { a = MakeAnimal(horse); });
+        const ClipPtr clip = content::GameModel(horse ? "horse" : "dog")->Clip(gait);
+        ASSERT_TRUE(clip);
+        const float v = clip->groundSpeed * pace.share;
+        a.animator->SetBool("run", true);
+        a.animator->SetFloat(content::kGaitSpeed, v);
+        world.Step(40);  // past the fade from standing
+        const float dt = 1.f / 120.f;
+        const float tolerance = horse ? pace.horseTolerance : pace.dogTolerance;
+        // Over two strides: where a hoof is at its lowest it is on the ground; it must not slide.
+        Transform* hoofs[2] = {a.root->transform().Find(horse ? "HorseModel/Body/LegFL/KneeFL/HoofFL" : "DogModel/Body/LegFL/KneeFL/HoofFL"),
+                               a.root->transform().Find(horse ? "HorseModel/Body/LegBR/KneeBR/HoofBR" : "DogModel/Body/LegBR/KneeBR/HoofBR")};
+        ASSERT_TRUE(hoofs[0] && hoofs[1]);
+        float ground[2] = {1e9f, 1e9f};
+        std::vector<Vector3> track[2];
+        const int frames = int(2.f * clip->length / dt);
+        for (int f = 0; f < frames; ++f) {
+          a.root->transform().Translate({0.f, 0.f, v * dt}, Space::World);
+          world.Step(1, dt);
+          for (int i = 0; i < 2; ++i) {
+            track[i].push_back(hoofs[i]->Position());
+            ground[i] = std::min(ground[i], hoofs[i]->Position().y);
           }
-          ++planted;
-          if (!down) down = p;
-          worst = std::max(worst, glm::length(Vector2(p.x - down->x, p.z - down->z)));
         }
-        EXPECT_GT(planted, 2) << "the foot never rests";
-        EXPECT_LT(worst, tolerance) << "hoof " << i << " slides on the ground";
+        for (int i = 0; i < 2; ++i) {
+          int planted = 0;
+          float worst = 0.f;
+          std::optional<Vector3> down;
+          for (const Vector3& p : track[i]) {
+            if (p.y > ground[i] + 0.005f) {
+              down.reset();
+              continue;
+            }
+            ++planted;
+            if (!down) down = p;
+            worst = std::max(worst, glm::length(Vector2(p.x - down->x, p.z - down->z)));
+          }
+          EXPECT_GT(planted, 2) << "the foot never rests";
+          EXPECT_LT(worst, tolerance) << "hoof " << i << " slides on the ground";
+        }
       }
     }
   }
