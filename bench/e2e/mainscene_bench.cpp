@@ -58,6 +58,16 @@ void BM_HeadlessStartToFirstMainSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessStartToFirstMainSceneFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
+// A frame of level 3 with nothing to do: the level waits on its start panel, the horse stands,
+// nobody touches anything. What every frame pays before anything happens.
+void BM_MainSceneIdleFrame(benchmark::State& state) {
+  auto e = LevelEngine(3);
+  for (int i = 0; i < 120; ++i) e->Frame(1.f / 60.f);
+  for (auto _ : state) e->Frame(1.f / 60.f);
+  state.counters["frames"] = static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MainSceneIdleFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
 // The measured frames: 8 s of the truck on level 4's course, after 4 s in which the automated
 // player closes the hint and sets off; it parks about 2 s later, so every frame is a driving one.
 constexpr int kWarmUpFrames = 240;

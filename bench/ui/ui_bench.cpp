@@ -111,6 +111,36 @@ void BM_UiDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_UiDrawList);
 
+// The draw list against the screen's size: N elements, half of them buttons and half their
+// labels, on one canvas. Each element costs the same at any size: the time grows in step with N.
+void BM_UiDrawListElements(benchmark::State& state) {
+  const int n = int(state.range(0));
+  px::engine::SetLogToStderr(false);
+  px::engine::Engine engine{px::engine::EngineConfig{}};
+  auto* ui = static_cast<px::engine::UiSystem*>(&px::engine::InstallUi(engine));
+  px::SceneManager::Register("Bench", [n] {
+    auto* canvas = px::GameObject::Create("Canvas");
+    canvas->AddComponent<px::Canvas>();
+    for (int i = 0; i < n / 2; ++i) {
+      auto* go = px::GameObject::Create("Button", &canvas->transform());
+      go->AddComponent<px::RectTransform>()->Place({0.f, 0.f}, {float(i % 40) * 45.f, float(i / 40) * 25.f}, {40.f, 20.f});
+      go->AddComponent<px::Image>();
+      go->AddComponent<px::Button>();
+      auto* label = px::GameObject::Create("Label", &go->transform());
+      label->AddComponent<px::RectTransform>()->Stretch();
+      label->AddComponent<px::Text>()->SetText("OK");
+    }
+  });
+  engine.StartScene(0);
+  ui->SetScreenSize(1920, 1080);
+  ui->BuildDrawList();
+  std::size_t quads = 0;
+  for (auto _ : state) quads = ui->BuildDrawList().QuadCount();
+  state.counters["quads"] = double(quads);
+  state.SetItemsProcessed(state.iterations() * n);  // items: elements drawn
+}
+BENCHMARK(BM_UiDrawListElements)->Arg(25)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMicrosecond);
+
 void BM_MixSecondOf16Voices(benchmark::State& state) {
   px::engine::Mixer mixer(48000, 2);
   auto clip = px::AudioClip::Create("tone", std::vector<float>(48000, 0.01f), 1, 44100);

@@ -6,18 +6,20 @@
 namespace px::content::pictures {
 
 TexturePtr Draw(int size, const Color& color, const Shape& inside) {
-  auto tex = Texture::Create(size, size, 0u);
   const std::uint32_t rgba = PackRGBA(color.r, color.g, color.b, color.a);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      int hits = 0;
-      for (int s = 0; s < 4; ++s) {
-        const float u = ((float(x) + 0.25f + 0.5f * float(s % 2)) / float(size)) * 2.f - 1.f;
-        const float v = 1.f - ((float(y) + 0.25f + 0.5f * float(s / 2)) / float(size)) * 2.f;
-        hits += inside(u, v) ? 1 : 0;
+  auto tex = Texture::Painted(size, size, 0u, [size, rgba, inside](Texture& t) {
+    std::uint32_t* row = t.Pixels().data();
+    for (int y = 0; y < size; ++y, row += size)
+      for (int x = 0; x < size; ++x) {
+        int hits = 0;
+        for (int s = 0; s < 4; ++s) {
+          const float u = ((float(x) + 0.25f + 0.5f * float(s % 2)) / float(size)) * 2.f - 1.f;
+          const float v = 1.f - ((float(y) + 0.25f + 0.5f * float(s / 2)) / float(size)) * 2.f;
+          hits += inside(u, v) ? 1 : 0;
+        }
+        if (hits) row[x] = (rgba & 0x00ffffffu) | (std::uint32_t(((rgba >> 24) * unsigned(hits)) / 4) << 24);
       }
-      if (hits) tex->SetPixel(x, y, (rgba & 0x00ffffffu) | (std::uint32_t(((rgba >> 24) * unsigned(hits)) / 4) << 24));
-    }
+  });
   tex->smooth = true;
   tex->repeat = false;
   return tex;

@@ -13,6 +13,7 @@ namespace px {
 void Transform::MarkDirty() {
   if (dirty_) return;  // children of a dirty transform are dirty already
   dirty_ = true;
+  inverseValid_ = false;
   for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -26,7 +27,15 @@ const Matrix4& Transform::LocalToWorld() const {
   return world_;
 }
 
-Matrix4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+// Kept, as children placed in world space (drifting clouds, a map's icons) ask for their parent's
+// every frame while the parent stays put.
+Matrix4 Transform::WorldToLocal() const {
+  if (dirty_ || !inverseValid_) {
+    inverse_ = glm::inverse(LocalToWorld());
+    inverseValid_ = true;
+  }
+  return inverse_;
+}
 
 Vector3 Transform::Position() const { return Vector3(LocalToWorld()[3]); }
 

@@ -121,14 +121,25 @@ bool FocusScope::Holds(const px::Component& c) const {
   return false;
 }
 
+namespace {
+// One with nothing drawn is pressed by code only.
+bool Pressable(const px::Selectable& s) {
+  return s.IsInteractable() && s.GetComponent<px::RectTransform>() && (s.targetGraphic || s.GetComponent<px::Graphic>());
+}
+}  // namespace
+
 void FocusScope::Collect(px::Transform& at, std::vector<px::Selectable*>& out) const {
   px::GameObject& go = at.gameObject();
   if (!go.ActiveInHierarchy()) return;
   if (&at != &transform() && go.GetComponent<FocusScope>()) return;
   for (px::Selectable* s : go.GetComponents<px::Selectable>())
-    if (s->IsInteractable() && s->GetComponent<px::RectTransform>() && (s->targetGraphic || s->GetComponent<px::Graphic>()))
-      out.push_back(s);  // one with nothing drawn is pressed by code only
+    if (Pressable(*s)) out.push_back(s);
   for (int i = 0; i < at.ChildCount(); ++i) Collect(*at.GetChild(i), out);
+}
+
+// What Focusable() would hold it, asked of one control: its own branch, not the whole screen.
+bool FocusScope::CanFocus(const px::Selectable& s) const {
+  return s.gameObject().ActiveInHierarchy() && Holds(s) && Pressable(s);
 }
 
 std::vector<px::Selectable*> FocusScope::Focusable() const {
@@ -169,9 +180,9 @@ void FocusScope::Update() {
     if (ring_ && ring_->ActiveInHierarchy()) ring_->SetActive(false);  // a dialog over this one has the ring
     return;
   }
-  const std::vector<px::Selectable*> controls = Focusable();
   px::Selectable* now = focused_.Get();
-  if (!now || std::find(controls.begin(), controls.end(), now) == controls.end()) {
+  if (!now || !CanFocus(*now)) {
+    const std::vector<px::Selectable*> controls = Focusable();
     // Gone (hidden or no longer pressable): the first control on opening, else the nearest one.
     px::Selectable* pick = nullptr;
     if (!hadFocus_) {
@@ -197,7 +208,7 @@ void FocusScope::Update() {
   // A click moves the focus to the control clicked, so keys go on from there.
   if (Input::GetMouseButtonDown(0)) {
     const Vector2 at = Input::MousePosition();
-    for (px::Selectable* c : controls) {
+    for (px::Selectable* c : Focusable()) {  // walked only on a click
       const auto* rect = c->GetComponent<px::RectTransform>();
       if (c != now && rect && at.x >= rect->ScreenMin().x && at.x <= rect->ScreenMax().x && at.y >= rect->ScreenMin().y &&
           at.y <= rect->ScreenMax().y) {

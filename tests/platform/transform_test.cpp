@@ -26,6 +26,8 @@ TEST(Transform, ParentingWithAndWithoutKeepingTheWorldPlacement) {
   parent->transform().Translate({0.f, 0.f, 2.f});  // own space: along +X after the turn
   ExpectNear(parent->transform().Position(), {12.f, 0.f, 0.f});
   ExpectNear(horse->transform().Position(), {12.f, 0.f, 5.f});
+  horse->transform().SetPosition({12.f, 0.f, 7.f});  // placed in world space under the moved parent
+  ExpectNear(horse->transform().LocalPosition(), {-7.f, 0.f, 0.f});
 
   auto* seat = GameObject::Create("Seat");
   seat->transform().SetLocalPosition({0.f, 1.f, 0.f});

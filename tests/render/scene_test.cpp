@@ -141,6 +141,25 @@ TEST(FramePlan, DrawsWhatCamerasSeeInSharedBatches) {
   EXPECT_EQ(again.opaque[0].instanceCount, 1u);
 }
 
+TEST(Texture, APaintedPictureIsDrawnOnceWhenFirstLookedAt) {
+  int paints = 0;
+  TexturePtr t = Texture::Painted(3, 2, PackRGBA(0.f, 0.f, 1.f), [&paints](Texture& self) {
+    ++paints;
+    self.SetPixel(2, 1, PackRGBA(1.f, 0.f, 0.f));
+  });
+  EXPECT_EQ(t->Width(), 3);
+  EXPECT_EQ(t->Height(), 2);
+  EXPECT_FALSE(t->Drawn());
+  EXPECT_EQ(paints, 0) << "nothing looked at it yet";
+  const Texture& seen = *t;
+  ASSERT_EQ(seen.Pixels().size(), 6u);
+  EXPECT_EQ(seen.Pixels()[0], PackRGBA(0.f, 0.f, 1.f));
+  EXPECT_EQ(seen.Pixels()[5], PackRGBA(1.f, 0.f, 0.f));
+  t->SetPixel(0, 0, 0u);
+  EXPECT_EQ(t->Pixels()[0], 0u) << "drawn once: a later change stays";
+  EXPECT_EQ(paints, 1);
+}
+
 TEST(ParticleSystem, EmitsAtItsRateStopsAndClearsWhenSwitchedOff) {
   TestWorld world;
   Ref<ParticleSystem> ps;

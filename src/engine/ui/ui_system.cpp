@@ -844,16 +844,16 @@ const UiDrawList& UiSystem::BuildDrawList() {
     if (const Selectable* sel = AsSelectable(n.control)) {
       const Graphic* target = sel->targetGraphic.Get();
       if (!target) target = n.image;
-      if (target) tints_.emplace_back(target, sel->Tint());
+      if (target) tints_.emplace(target, sel->Tint());  // the first control tinting a graphic wins
     }
   list_.Clear();
   list_.width = width_;
   list_.height = height_;
   for (const Node& n : nodes_) {
     auto tintOf = [&](const Graphic* g) {
-      for (const auto& [target, tint] : tints_)
-        if (target == g) return tint;
-      return Color::White();
+      if (tints_.empty() || !g) return Color::White();
+      const auto it = tints_.find(g);
+      return it == tints_.end() ? Color::White() : it->second;
     };
     if (n.image && n.image->Enabled()) EmitImage(n, *n.image, tintOf(n.image));
     if (n.text && n.text->Enabled()) EmitText(n, *n.text, tintOf(n.text));

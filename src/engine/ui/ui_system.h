@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "font.h"
@@ -148,7 +149,7 @@ class UiSystem final : public System, public UiDrawSource {
   std::vector<const RectTransform*> viewports_;  // of scroll views being visited
   std::vector<Pointer> pointers_;
   Ref<Selectable> hovered_;
-  std::vector<std::pair<const Graphic*, Color>> tints_;
+  std::unordered_map<const Graphic*, Color> tints_;  // looked up once for each node drawn
   std::vector<Corner> corners_;
   UiDrawList list_;
   std::uint64_t textLayouts_ = 0;

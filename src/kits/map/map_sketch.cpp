@@ -99,14 +99,23 @@ MapSketch::Picture MapSketch::Draw(float margin, float texelsPerMetre, int maxTe
   const int h = std::clamp(int(std::ceil(span.y * perMetre)), 1, std::max(1, maxTexels));
   out.min = lo;
   out.max = lo + Vector2(float(w), float(h)) / perMetre;
-  out.texture = Texture::Create(w, h, PackRGBA(ground.r, ground.g, ground.b, 1.f));
+  // Drawn when the map first shows it (never, headless), from a copy of the sketch as it is now.
+  out.texture = Texture::Painted(w, h, PackRGBA(ground.r, ground.g, ground.b, 1.f),
+                                 [sketch = *this, min = out.min, max = out.max, perMetre](Texture& t) {
+                                   sketch.Paint(t, min, max, perMetre);
+                                 });
   out.texture->name = "MinimapPicture";
   out.texture->repeat = false;
-  std::vector<std::uint32_t>& texels = out.texture->Pixels();
+  return out;
+}
+
+void MapSketch::Paint(Texture& texture, const Vector2& min, const Vector2& max, float perMetre) const {
+  const int w = texture.Width(), h = texture.Height();
+  std::vector<std::uint32_t>& texels = texture.Pixels();
   const float step = 1.f / perMetre;
-  // Texel (i, j), row j from the top, covers world x from lo.x + i * step and z down from the top.
-  const auto worldX = [&](float i) { return out.min.x + i * step; };
-  const auto worldZ = [&](float j) { return out.max.y - j * step; };
+  // Texel (i, j), row j from the top, covers world x from min.x + i * step and z down from the top.
+  const auto worldX = [&](float i) { return min.x + i * step; };
+  const auto worldZ = [&](float j) { return max.y - j * step; };
 
   for (const Shape& s : shapes_) {
     Vector2 smin, smax;
@@ -121,10 +130,10 @@ MapSketch::Picture MapSketch::Draw(float margin, float texelsPerMetre, int maxTe
       smin = s.a - Vector2(reach);
       smax = s.a + Vector2(reach);
     }
-    const int i0 = std::max(0, int(std::floor((smin.x - out.min.x) * perMetre)));
-    const int i1 = std::min(w - 1, int(std::ceil((smax.x - out.min.x) * perMetre)));
-    const int j0 = std::max(0, int(std::floor((out.max.y - smax.y) * perMetre)));
-    const int j1 = std::min(h - 1, int(std::ceil((out.max.y - smin.y) * perMetre)));
+    const int i0 = std::max(0, int(std::floor((smin.x - min.x) * perMetre)));
+    const int i1 = std::min(w - 1, int(std::ceil((smax.x - min.x) * perMetre)));
+    const int j0 = std::max(0, int(std::floor((max.y - smax.y) * perMetre)));
+    const int j1 = std::min(h - 1, int(std::ceil((max.y - smin.y) * perMetre)));
     if (i0 > i1 || j0 > j1) continue;
 
     if (s.kind == Kind::Shade) {
@@ -164,8 +173,6 @@ MapSketch::Picture MapSketch::Draw(float margin, float texelsPerMetre, int maxTe
         if (hits) Blend(texels[std::size_t(j) * std::size_t(w) + std::size_t(i)], s.color, s.color.a * float(hits) * 0.25f);
       }
   }
-  out.texture->MarkChanged();
-  return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -239,10 +246,8 @@ bool Ink(MapIcon kind, const Vector2& p) {
   }
 }
 
-TexturePtr DrawIcon(MapIcon kind) {
-  TexturePtr t = Texture::Create(kIconSize, kIconSize, 0u);
-  t->name = "MapIcon";
-  t->repeat = false;
+void PaintIcon(MapIcon kind, Texture& icon) {
+  Texture* t = &icon;
   constexpr int kSub = 4;
   for (int y = 0; y < kIconSize; ++y)
     for (int x = 0; x < kIconSize; ++x) {
@@ -262,8 +267,13 @@ TexturePtr DrawIcon(MapIcon kind) {
       const float v = float(white) / float(white + dark) * 0.95f + 0.05f;
       t->SetPixel(x, y, PackRGBA(v, v, v, alpha));
     }
-  t->MarkChanged();
-  return t;
+}
+
+TexturePtr DrawIcon(MapIcon kind) {
+  TexturePtr icon = Texture::Painted(kIconSize, kIconSize, 0u, [kind](Texture& t) { PaintIcon(kind, t); });
+  icon->name = "MapIcon";
+  icon->repeat = false;
+  return icon;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,12 +19,34 @@ class Texture {
     return std::make_shared<Texture>(width, height, fill);
   }
 
+  // A picture drawn by `paint` (onto `fill`) the first time its pixels are wanted, not now: one
+  // that is never shown (headless, a panel never opened) costs no drawing at all.
+  static std::shared_ptr<Texture> Painted(int width, int height, std::uint32_t fill, std::function<void(Texture&)> paint) {
+    auto t = std::make_shared<Texture>(0, 0, fill);
+    t->width_ = width;
+    t->height_ = height;
+    t->fill_ = fill;
+    t->paint_ = std::move(paint);
+    return t;
+  }
+
   int Width() const { return width_; }
   int Height() const { return height_; }
   // Row-major from the top row; each pixel is 0xAABBGGRR (bytes R, G, B, A in memory).
-  std::vector<std::uint32_t>& Pixels() { return pixels_; }
-  const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
-  void SetPixel(int x, int y, std::uint32_t rgba) { pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = rgba; }
+  std::vector<std::uint32_t>& Pixels() {
+    Realize();
+    return pixels_;
+  }
+  const std::vector<std::uint32_t>& Pixels() const {
+    Realize();
+    return pixels_;
+  }
+  void SetPixel(int x, int y, std::uint32_t rgba) {
+    Realize();
+    pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = rgba;
+  }
+  // Whether the pixels have been drawn yet (a painted picture nobody has looked at has not).
+  bool Drawn() const { return !paint_; }
   // Renderers re-upload a texture whose version moved.
   void MarkChanged() { ++version_; }
   std::uint64_t Version() const { return version_; }
@@ -36,9 +59,18 @@ class Texture {
   bool smooth = true;  // linear filtering (true) or nearest
 
  private:
+  void Realize() const {
+    if (!paint_) return;
+    auto paint = std::move(paint_);
+    paint_ = nullptr;
+    pixels_.assign(std::size_t(width_) * std::size_t(height_), fill_);
+    paint(const_cast<Texture&>(*this));
+  }
   int width_;
   int height_;
-  std::vector<std::uint32_t> pixels_;
+  mutable std::vector<std::uint32_t> pixels_;
+  std::uint32_t fill_ = 0;
+  mutable std::function<void(Texture&)> paint_;
   std::uint64_t version_ = 1;
   std::uint64_t uid_ = NextUid();
   static std::uint64_t NextUid() {

@@ -94,6 +94,8 @@ class Transform {
   Vector3 localScale_{1.f};
   mutable Matrix4 world_{1.f};
   mutable bool dirty_ = true;
+  mutable Matrix4 inverse_{1.f};      // world-to-local, kept while world_ holds
+  mutable bool inverseValid_ = false;  // false whenever dirty_ is true
 };
 
 }  // namespace px

@@ -101,6 +101,7 @@ class MapSketch {
   };
   // Draws everything within `margin` metres of what the sketch holds, inside `limitMin..limitMax`,
   // at `texelsPerMetre` or fewer so that neither side passes `maxTexels`.
+  // The picture is drawn when its pixels are first wanted, from the sketch as it was here.
   Picture Draw(float margin, float texelsPerMetre, int maxTexels, const Vector2& limitMin, const Vector2& limitMax) const;
 
  private:
@@ -113,6 +114,7 @@ class MapSketch {
     int shade = -1;
   };
   void Widen(const Vector2& lo, const Vector2& hi);
+  void Paint(Texture& texture, const Vector2& min, const Vector2& max, float perMetre) const;
   std::vector<Shape> shapes_;
   std::vector<std::function<Color(float, float)>> shades_;
   Vector2 lo_{0.f}, hi_{0.f};

@@ -45,6 +45,7 @@ class FocusScope : public px::Component {
  private:
   bool Open() const;
   bool Holds(const px::Component& c) const;
+  bool CanFocus(const px::Selectable& s) const;
   void Collect(px::Transform& at, std::vector<px::Selectable*>& out) const;
   void Move(const px::Vector2& direction);
   // Scrolls the view round `now` a step that way; false when there is none or it is at that end.
