@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <iostream>
-#include <thread>
 #include <memory>
 
 #include "px/ads.h"
@@ -78,9 +77,10 @@ void StartAnalyticsFacade(engine::Engine& e, const Options& o) {
   // depend on thread timing.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
   Ref<AnalyticsManager> ready(facade);
+  // The frames of no time run the answer as soon as the worker posts it, instead of polling.
   while (!o.noAnalytics && ready && !ready->isInitialized && std::chrono::steady_clock::now() < deadline) {
     e.Frame(0.f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (ready && !ready->isInitialized) engine::Engine::WaitForPostedWork(deadline);
   }
 }
 }  // namespace

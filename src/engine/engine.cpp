@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
 #include <mutex>
 
 #include "px/application.h"
@@ -29,6 +30,7 @@ Engine* g_engine = nullptr;
 
 struct MainQueue {
   std::mutex mutex;
+  std::condition_variable posted;
   std::vector<std::function<void()>> items;
 };
 MainQueue& Queue() {
@@ -158,6 +160,11 @@ bool Engine::StartScene(const std::string& name) {
   }
   BuildScene(*this, index);
   return true;
+}
+
+bool Engine::WaitForPostedWork(std::chrono::steady_clock::time_point until) {
+  std::unique_lock lock(Queue().mutex);
+  return Queue().posted.wait_until(lock, until, [] { return !Queue().items.empty(); });
 }
 
 void Engine::Frame(float realDt) {
@@ -354,8 +361,11 @@ int Screen::Height() { return Engine::Current().app.screenHeight; }
 
 namespace detail {
 void PostToMainThread(std::function<void()> fn) {
-  std::lock_guard lock(engine::Queue().mutex);
-  engine::Queue().items.push_back(std::move(fn));
+  {
+    std::lock_guard lock(engine::Queue().mutex);
+    engine::Queue().items.push_back(std::move(fn));
+  }
+  engine::Queue().posted.notify_all();
 }
 }  // namespace detail
 

@@ -11,6 +11,7 @@
 //  7. Requested destroys; a requested scene load; systems' OnEndFrame; the store saves if due.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,6 +73,9 @@ class Engine {
   bool StartScene(const std::string& name);
   // One frame of `realDeltaSeconds` real time.
   void Frame(float realDeltaSeconds);
+  // Sleeps until another thread hands the main thread work (run by the next frame) or `until`
+  // passes; true when work is waiting.
+  static bool WaitForPostedWork(std::chrono::steady_clock::time_point until);
   // Disables and destroys every object and saves the store; the destructor does it too.
   void Shutdown();
 
