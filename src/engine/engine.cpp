@@ -77,6 +77,8 @@ int SceneRegistry::IndexOf(std::string_view name) const {
 }
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+  static std::uint64_t engines = 0;
+  serial_ = ++engines;
   g_engine = this;
   time_ = std::make_unique<TimeState>();
   world_ = std::make_unique<World>();

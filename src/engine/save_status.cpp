@@ -8,7 +8,7 @@ namespace px::SaveStatus {
 namespace {
 
 struct State {
-  const engine::Engine* owner = nullptr;  // a new engine (a new run, or a test) starts afresh
+  std::uint64_t owner = 0;  // the engine's serial: a new engine (a new run, or a test) starts afresh
   std::vector<std::string> told;
   std::vector<std::string> fresh;
   std::vector<std::string> keptAside;
@@ -17,7 +17,8 @@ struct State {
 State& Current() {
   static State state;
   const engine::Engine* running = engine::Engine::TryCurrent();
-  if (state.owner != running) state = State{running, {}, {}, {}};
+  const std::uint64_t serial = running ? running->Serial() : 0;
+  if (state.owner != serial) state = State{serial, {}, {}, {}};
   return state;
 }
 

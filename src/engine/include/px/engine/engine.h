@@ -67,6 +67,8 @@ class Engine {
 
   static Engine& Current();
   static Engine* TryCurrent();
+  // Which engine of the process this is (1 for the first): a later one may reuse an address.
+  std::uint64_t Serial() const { return serial_; }
 
   // Builds the scene at `buildIndex` (or by name) right now, with its creation steps.
   void StartScene(int buildIndex);
@@ -125,6 +127,7 @@ class Engine {
   void SetLinkOpener(LinkOpener opener) { linkOpener_ = std::move(opener); }
 
  private:
+  std::uint64_t serial_ = 0;
   EngineConfig config_;
   std::unique_ptr<World> world_;
   std::unique_ptr<SaveStore> store_;  // before prefs_, which saves through it
