@@ -485,6 +485,30 @@ TEST_F(Walker, ClimbsAStepNoHigherThanItsOffset) {
   EXPECT_LT(X(), 2.f - 0.5f + 0.01f);
 }
 
+// Standing still it keeps touching what it stands on, and feels at once the scenery under it
+// move off, switch off or go.
+TEST_F(Walker, StandingStillSeesWhatItStandsOnChange) {
+  const std::function<void(GameObject&)> changes[] = {
+      [](GameObject& deck) { deck.transform().SetPosition({30, 0.5f, 0}); },
+      [](GameObject& deck) { deck.GetComponent<BoxCollider>()->SetEnabled(false); },
+      [](GameObject& deck) { deck.SetActive(false); },
+  };
+  for (const auto& change : changes) {
+    Ref<GameObject> deck;
+    Make([&] { deck = Box("Deck", {0, 0.5f, 0}, {4, 1, 4}); });
+    horse->transform().SetPosition({0, 1.1f, 0});
+    Walk({0, 0, 0}, 10);
+    EXPECT_NEAR(horse->transform().Position().y, 1.f + cc->skinWidth, 0.02f);
+    Take();
+    EXPECT_EQ(Walk({0, 0, 0}, 5), CollisionFlags::Below);
+    const Lines l = Take();
+    EXPECT_EQ(std::count(l.begin(), l.end(), "Horse hit Deck"), 5) << "every frame, standing still too";
+    change(*deck);
+    Walk({0, 0, 0}, 40);
+    EXPECT_NEAR(horse->transform().Position().y, cc->skinWidth, 0.02f) << "fell to the ground";
+  }
+}
+
 // The horse's rule: in a jump it passes through obstacles, and stops passing once told.
 class PassThrough : public Component {
  public:

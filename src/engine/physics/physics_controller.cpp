@@ -34,7 +34,26 @@ struct ControllerFilter final : physics::SweepFilter {
   }
 };
 
+// Notes whether a body or another controller has its bounds in the box.
+struct MoverInBox final : btBroadphaseAabbCallback {
+  const btCollisionObject* self = nullptr;
+  bool found = false;
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (found) return false;
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o != self && (proxy->m_collisionFilterGroup & (detail::kGroupBody | detail::kGroupController))) found = true;
+    return !found;
+  }
+};
+
 }  // namespace
+
+bool PhysicsSystem::MoverNear(const ColliderRec& self, const Vector3& min, const Vector3& max) const {
+  MoverInBox box;
+  box.self = self.object.get();
+  broadphase_->aabbTest(Bt(min), Bt(max), box);
+  return box.found;
+}
 
 CollisionFlags PhysicsSystem::Move(CharacterController& cc, const Vector3& motion) {
   Flush();
@@ -59,6 +78,36 @@ CollisionFlags PhysicsSystem::Move(CharacterController& cc, const Vector3& motio
   settings.stepOffset = std::max(0.f, cc.stepOffset);
   settings.skinWidth = std::max(0.0001f, cc.skinWidth);
   settings.minMoveDistance = std::max(0.f, cc.minMoveDistance);
+  const float dt = Time::DeltaTime();
+  const float len = glm::length(motion);
+  const Vector3 dir = len > 0.f ? motion / len : Vector3(0.f);
+  detail::ColliderRec::RestingMove& rest = rec->rest;
+  const bool grounded = cc.isGrounded();
+  if (rest.valid && rest.start == start && rest.motion == motion && rest.grounded == grounded &&
+      rest.scenery == sceneryRevision_ && !MoverNear(*rec, rest.regionMin, rest.regionMax)) {
+    // Standing still, asked the same nudge, nothing new nearby: the sweep would end as before.
+    cc.flags_ = CollisionFlags(rest.flags);
+    cc.velocity_ = Vector3(0.f);
+    const std::uint64_t selfSerial = rec->serial;
+    const std::uint32_t selfSlot = rec->slot;
+    const std::vector<detail::ColliderRec::RestingMove::Hit> touched = rest.hits;  // a callback may move it
+    for (const auto& t : touched) {
+      if (!Live(selfSerial, selfSlot)) break;
+      ColliderRec* other = Live(t.serial, t.slot);
+      if (!other) continue;
+      ControllerColliderHit hit;
+      hit.controller = &cc;
+      hit.collider = other->collider;
+      hit.point = t.point;
+      hit.normal = t.normal;
+      hit.moveDirection = dir;
+      hit.moveLength = len;
+      g_dispatch.To(cc.gameObject(), "OnControllerColliderHit", [&](Component& c) { c.OnControllerColliderHit(hit); });
+    }
+    return cc.flags_;
+  }
+  rest.valid = false;
+
   physics::MoveHit hits[kMaxControllerHits];
   const physics::CapsuleMoveResult r = physics::MoveCapsule(*world_, filter, *capsule, radius, halfHeight, start, motion,
                                                             settings, cc.isGrounded(), hits, kMaxControllerHits);
@@ -67,7 +116,6 @@ CollisionFlags PhysicsSystem::Move(CharacterController& cc, const Vector3& motio
   rec->seen = tr.LocalToWorld();
   rec->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(r.position)));
   world_->updateSingleAabb(rec->object.get());
-  const float dt = Time::DeltaTime();
 
   CollisionFlags flags = CollisionFlags::None;
   if (r.flags & physics::kMoveSides) flags = flags | CollisionFlags::Sides;
@@ -85,12 +133,12 @@ CollisionFlags PhysicsSystem::Move(CharacterController& cc, const Vector3& motio
   };
   Touched touched[kMaxControllerHits];
   int count = 0;
-  const float len = glm::length(motion);
-  const Vector3 dir = len > 0.f ? motion / len : Vector3(0.f);
+  bool pushed = false;  // a loose body was touched: it may move off, so the answer is not kept
   for (int i = 0; i < r.hitCount; ++i) {
     ColliderRec* other = Resolve(hits[i].object, hits[i].child);
     if (!other) continue;
     touched[count++] = {other->serial, other->slot, hits[i].point, hits[i].normal};
+    if (other->body) pushed = true;
     if (other->body && other->body->Dynamic()) {
       // Walking into a loose body shoves it along at the controller's pace.
       btRigidBody& body = *other->body->body;
@@ -104,6 +152,20 @@ CollisionFlags PhysicsSystem::Move(CharacterController& cc, const Vector3& motio
       }
       controllerContacts_.push_back({rec->serial, other->serial, rec->slot, other->slot, hits[i].point, hits[i].normal});
     }
+  }
+  if (moved == Vector3(0.f) && !pushed) {
+    // Kept before the callbacks: whatever they change in the scenery moves its revision on.
+    rest.valid = true;
+    rest.grounded = grounded;
+    rest.start = start;
+    rest.motion = motion;
+    const Vector3 reach = Vector3(radius, halfHeight, radius) + Vector3(len + settings.stepOffset + settings.skinWidth + 0.5f);
+    rest.regionMin = start - reach;
+    rest.regionMax = start + reach;
+    rest.scenery = sceneryRevision_;
+    rest.flags = int(flags);
+    rest.hits.clear();
+    for (int i = 0; i < count; ++i) rest.hits.push_back({touched[i].serial, touched[i].slot, touched[i].point, touched[i].normal});
   }
   const std::uint64_t selfSerial = rec->serial;
   const std::uint32_t selfSlot = rec->slot;

@@ -19,6 +19,7 @@ void PhysicsSystem::SetIgnore(const Collider& a, const Collider& b, bool ignore)
   const IgnoreKey key{std::min(x, y), std::max(x, y)};
   const bool changed = ignore ? ignores_.insert(key).second : ignores_.erase(key) > 0;
   if (!changed) return;
+  ++sceneryRevision_;
   // Pairs Bullet already made between them are dropped and looked at again.
   Flush();
   for (const Collider* c : {&a, &b}) {

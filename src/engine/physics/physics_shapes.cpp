@@ -180,12 +180,14 @@ void PhysicsSystem::AddToWorld(ColliderRec& rec) {
   if (rec.inWorld || !rec.object) return;
   world_->addCollisionObject(rec.object.get(), rec.group, MaskOf(rec.group));
   rec.inWorld = true;
+  ++sceneryRevision_;
 }
 
 void PhysicsSystem::RemoveFromWorld(ColliderRec& rec) {
   if (!rec.inWorld) return;
   world_->removeCollisionObject(rec.object.get());
   rec.inWorld = false;
+  ++sceneryRevision_;
 }
 
 void PhysicsSystem::Detach(ColliderRec& rec) {
@@ -205,6 +207,7 @@ void PhysicsSystem::Detach(ColliderRec& rec) {
 }
 
 void PhysicsSystem::Place(ColliderRec& rec) {
+  ++sceneryRevision_;
   Detach(rec);
   const Matrix4& m = rec.collider->transform().LocalToWorld();
   const ShapeKey key = KeyOf(rec, m);

@@ -60,6 +60,8 @@ void PhysicsSystem::SyncBeforeStep() {
     }
     if (SameMatrix(m, c->seen)) continue;
     c->seen = m;
+    // Triggers never stop a sweep, and a controller's moves are seen by the others' region test.
+    if (!c->controller && !c->key.trigger) ++sceneryRevision_;
     c->object->setWorldTransform(StandalonePose(*c, m));
     c->object->setInterpolationWorldTransform(c->object->getWorldTransform());
     world_->updateSingleAabb(c->object.get());

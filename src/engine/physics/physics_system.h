@@ -83,6 +83,23 @@ struct ColliderRec {
   bool queued = false;      // waiting for placement
   bool placed = false;
   bool solidPart() const { return body && child >= 0; }
+
+  // A controller's last move when it ended where it started (standing still): asked the same
+  // again with nothing changed near it, the answer is the same.
+  struct RestingMove {
+    bool valid = false;
+    bool grounded = false;
+    Vector3 start{0.f}, motion{0.f};
+    Vector3 regionMin{0.f}, regionMax{0.f};  // what could change the answer lies in here
+    std::uint64_t scenery = 0;               // the scenery's revision then
+    int flags = 0;
+    struct Hit {
+      std::uint64_t serial;
+      std::uint32_t slot;
+      Vector3 point, normal;
+    };
+    std::vector<Hit> hits;
+  } rest;
 };
 
 struct BodyRec {
@@ -218,6 +235,10 @@ class PhysicsSystem final : public System {
   std::vector<std::unique_ptr<btCollisionShape>> retired_;  // replaced shapes, freed after the flush
   bool bodiesDirty_ = false;
   std::uint64_t nextSerial_ = 1;
+  // Moves with every change to the colliders that are not bodies nor controllers (placed, moved,
+  // added, taken out, pairs ignored): a resting controller's last answer holds while it stands.
+  std::uint64_t sceneryRevision_ = 0;
+  bool MoverNear(const detail::ColliderRec& self, const Vector3& min, const Vector3& max) const;
 
   std::unordered_set<IgnoreKey, IgnoreHash> ignores_;
 
