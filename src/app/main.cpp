@@ -14,6 +14,7 @@
 #include "px/engine/log_sink.h"
 #include "px/log.h"
 #include "data_dir.h"
+#include "desktop.h"
 #include "replay.h"
 #include "subsystems.h"
 
@@ -149,13 +150,13 @@ int main(int argc, char** argv) {
     backend = px::engine::CreateHeadlessBackend(engine, pace);
   } else {
     std::string err;
-    backend = px::engine::CreateDesktopBackend(engine, desktop, &err);
+    backend = px::app::CreateDesktop(engine, desktop, &err);
     if (!backend) {
       std::cerr << "paddock: " << err << "\npaddock: run with --headless to play without a window\n";
       return 1;
     }
     // No sound device: one line in the log and a silent game.
-    px::engine::OpenAudioDevice(engine);
+    px::app::OpenSound(engine);
   }
 
   if (replay) replay->Prepare(engine);
@@ -180,7 +181,7 @@ int main(int argc, char** argv) {
   }
   const int replayStatus = replay ? replay->Finish(engine) : -1;
   backend->Close();
-  if (!headless) px::engine::CloseAudioDevice(engine);
+  if (!headless) px::app::CloseSound(engine);
   engine.Shutdown();
   const int status = px::app::ExitStatus(engine, extra);
   return replayStatus >= 0 ? replayStatus : status;

@@ -90,7 +90,10 @@ void CarController::ApplyInputs(float dt) {
   WheelVehicle* w = chassis_.Get();
   if (!w) return;
   // The player's car takes the pedals; a car with a computer driver takes what the driver set.
-  if (!driver_) driver_ = GetComponent<ComputerDriver>();
+  if (!driverLooked_) {
+    driver_ = GetComponent<ComputerDriver>();
+    driverLooked_ = true;
+  }
   if (UnderControl() && !driver_) {
     const VehicleInputs& in = VehicleInputs::Player();
     throttleInput = in.throttle;

@@ -46,7 +46,10 @@ void ComputerDriver::Restart() {
 
 void ComputerDriver::Start() { started_ = true; }
 
-void ComputerDriver::OnEnable() { finished_ = false; }
+void ComputerDriver::OnEnable() {
+  finished_ = false;
+  if (auto* car = GetComponent<CarController>()) car->driver_ = this;
+}
 
 void ComputerDriver::OnDisable() {
   if (CarController* car = GetComponent<CarController>()) {

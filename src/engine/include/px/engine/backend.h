@@ -48,4 +48,14 @@ std::unique_ptr<Backend> CreateHeadlessBackend(Engine& engine, float frameSecond
 std::unique_ptr<Backend> CreateDesktopBackend(Engine& engine, const DesktopOptions& options,
                                               std::string* error);
 
+// What the program's desktop module hands over (its C entry point `paddock_desktop_module`):
+// the window back end and the sound device, so that only a run with a window loads them.
+struct DesktopModule {
+  static constexpr int kVersion = 1;
+  int version = kVersion;
+  std::unique_ptr<Backend> (*createBackend)(Engine&, const DesktopOptions&, std::string*) = nullptr;
+  bool (*openAudio)(Engine&) = nullptr;
+  void (*closeAudio)(Engine&) = nullptr;
+};
+
 }  // namespace px::engine

@@ -129,7 +129,9 @@ class CarController : public Component {
   float steerDeg_ = 0.f;
   Ref<Rigidbody> body_;
   Ref<WheelVehicle> chassis_;
-  Ref<ComputerDriver> driver_;  // found once: traffic cars look for it every physics step
+  friend class ComputerDriver;
+  Ref<ComputerDriver> driver_;  // looked for once; a driver switched on later reports itself
+  bool driverLooked_ = false;   // the player's car has none, and need not look every step
 };
 
 // ---------------------------------------------------------------------------------------------
