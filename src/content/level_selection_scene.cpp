@@ -3,10 +3,10 @@
 // scroll view and builds the buttons from the template below; the mode chosen in the main menu
 // picks its level list.
 #include <cmath>
-#include <functional>
 #include <string>
 
 #include "px/content/level_records.h"
+#include "px/content/pictures.h"
 #include "px/content/scenes.h"
 #include "px/game_object.h"
 #include "px/menus/back_key.h"
@@ -21,25 +21,6 @@
 
 namespace px::content {
 namespace {
-
-
-// A sprite drawn from a coverage test in -1..1 coordinates, 4x supersampled for smooth edges.
-TexturePtr Shape(int size, std::uint32_t rgba, const std::function<bool(float, float)>& inside) {
-  auto tex = Texture::Create(size, size, 0u);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      int hits = 0;
-      for (int s = 0; s < 4; ++s) {
-        const float u = ((float(x) + 0.25f + 0.5f * float(s % 2)) / float(size)) * 2.f - 1.f;
-        const float v = 1.f - ((float(y) + 0.25f + 0.5f * float(s / 2)) / float(size)) * 2.f;
-        hits += inside(u, v) ? 1 : 0;
-      }
-      if (hits) tex->SetPixel(x, y, (rgba & 0x00ffffffu) | (std::uint32_t(((rgba >> 24) * hits) / 4) << 24));
-    }
-  tex->smooth = true;
-  tex->repeat = false;
-  return tex;
-}
 
 bool InStar(float u, float v) {
   // Five points: inside when the radius is below the star's outline at this angle.
@@ -66,9 +47,9 @@ bool InPlayMark(float u, float v) {
 }
 
 struct Sprites {
-  TexturePtr star = Shape(64, PackRGBA(1.f, 0.82f, 0.1f), InStar);
-  TexturePtr lock = Shape(64, PackRGBA(0.25f, 0.22f, 0.2f), InLock);
-  TexturePtr mark = Shape(48, PackRGBA(1.f, 0.45f, 0.1f), InPlayMark);
+  TexturePtr star = pictures::Draw(64, {1.f, 0.82f, 0.1f, 1.f}, InStar);
+  TexturePtr lock = pictures::Draw(64, {0.25f, 0.22f, 0.2f, 1.f}, InLock);
+  TexturePtr mark = pictures::Draw(48, {1.f, 0.45f, 0.1f, 1.f}, InPlayMark);
 };
 
 template <class T>
