@@ -1,14 +1,23 @@
-// The gameplay scene headless: a start to its first frame, one frame while the truck drives the
-// course (with and without the automated player's own cost), and a whole level played by the
-// automated player against the real time it would take.
+// The gameplay scene headless: a start to its first frame, an idle frame, one frame while the
+// truck drives the course (with and without the automated player's own cost), and a whole level
+// played by the automated player against the real time it would take, in this process and as
+// the real program with its start-up; the main menu's build; a window frame at 1280x720 of three
+// screens: processor time of the main thread and of the others (the software rasteriser's
+// threads where there is no GPU), OpenGL draw calls and state changes.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "px/content/autoplay.h"
 #include "px/content/scenes.h"
 #include "px/engine/audio_device.h"
+#include "px/engine/backend.h"
 #include "px/engine/engine.h"
 #include "px/engine/log_sink.h"
 #include "px/engine/physics.h"
@@ -159,6 +168,98 @@ void BM_AutoplayLevel3(benchmark::State& state) {
   state.counters["times_faster_than_real_time"] = speedup;
 }
 BENCHMARK(BM_AutoplayLevel3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The main menu built again, as on every return to it (the first start of a run draws its pictures
+// only when a window shows them).
+void BM_MainMenuBuild(benchmark::State& state) {
+  auto e = LevelEngine(3);
+  e->Frame(1.f / 60.f);
+  for (auto _ : state)
+    if (!e->StartScene("MainMenu")) state.SkipWithError("no main menu");
+  state.counters["ui_elements"] = double(px::FindObjectsOfType<px::RectTransform>().size());
+}
+BENCHMARK(BM_MainMenuBuild)->Unit(benchmark::kMillisecond);
+
+std::string Run(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    ::pclose(p);
+  }
+  return out;
+}
+
+// The real program from its start to its exit: level 3 from the level selection, every level
+// open, as the level checks run it. Its frames are 1/60 s of game time each.
+void BM_ProgramLevel3Run(benchmark::State& state) {
+  const std::string base = "/tmp/paddock-bench-level3", dir = base + "-run";
+  Run("rm -rf " + base + " && mkdir -p " + base + " && printf '%s' '{\"int\":{\"Policy\":2,\"FirstTime\":1,"
+      "\"Firstimemenu\":1,\"volum\":1,\"TotalScore\":20000},\"string\":{\"Modeselection\":\"Free\"}}' >" + base + "/prefs.json");
+  Run(std::string(PADDOCK_BINARY) + " --headless --data-dir " + base + " --scene LevelSelection --frames 5");
+  std::string levels = "[";
+  for (int i = 0; i < 40; ++i) levels += i ? ",true" : "true";
+  Run("echo '{\"Stars\":[],\"highScore\":0,\"Levels\":" + levels + "],\"IsGameStartedFirstTime\":false}' | " + PADDOCK_SAVE +
+      " write " + base + "/dayMode.dat");
+  double wall = 0.0;
+  long frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Run("rm -rf " + dir + " && cp -r " + base + " " + dir);
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::string out = Run(std::string(PADDOCK_BINARY) + " --headless --autoplay --data-dir " + dir +
+                                " --scene LevelSelection --level 3 2>/dev/null");
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const auto at = out.rfind(", ");
+    frames += at == std::string::npos ? 0 : std::atol(out.c_str() + at + 2);
+    if (out.find("completed") == std::string::npos) state.SkipWithError(("level 3 not completed: " + out).c_str());
+  }
+  Run("rm -rf " + base + " " + dir);
+  state.counters["game_seconds"] = double(frames) / 60.0 / double(state.iterations());
+  state.counters["times_faster_than_real_time"] = wall > 0.0 ? double(frames) / 60.0 / wall : 0.0;
+}
+BENCHMARK(BM_ProgramLevel3Run)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+double CpuSeconds(int who) {
+  rusage u{};
+  ::getrusage(who, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// A window frame at 1280x720 of the main menu (0), the level selection (1) or level 3 waiting at
+// its start (2), frames of a fixed 1/60 s so that every run draws the same pictures.
+void BM_WindowFrame(benchmark::State& state) {
+  auto e = LevelEngine(3);
+  const char* scenes[] = {"MainMenu", "LevelSelection", "MainScene"};
+  if (state.range(0) < 2) e->StartScene(scenes[state.range(0)]);
+  px::engine::DesktopOptions options;
+  options.width = 1280;
+  options.height = 720;
+  std::string error;
+  auto backend = px::engine::CreateDesktopBackend(*e, options, &error);
+  if (!backend) {
+    state.SkipWithError(("no window: " + error).c_str());
+    return;
+  }
+  e->app.targetFrameRate = 100000;  // measure the frame, not the pace
+  auto frame = [&] {
+    backend->PumpEvents();
+    e->Frame(1.f / 60.f);
+    backend->EndFrame();
+  };
+  for (int i = 0; i < 60; ++i) frame();
+  const double all0 = CpuSeconds(RUSAGE_SELF), main0 = CpuSeconds(RUSAGE_THREAD);
+  for (auto _ : state) frame();
+  const double all = CpuSeconds(RUSAGE_SELF) - all0, main = CpuSeconds(RUSAGE_THREAD) - main0;
+  const double n = double(state.iterations());
+  state.counters["main_thread_ms"] = main * 1e3 / n;
+  state.counters["other_threads_ms"] = (all - main) * 1e3 / n;  // the software rasteriser's
+  state.counters["draw_calls"] = backend->LastFrameDrawStats().drawCalls;
+  state.counters["state_changes"] = backend->LastFrameDrawStats().stateChanges;
+  backend->Close();
+}
+BENCHMARK(BM_WindowFrame)->ArgName("scene")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

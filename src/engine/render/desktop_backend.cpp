@@ -132,6 +132,10 @@ class DesktopBackend final : public Backend {
   float FrameDelta() override;
   void EndFrame() override;
   void Close() override;
+  DrawStats LastFrameDrawStats() const override {
+    if (!gl_) return {};
+    return {gl_->LastFrameStats().drawCalls, gl_->LastFrameStats().stateChanges};
+  }
   void Draw();
 
  private:

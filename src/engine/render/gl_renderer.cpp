@@ -153,7 +153,7 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   vNdc = p;
-  gl_Position = vec4(p, 0.9999, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn last, only where nothing else is
 }
 )";
 
@@ -520,6 +520,8 @@ struct GlRenderer::Impl {
                               reinterpret_cast<void*>(std::size_t(b.firstInstance) * sizeof(Matrix4) + std::size_t(col) * 16));
       if (lit) SetMaterial(*lit, *b.material, b.receiveShadows);
       glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instanceCount));
+      ++stats.drawCalls;
+      stats.stateChanges += lit ? 3 : 2;  // vertex array, instance pointers, and the material's texture
     }
   }
 
@@ -536,8 +538,12 @@ struct GlRenderer::Impl {
       glUniformMatrix4fv(p["uBones"], GLsizei(d.boneCount), GL_FALSE, glm::value_ptr(bones[d.firstBone]));
       if (lit) SetMaterial(p, *d.material, d.receiveShadows);
       glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+      ++stats.drawCalls;
+      stats.stateChanges += lit ? 4 : 3;  // vertex array, instance pointer, bone palette, texture
     }
   }
+
+  GlRenderer::FrameStats stats;  // this frame's so far
 
   bool shadowsOn = false, fogOn = false;
   float fogStart = 0.f, fogEnd = 1.f;
@@ -660,6 +666,7 @@ bool GlRenderer::Init(std::string* error) {
 void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, const Viewport& vp) {
   Impl& r = *impl_;
   ++r.frame;
+  r.stats = {};
   const float sx = vp.windowWidth > 0 ? float(vp.drawableWidth) / float(vp.windowWidth) : 1.f;
   const float sy = vp.windowHeight > 0 ? float(vp.drawableHeight) / float(vp.windowHeight) : 1.f;
 
@@ -690,6 +697,7 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
       Uniform(r.skinnedDepth["uViewProj"], plan.lightViewProj);
       r.DrawSkinned(plan.skinnedShadowCasters, plan.bones, r.skinnedDepth, false);
     }
+    r.stats.stateChanges += 3;  // the shadow pass's target, program and raster state
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
@@ -721,18 +729,7 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
       case Camera::ClearFlags::Skybox:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glUseProgram(r.sky.id);
-        Uniform(r.sky["uInvViewProj"], glm::inverse(view.viewProj));
-        Uniform(r.sky["uTop"], s.skyTop);
-        Uniform(r.sky["uHorizon"], s.skyHorizon);
-        Uniform(r.sky["uGround"], s.skyGround);
-        Uniform(r.sky["uSunDir"], plan.sunDirection);
-        Uniform(r.sky["uSunColor"], plan.sunColor);
-        glBindVertexArray(r.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glClear(GL_DEPTH_BUFFER_BIT);  // the sky itself comes after the opaque scene
         break;
       case Camera::ClearFlags::DepthOnly:
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -752,11 +749,33 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, r.shadowTex);
     glActiveTexture(GL_TEXTURE0);
+    r.stats.stateChanges += 2;  // the view's program and raster state
     r.DrawBatches(view.opaque, &r.mesh);
     if (!view.skinned.empty()) {
       glUseProgram(r.skinned.id);
       Impl::SetScene(r.skinned, plan, view, ambSky, ambGround);
       r.DrawSkinned(view.skinned, plan.bones, r.skinned, true);
+      glUseProgram(r.mesh.id);
+    }
+
+    if (view.clear == Camera::ClearFlags::Skybox) {
+      // After the opaque scene, at the far plane, so its shader runs only on the pixels the
+      // ground and the scenery left open, not on the whole view first.
+      glDepthMask(GL_FALSE);
+      glDisable(GL_CULL_FACE);
+      glUseProgram(r.sky.id);
+      Uniform(r.sky["uInvViewProj"], glm::inverse(view.viewProj));
+      Uniform(r.sky["uTop"], s.skyTop);
+      Uniform(r.sky["uHorizon"], s.skyHorizon);
+      Uniform(r.sky["uGround"], s.skyGround);
+      Uniform(r.sky["uSunDir"], plan.sunDirection);
+      Uniform(r.sky["uSunColor"], plan.sunColor);
+      glBindVertexArray(r.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++r.stats.drawCalls;
+      r.stats.stateChanges += 3;  // its program and back to the meshes'
+      glDepthMask(GL_TRUE);
+      glEnable(GL_CULL_FACE);
       glUseProgram(r.mesh.id);
     }
 
@@ -780,6 +799,8 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
         glBindTexture(GL_TEXTURE_2D, r.TextureFor(pb.texture, r.dot));
         glDrawElements(GL_TRIANGLES, GLsizei(pb.vertexCount / 4 * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(std::size_t(pb.firstVertex / 4 * 6) * sizeof(std::uint32_t)));
+        ++r.stats.drawCalls;
+        r.stats.stateChanges += 2;  // blending and texture
       }
     }
     glDepthMask(GL_TRUE);
@@ -814,6 +835,8 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
       glBindTexture(GL_TEXTURE_2D, r.TextureFor(b.texture, r.white));
       glDrawElements(GL_TRIANGLES, GLsizei(b.vertexCount / 4 * 6), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(std::size_t(b.firstVertex / 4 * 6) * sizeof(std::uint32_t)));
+      ++r.stats.drawCalls;
+      r.stats.stateChanges += 2;  // scissor and texture
     }
     glDepthMask(GL_TRUE);
   }
@@ -821,6 +844,8 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
   glBindVertexArray(0);
   if (r.frame % 120 == 0) r.Collect();
 }
+
+const GlRenderer::FrameStats& GlRenderer::LastFrameStats() const { return impl_->stats; }
 
 void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {
   rgba.resize(std::size_t(width) * std::size_t(height) * 4);

@@ -38,6 +38,12 @@ class Backend {
   virtual void EndFrame() = 0;
   // Before exit (writes the screenshot when one was asked for).
   virtual void Close() = 0;
+  // The last drawn frame's OpenGL draw calls and state changes (none headless).
+  struct DrawStats {
+    int drawCalls = 0;
+    int stateChanges = 0;
+  };
+  virtual DrawStats LastFrameDrawStats() const { return {}; }
 };
 
 // Fixed frame time (default 1/60 s) or seeded uneven frames around it; no window, no device.

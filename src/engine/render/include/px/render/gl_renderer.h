@@ -29,6 +29,13 @@ class GlRenderer {
   // Compiles the shaders and makes the fixed resources; false with `error` set if it cannot.
   bool Init(std::string* error);
   void Render(const FramePlan& plan, const engine::UiDrawList* ui, const Viewport& viewport);
+  // What the last frame asked of OpenGL: draw calls, and the binds and switches between them
+  // (programs, vertex arrays, textures, blending, scissors), which a phone's driver pays for too.
+  struct FrameStats {
+    int drawCalls = 0;
+    int stateChanges = 0;
+  };
+  const FrameStats& LastFrameStats() const;
   // The back buffer as RGBA rows from the top.
   void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
 
