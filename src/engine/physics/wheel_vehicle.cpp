@@ -51,6 +51,7 @@ struct WheelVehicleRec {
   std::unique_ptr<SceneryRaycaster> raycaster;
   std::unique_ptr<btRaycastVehicle> vehicle;
   std::vector<float> spinDeg;
+  Ref<Rigidbody> rigidbody;  // the car's own, found once instead of every physics step
 
   ~WheelVehicleRec() { Detach(); }
 
@@ -172,7 +173,8 @@ void WheelVehicle::OnDestroy() {
 
 void WheelVehicle::FixedUpdate() {
   if (!rec_) rec_ = new detail::WheelVehicleRec();
-  Rigidbody* rb = GetComponent<Rigidbody>();
+  if (!rec_->rigidbody) rec_->rigidbody = GetComponent<Rigidbody>();
+  Rigidbody* rb = rec_->rigidbody.Get();
   engine::PhysicsSystem* sys = engine::PhysicsSystem::Get(true);
   if (!rb || !sys) return;
   sys->Flush();  // the body exists from its first step on
