@@ -237,6 +237,22 @@ TEST_F(Driving, ComputerDriverReachesItsLastWaypointAndStops) {
   EXPECT_LT(glm::length(end - Vector3(80.f, 0.f, 60.f)), 15.f);
 }
 
+// A car that ran without a driver (and looked for one) still follows one given to it later.
+TEST_F(Driving, ADriverGivenToARunningCarTakesTheWheel) {
+  TestWorld world;
+  CarController* car = nullptr;
+  GameObject* path = nullptr;
+  world.Build([&] {
+    Ground();
+    car = Truck();
+    path = Path({{0.f, 0.f, 30.f}, {0.f, 0.f, 60.f}});
+  });
+  world.StepSeconds(1.f);
+  auto* driver = car->gameObject().AddComponent<ComputerDriver>();
+  driver->path = path;
+  EXPECT_TRUE(world.StepUntil([&] { return driver->CurrentWaypoint() >= 1; }, 60 * 30));
+}
+
 TEST_F(Driving, TrafficKeepsClearOfThePlayersVehicle) {
   TestWorld world;
   TrafficSystem* traffic = nullptr;
