@@ -252,6 +252,16 @@ void GuardedCall(const std::function<void()>& fn, Object* context) {
 void CallPersistent(Component& target, const std::string& op, const Arg& arg) { target.Call(op, arg); }
 
 void ReportOwnerlessListener() { Log::Error("event listener not added: it has no owner object"); }
+
+bool WiringReaches(const Component* target, std::string_view op) {
+  if (!target) {
+    Log::Error("scene error in wiring: the listener for '{}' has no target component", op);
+    return false;
+  }
+  if (target->HasOperation(op)) return true;
+  Log::Error("scene error in wiring: {} has no operation '{}'", target->DebugName(), op);
+  return false;
+}
 }  // namespace detail
 
 }  // namespace px

@@ -71,6 +71,18 @@ TEST(Events, OneValueEventPassesItsValueToAnUnboundArgument) {
   EXPECT_FLOAT_EQ(target->value, 0.25f);  // wired argument wins
 }
 
+TEST(Events, WiringToAnOperationTheTargetLacksIsRefusedWhenMade) {
+  TestWorld world;
+  Ref<Target> target;
+  world.Build([&] { target = GameObject::Create("T")->AddComponent<Target>(); });
+  Event onClick;
+  onClick.AddPersistent(target.Get(), "Hitt");
+  onClick.AddPersistent(nullptr, "Press");
+  EXPECT_EQ(onClick.PersistentCount(), 0u);
+  EXPECT_TRUE(world.log().Contains("has no operation 'Hitt'"));
+  world.ExpectSceneErrors(2);
+}
+
 TEST(Handles, StaleAfterDestroyAndSlotReuseDoesNotRevive) {
   TestWorld world;
   Ref<GameObject> first;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "px/binding.h"
@@ -19,6 +20,9 @@ namespace detail {
 void GuardedCall(const std::function<void()>& fn, Object* context);
 void CallPersistent(Component& target, const std::string& op, const Arg& arg);
 void ReportOwnerlessListener();
+// Whether a scene's wiring reaches an operation of `target`; when it does not, a scene error is
+// logged now, where the wiring is made, and not when the event first fires.
+bool WiringReaches(const Component* target, std::string_view op);
 }  // namespace detail
 
 template <class... A>
@@ -30,8 +34,10 @@ class EventOf {
     Arg arg;  // none: an event with one value passes that value
   };
 
-  // Scene wiring: call `op` on `target` with `arg`.
+  // Scene wiring: call `op` on `target` with `arg`. Wiring to an operation the target does not
+  // publish is refused at once.
   void AddPersistent(Component* target, std::string op, Arg arg = {}) {
+    if (!detail::WiringReaches(target, op)) return;
     persistent_.push_back({Ref<Component>(target), std::move(op), std::move(arg)});
   }
   // Code: returns an id for RemoveListener. Every listener has an owner, the object whose state
