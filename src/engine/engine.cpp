@@ -54,6 +54,8 @@ bool MakeDirs(const std::string& path) {
 }  // namespace
 
 void ReportCallbackError(Component* component, const char* step, std::exception_ptr error) {
+  // A hook that fails every frame says so once, not sixty times a second.
+  if (Engine* e = Engine::TryCurrent(); component && e && e->world().NoteCallbackError(*component, step) > 1) return;
   const std::string where = component ? component->DebugName() : std::string("(no component)");
   try {
     std::rethrow_exception(error);

@@ -412,7 +412,40 @@ void World::ProcessDestroys(const TimeState& t) {
   CompactLists();
 }
 
+int World::NoteCallbackError(Component& c, const char* step) {
+  const std::string key = std::to_string(c.SlotIndex()) + "/" + std::to_string(c.SlotGeneration()) + "/" + step;
+  Failing& f = failing_[key];
+  if (f.count == 0) {
+    f.where = c.DebugName();
+    f.step = step;
+  }
+  ++f.count;
+  if (f.count == kStopHookAfter) {
+    const std::string_view hook = step;
+    int Component::State::*index = hook == "Update" ? &Component::State::updateIndex
+                                 : hook == "FixedUpdate" ? &Component::State::fixedIndex
+                                 : hook == "LateUpdate" ? &Component::State::lateIndex
+                                                        : nullptr;
+    if (index) {
+      auto& list = index == &Component::State::updateIndex ? updates_ : index == &Component::State::fixedIndex ? fixeds_ : lates_;
+      if (const int at = c.EngineState().*index; at >= 0) list[std::size_t(at)] = nullptr;
+      c.EngineState().*index = -1;
+      listsDirty_ = true;
+      Log::Error("{} ({}) failed {} times in all; it is no longer called", f.where, f.step, f.count);
+      f.told = f.count;
+    }
+  }
+  return f.count;
+}
+
+void World::TellRepeatedErrors() {
+  for (const auto& [key, f] : failing_)
+    if (f.count > f.told) Log::Error("{} ({}) failed {} more times after the error logged", f.where, f.step, f.count - f.told);
+  failing_.clear();
+}
+
 void World::UnloadScene(bool everything) {
+  TellRepeatedErrors();
   std::vector<GameObject*> roots;
   for (auto& o : objects_)
     if (o && !o->transform_.Parent() && (everything || !o->keep_)) roots.push_back(o.get());

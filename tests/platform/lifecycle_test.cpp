@@ -2,6 +2,7 @@
 // objects made at run time.
 #include <gtest/gtest.h>
 
+#include "px/engine/world.h"
 #include "px/test/test_world.h"
 #include "px/time.h"
 #include "recorder.h"
@@ -172,28 +173,72 @@ TEST(Lifecycle, FixedStepsFollowScaledTime) {
   }
 }
 
-TEST(Lifecycle, SceneErrorIsCaughtLoggedWithNamesAndTheFrameGoesOn) {
+// A scene error is caught, logged once with the object's and component's names, and the frame
+// goes on; a hook that keeps failing is counted instead of flooding the log, and after
+// World::kStopHookAfter failures it is no longer called. Each hook of each component is told
+// apart.
+TEST(Lifecycle, SceneErrorIsCaughtLoggedOnceWithNamesAndTheFrameGoesOn) {
   struct NeedsTarget : Component {
     Ref<GameObject> target;
-    int updates = 0;
+    int updates = 0, lates = 0;
     void Update() override {
       ++updates;
       target->SetActive(false);  // unset: a scene error
+    }
+    void LateUpdate() override {
+      if (++lates <= 3) target->SetActive(true);
     }
   };
   Journal j;
   TestWorld world;
   NeedsTarget* n = nullptr;
+  NeedsTarget* other = nullptr;
   world.Build([&] {
     n = GameObject::Create("Gate")->AddComponent<NeedsTarget>();
+    other = GameObject::Create("Fence")->AddComponent<NeedsTarget>();
     AddRecorder(GameObject::Create("After"), j);
   });
-  world.Step(2);
-  world.ExpectSceneErrors(2);
-  EXPECT_EQ(n->updates, 2);
-  EXPECT_TRUE(world.log().Contains("Gate/"));
+  constexpr int kFrames = 30;
+  world.Step(kFrames);
+  world.ExpectSceneErrors(4);  // Update and LateUpdate of both components, once each
+  EXPECT_TRUE(world.log().Contains("scene error in Gate/"));
   EXPECT_TRUE(world.log().Contains("NeedsTarget"));
-  EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "After:Update"), 2);
+  EXPECT_EQ(n->updates, engine::World::kStopHookAfter);
+  EXPECT_EQ(other->updates, engine::World::kStopHookAfter);
+  EXPECT_EQ(n->lates, kFrames);  // its late step came back to health and goes on
+  EXPECT_EQ(world.log().Count("(Update) failed 10 times in all; it is no longer called"), 2);
+  EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "After:Update"), kFrames);
+  // The repeats nobody was told of are counted when the scene goes.
+  world.Build([] {});
+  EXPECT_EQ(world.log().Count("(LateUpdate) failed 2 more times after the error logged"), 2);
+}
+
+// A component whose destruction is being carried out is found by no finder, the lists as well as
+// the single ones: from its own destroy step it sees only the sibling that stays.
+TEST(Lifecycle, NoFinderSeesAComponentBeingDestroyed) {
+  struct Probe : Component {
+    std::vector<std::vector<Component*>>* seen = nullptr;
+    void OnDestroy() override {
+      if (!seen) return;
+      auto list = [](const std::vector<Probe*>& v) { return std::vector<Component*>(v.begin(), v.end()); };
+      *seen = {{GetComponent<Probe>()}, list(gameObject().GetComponents<Probe>()), {FindObjectOfType<Probe>()},
+               list(FindObjectsOfType<Probe>())};
+    }
+  };
+  TestWorld world;
+  Probe *goes = nullptr, *stays = nullptr;
+  world.Build([&] {
+    GameObject* go = GameObject::Create("Pair");
+    goes = go->AddComponent<Probe>();  // first in every list: a finder without the rule sees it
+    stays = go->AddComponent<Probe>();
+  });
+  std::vector<std::vector<Component*>> seen;
+  goes->seen = &seen;
+  Destroy(goes);
+  world.Step();
+  const char* finders[] = {"GetComponent", "GetComponents", "FindObjectOfType", "FindObjectsOfType"};
+  ASSERT_EQ(seen.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(seen[i], std::vector<Component*>{stays}) << finders[i];
 }
 
 TEST(Lifecycle, FindersSeeActiveObjectsOnly) {

@@ -79,7 +79,7 @@ struct Dispatcher {
     list.clear();
     for (const auto& c : go.Components()) list.emplace_back(c.get());
     for (std::size_t i = 0; i < list.size(); ++i)
-      if (Component* c = list[i].Get(); c && !c->EngineState().destroyed) Guarded(*c, step, [&] { fn(*c); });
+      if (Component* c = list[i].Get(); c && !c->BeingDestroyed()) Guarded(*c, step, [&] { fn(*c); });
     --depth;
   }
 };

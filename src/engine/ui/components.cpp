@@ -10,7 +10,7 @@
 namespace px {
 
 Canvas::Canvas() {
-  EngineState().uiKind = detail::UiKind::Canvas;
+  SetUiKind(detail::UiKind::Canvas);
   engine::LiveCanvases().push_back(this);
 }
 Canvas::~Canvas() { std::erase(engine::LiveCanvases(), this); }
@@ -36,7 +36,7 @@ void RectTransform::Stretch(float left, float right, float bottom, float top) {
 }
 
 Text::Text() {
-  EngineState().uiKind = detail::UiKind::Text;
+  SetUiKind(detail::UiKind::Text);
   raycastTarget = false;
 }
 Text::~Text() = default;

@@ -16,7 +16,7 @@ namespace {
 constexpr float kDragThreshold = 10.f;
 
 using Kind = detail::UiKind;
-Kind KindOf(const Component& c) { return c.EngineState().uiKind; }
+Kind KindOf(const Component& c) { return c.UiKindOf(); }
 bool IsSelectable(Kind k) { return k == Kind::Selectable || k == Kind::Button || k == Kind::Slider; }
 Selectable* AsSelectable(Component* c) { return c && IsSelectable(KindOf(*c)) ? static_cast<Selectable*>(c) : nullptr; }
 PointerArea* AsPointerArea(Component* c) {
@@ -30,7 +30,7 @@ Button* AsButton(Component* c) { return c && KindOf(*c) == Kind::Button ? static
 template <class T>
 T* FindKind(const GameObject& go, Kind kind) {
   for (const auto& c : go.Components())
-    if (KindOf(*c) == kind && !c->EngineState().destroyed) return static_cast<T*>(c.get());
+    if (KindOf(*c) == kind && !c->BeingDestroyed()) return static_cast<T*>(c.get());
   return nullptr;
 }
 
@@ -340,7 +340,7 @@ void UiSystem::Visit(GameObject& object, int parent, const Affine2& parentToScre
   bool mask = false;
   for (const auto& owned : object.Components()) {
     Component* c = owned.get();
-    if (c->EngineState().destroyed) continue;
+    if (c->BeingDestroyed()) continue;
     switch (KindOf(*c)) {
       case Kind::Rect: n.rect = static_cast<RectTransform*>(c); break;
       case Kind::Image: n.image = static_cast<Image*>(c); break;

@@ -33,6 +33,10 @@ class Collider;
 struct Collision;
 struct ControllerColliderHit;
 
+namespace engine {
+class World;
+}  // namespace engine
+
 namespace detail {
 // The engine's UI types, so that the UI's frame work tells them apart without type checks.
 enum class UiKind : std::uint8_t { None, Canvas, Rect, Image, Text, Selectable, Button, Slider, PointerArea, ScrollRect, LayoutGroup, RectMask };
@@ -91,7 +95,18 @@ class Component : public Object {
   void CancelInvoke(std::string_view op);
   bool IsInvoking(std::string_view op) const;
 
-  // Engine bookkeeping; scene code does not touch these.
+  // Whether the engine is carrying out this component's destruction: every finder
+  // (GetComponent(s), FindObject(s)OfType) leaves such a component out.
+  bool BeingDestroyed() const { return state_.destroyed; }
+  detail::UiKind UiKindOf() const { return state_.uiKind; }
+  const BindTable* Table() const { return table_; }
+
+ protected:
+  // The UI types say what they are when made, so that the UI's frame work tells them apart.
+  void SetUiKind(detail::UiKind kind) { state_.uiKind = kind; }
+
+ private:
+  // Engine bookkeeping, the world's alone.
   struct State {
     bool awoken = false;
     bool enabledDelivered = false;  // OnEnable ran and OnDisable has not yet
@@ -106,11 +121,10 @@ class Component : public Object {
   };
   State& EngineState() { return state_; }
   const State& EngineState() const { return state_; }
-  const BindTable* Table() const { return table_; }
 
- private:
   friend class GameObject;
   friend struct ComponentAccess;
+  friend class engine::World;
   GameObject* owner_ = nullptr;
   const BindTable* table_ = nullptr;
   bool enabled_ = true;

@@ -80,14 +80,14 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->EngineState().destroyed) return t;
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->BeingDestroyed()) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->BeingDestroyed()) out.push_back(t);
     return out;
   }
   // Depth first, this object included; inactive objects only when asked.
@@ -136,7 +136,7 @@ class GameObject final : public Object {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->BeingDestroyed()) out.push_back(t);
     for (Transform* child : transform_.Children())
       child->gameObject().CollectInChildren<T>(out, includeInactive);
   }
@@ -214,19 +214,25 @@ const std::vector<TypedComponent>& AllOfType() {
 }
 }  // namespace detail
 
+namespace detail {
+// What the world's finders see: an object not going, active unless asked, and a component not
+// being destroyed (the rule GetComponent(s) keep too).
+inline bool Findable(const TypedComponent& e, bool includeInactive) {
+  return !e.object->DestroyRequested() && (includeInactive || e.object->ActiveInHierarchy()) && !e.component->BeingDestroyed();
+}
+}  // namespace detail
+
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-  for (const detail::TypedComponent& e : detail::AllOfType<T>()) {
-    if (e.object->DestroyRequested() || (!includeInactive && !e.object->ActiveInHierarchy())) continue;
-    if (!e.component->EngineState().destroyed) return static_cast<T*>(e.typed);
-  }
+  for (const detail::TypedComponent& e : detail::AllOfType<T>())
+    if (detail::Findable(e, includeInactive)) return static_cast<T*>(e.typed);
   return nullptr;
 }
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   std::vector<T*> out;
   for (const detail::TypedComponent& e : detail::AllOfType<T>())
-    if (!e.object->DestroyRequested() && (includeInactive || e.object->ActiveInHierarchy())) out.push_back(static_cast<T*>(e.typed));
+    if (detail::Findable(e, includeInactive)) out.push_back(static_cast<T*>(e.typed));
   return out;
 }
 

@@ -63,7 +63,7 @@ class Canvas : public Component {
 
 class RectTransform : public Component {
  public:
-  RectTransform() { EngineState().uiKind = detail::UiKind::Rect; }
+  RectTransform() { SetUiKind(detail::UiKind::Rect); }
   Vector2 anchorMin{0.5f, 0.5f};  // fractions of the parent's rectangle, (0,0) lower left
   Vector2 anchorMax{0.5f, 0.5f};
   Vector2 pivot{0.5f, 0.5f};      // fraction of own rectangle
@@ -106,7 +106,7 @@ enum class FillMethod : std::uint8_t { None, Horizontal, Vertical, Radial360 };
 
 class Image : public Graphic {
  public:
-  Image() { EngineState().uiKind = detail::UiKind::Image; }
+  Image() { SetUiKind(detail::UiKind::Image); }
   TexturePtr sprite;  // null: a plain rectangle of `color`
   bool preserveAspect = false;  // fits the sprite's aspect inside the rectangle, centred
 
@@ -171,7 +171,7 @@ struct ColorBlock {
 // A control the pointer works: tinted by its state.
 class Selectable : public Component {
  public:
-  Selectable() { EngineState().uiKind = detail::UiKind::Selectable; }
+  Selectable() { SetUiKind(detail::UiKind::Selectable); }
   bool interactable = true;
   ColorBlock colors;
   Ref<Graphic> targetGraphic;  // tinted; unset: the Image on this object
@@ -197,7 +197,7 @@ class Selectable : public Component {
 // Pressed and released over it: onClick.
 class Button : public Selectable {
  public:
-  Button() { EngineState().uiKind = detail::UiKind::Button; }
+  Button() { SetUiKind(detail::UiKind::Button); }
   Event onClick;
 };
 
@@ -206,7 +206,7 @@ class Button : public Selectable {
 // parent (else fillRect's parent, else the slider's own rectangle).
 class Slider : public Selectable {
  public:
-  Slider() { EngineState().uiKind = detail::UiKind::Slider; }
+  Slider() { SetUiKind(detail::UiKind::Slider); }
   float minValue = 0.f;
   float maxValue = 1.f;
   bool wholeNumbers = false;
@@ -231,7 +231,7 @@ class Slider : public Selectable {
 // placed with it clamped to 0..1.
 class ScrollRect : public Component {
  public:
-  ScrollRect() { EngineState().uiKind = detail::UiKind::ScrollRect; }
+  ScrollRect() { SetUiKind(detail::UiKind::ScrollRect); }
   Ref<RectTransform> content;
   Ref<RectTransform> viewport;  // unset: this object's rectangle
   bool horizontal = true;
@@ -252,14 +252,14 @@ class ScrollRect : public Component {
 // Clips everything under this object to its rectangle.
 class RectMask : public Component {
  public:
-  RectMask() { EngineState().uiKind = detail::UiKind::RectMask; }
+  RectMask() { SetUiKind(detail::UiKind::RectMask); }
 };
 
 // Places the children of this object in a row (left to right) or a column (top to bottom) at
 // their own sizes, centred across, and sizes this object to fit them along the row.
 class LayoutGroup : public Component {
  public:
-  LayoutGroup() { EngineState().uiKind = detail::UiKind::LayoutGroup; }
+  LayoutGroup() { SetUiKind(detail::UiKind::LayoutGroup); }
   bool horizontal = true;
   float spacing = 0.f;
   float padding = 0.f;  // before the first and after the last child
@@ -271,7 +271,7 @@ class LayoutGroup : public Component {
 // two areas can be held at once.
 class PointerArea : public Component {
  public:
-  PointerArea() { EngineState().uiKind = detail::UiKind::PointerArea; }
+  PointerArea() { SetUiKind(detail::UiKind::PointerArea); }
   bool interactable = true;
   Event onPointerDown;
   Event onPointerUp;  // the pointer holding it was released, wherever it is now

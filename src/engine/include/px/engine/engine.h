@@ -162,7 +162,7 @@ void ForEachComponent(GameObject& object, const char* step, F&& fn) {
   targets.reserve(object.Components().size());
   for (const auto& c : object.Components()) targets.emplace_back(c.get());
   for (const auto& r : targets)
-    if (Component* c = r.Get(); c && !c->EngineState().destroyed) Guarded(*c, step, [&] { fn(*c); });
+    if (Component* c = r.Get(); c && !c->BeingDestroyed()) Guarded(*c, step, [&] { fn(*c); });
 }
 
 }  // namespace px::engine

@@ -117,9 +117,24 @@ class World {
   std::uint64_t OrderRevision() const { return reorders_; }
   void NoteReorder() { ++reorders_; }
 
+  // A callback error of `c` in `step` ("Update", "call"...): how many times this component and
+  // hook have failed now, this one included. The first is logged in full, the rest counted; a
+  // frame, fixed or late step that has failed kStopHookAfter times is no longer called. The
+  // counts of the ones not yet told are logged when the scene is unloaded.
+  int NoteCallbackError(Component& c, const char* step);
+  static constexpr int kStopHookAfter = 10;
+
   const TimeState* time = nullptr;  // set by the engine
 
  private:
+  struct Failing {
+    std::string where, step;
+    int count = 0;
+    int told = 1;  // the count the log last gave
+  };
+  // By the component's slot and generation and the hook.
+  std::unordered_map<std::string, Failing> failing_;
+  void TellRepeatedErrors();
   struct Slotted {
     Component* c;
   };
