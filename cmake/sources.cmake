@@ -2,10 +2,20 @@
 # so. This check keeps the lists whole: a .cpp file on disk under `dir` that none of them names
 # stops the configure step, instead of quietly not being built (or its tests not run).
 #
-#   paddock_require_listed(<dir> [FLAT] SOURCES <files relative to dir...>)
+#   paddock_require_listed(<dir> [FLAT] [SOURCES <files relative to dir...>] [TARGETS <targets...>])
+#   (TARGETS: the sources those targets were given)
 #   paddock_require_folders(<dir> FOLDERS <folders...>)   every folder of <dir> with a CMakeLists
 function(paddock_require_listed dir)
-  cmake_parse_arguments(arg "FLAT" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(arg "FLAT" "" "SOURCES;TARGETS" ${ARGN})
+  foreach(target IN LISTS arg_TARGETS)
+    get_target_property(given ${target} SOURCES)
+    foreach(source IN LISTS given)
+      if(IS_ABSOLUTE ${source})
+        file(RELATIVE_PATH source ${dir} ${source})
+      endif()
+      list(APPEND arg_SOURCES ${source})
+    endforeach()
+  endforeach()
   if(arg_FLAT)
     file(GLOB on_disk RELATIVE ${dir} ${dir}/*.cpp)
   else()
