@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "px/content/level_records.h"
 #include "px/content/season.h"
@@ -200,22 +201,44 @@ GameObject* BuildTruckModel(Transform* parent, const std::string& model, const C
   });
 }
 
+namespace {
+// The one mesh of a model's first mesh node, its primitives painted in `paint`'s colours (each
+// vertex keeps its own colour times the primitive's): scenery drawn by the hundred stays one mesh
+// and one material. Null when the model is missing.
+MeshPtr OneMesh(const std::string& model, const std::function<Color(const ModelPrimitive&)>& paint) {
+  const ModelPtr m = GameModel(model);
+  if (!m) return nullptr;
+  for (const ModelNode& n : m->nodes) {
+    if (n.mesh < 0) continue;
+    auto mesh = std::make_shared<Mesh>();
+    for (const ModelPrimitive& p : m->meshes[std::size_t(n.mesh)].primitives) {
+      Mesh part;
+      part.Append(*p.mesh);
+      const Color c = paint(p);
+      if (part.colors.size() != part.positions.size()) part.colors.assign(part.positions.size(), Color::White());
+      for (Color& v : part.colors) v = {v.r * c.r, v.g * c.g, v.b * c.b, v.a * c.a};
+      mesh->Append(part);
+    }
+    mesh->MarkChanged();
+    return mesh;
+  }
+  return nullptr;
+}
+}  // namespace
+
 GameObject* BuildTree(Transform* parent, const Vector3& position, float size) {
-  // One mesh per season map, made when first asked for.
+  // One mesh per season map, made when first asked for: the model's shape in the season's colours.
   static std::map<Season, MeshPtr> meshes;
   const Season season = ChosenSeason();
   MeshPtr& mesh = meshes[season];
   if (!mesh) {
     const SeasonLook& look = LookOf(season);
-    auto m = std::make_shared<Mesh>();
-    m->Append(*Colored(Mesh::Cylinder(0.25f, 2.f, 7), look.trunk), Place({0.f, 1.f, 0.f}));
-    m->Append(*Colored(Mesh::Cone(1.6f, 2.6f, 8), look.foliage), Place({0.f, 2.6f, 0.f}));
-    m->Append(*Colored(Mesh::Cone(1.2f, 2.2f, 8), look.foliageTop), Place({0.f, 3.8f, 0.f}));
-    m->MakeFlat();
-    m->MarkChanged();
-    mesh = m;
+    mesh = OneMesh("Tree", [&look](const ModelPrimitive& p) {
+      return p.material == "Trunk" ? look.trunk : p.material == "FoliageTop" ? look.foliageTop : look.foliage;
+    });
   }
-  auto* go = AddPart(parent, "Tree", mesh, Paint(Color::White()), position, {0.f, position.x * 37.f, 0.f});
+  GameObject* go = mesh ? AddPart(parent, "Tree", mesh, Paint(Color::White()), position, {0.f, position.x * 37.f, 0.f})
+                        : GameObject::Create("Tree", parent);
   go->transform().SetLocalScale(Vector3(size));
   return go;
 }
@@ -292,15 +315,12 @@ GameObject* BuildPickupStar(Transform* parent) {
 }
 
 GameObject* BuildBarn(Transform* parent, const Vector3& position, float yaw) {
-  static MeshPtr mesh = [] {
-    auto m = std::make_shared<Mesh>();
-    m->Append(*Colored(Mesh::Box({8.f, 5.f, 10.f}), {0.72f, 0.16f, 0.13f, 1.f}), Place({0.f, 2.5f, 0.f}));
-    m->Append(*Colored(Mesh::Box({6.2f, 0.4f, 10.4f}), {0.3f, 0.3f, 0.32f, 1.f}), Place({2.1f, 6.1f, 0.f}, {0.f, 0.f, -35.f}));
-    m->Append(*Colored(Mesh::Box({6.2f, 0.4f, 10.4f}), {0.3f, 0.3f, 0.32f, 1.f}), Place({-2.1f, 6.1f, 0.f}, {0.f, 0.f, 35.f}));
-    m->Append(*Colored(Mesh::Box({3.f, 3.6f, 0.1f}), {0.95f, 0.95f, 0.92f, 1.f}), Place({0.f, 1.8f, 5.02f}));
-    m->MarkChanged();
-    return m;
-  }();
+  static const MeshPtr mesh = OneMesh("Barn", [](const ModelPrimitive&) { return Color::White(); });
+  if (!mesh) {
+    GameObject* go = GameObject::Create("Barn", parent);
+    go->transform().SetPosition(position);
+    return go;
+  }
   return AddPart(parent, "Barn", mesh, Paint(Color::White()), position, {0.f, yaw, 0.f});
 }
 

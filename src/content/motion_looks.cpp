@@ -1,4 +1,4 @@
-// Hoof beats, dust, splashes, brake lights, lean and the engine note: looks and sounds only, so
+// Hoof beats, dust, brake lights, lean and the engine note: looks and sounds only, so
 // the game plays the same with or without them.
 #include "px/content/motion_looks.h"
 
@@ -140,17 +140,6 @@ void TruckLooks::LateUpdate() {
       if (ParticleSystem* ps = d.Get(); ps && puffs > 0 && (!onTarmac || !tarmac_.Under(ps->transform().Position(), 0.f)))
         ps->Emit(puffs);
   }
-}
-
-// Splashes
-
-void SplashOnEnter::OnTriggerEnter(Collider& other) {
-  ParticleSystem* ps = splash.Get();
-  if (!ps) return;
-  Vector3 at = other.transform().Position();
-  at.y = transform().Position().y;
-  ps->transform().SetPosition(at);
-  ps->Emit(40);
 }
 
 }  // namespace px::content

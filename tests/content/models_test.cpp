@@ -84,7 +84,8 @@ TEST(GameModels, EachVehicleAndPropHasThePartsTheGameMoves) {
   for (const content::VehicleKind& k : content::Trucks())
     cases.push_back({k.key, {"Body", "Door", "BrakeLights", "WheelFL", "WheelFR", "WheelBL", "WheelBR"}, 8.f, 9.5f});
   for (const content::VehicleKind& k : content::Helicopters()) cases.push_back({k.key, {"Body", "Rotor", "TailRotor"}, 6.f, 13.f});
-  for (const char* prop : {"PropHayBale", "PropRock", "PropCrate", "PropHouse"}) cases.push_back({prop, {"Body"}, 1.f, 8.f});
+  for (const char* prop : {"PropHayBale", "PropRock", "PropCrate", "PropHouse", "Tree"}) cases.push_back({prop, {"Body"}, 1.f, 8.f});
+  cases.push_back({"Barn", {"Body"}, 10.f, 11.f});
   std::set<std::tuple<int, int, int>> shapes;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
                     [&] { content::BuildHelicopterOfKind(&GameObject::Create("Helicopter")->transform(), int(i)); })
                   ? 0 : 1;
   }
-  for (const char* prop : {"PropHayBale", "PropRock", "PropCrate", "PropHouse"}) {
-    const bool big = std::string(prop) == "PropHouse";
+  for (const char* prop : {"PropHayBale", "PropRock", "PropCrate", "PropHouse", "Barn", "Tree"}) {
+    const bool big = std::string(prop) == "PropHouse" || std::string(prop) == "Barn" || std::string(prop) == "Tree";
     const float d = big ? 14.f : 4.f;
     failed += Shoot(out + "/" + prop + ".png", {-d, d * 0.5f, d}, {0.f, big ? 2.5f : 0.6f, 0.f}, 3, 1.f / 60.f,
                     [&] { content::Instantiate(prop, &GameObject::Create("Prop")->transform(), "Model", nullptr); })

@@ -1,6 +1,9 @@
-"""Props a level record may place: a hay bale, a rock, a crate and a farmhouse. Each is one
-mesh ("Body") coloured per vertex on a white material, standing on its origin, facing +Z.
+"""Props a level record may place (a hay bale, a rock, a crate, a farmhouse) and the scenery every
+level has (the barn, the fir tree). Each is one mesh ("Body") standing on its origin, facing +Z:
+coloured per vertex on a white material, except the tree, whose parts the game paints per season.
 """
+
+import math
 
 from gltf_writer import Model, Part, ball, box, cylinder, euler, rotate
 
@@ -67,9 +70,43 @@ def house(p):
             box(p, (0.1, 0.9, 1.0), (x * 1.003, 2.3, z), glass)
 
 
-PROPS = [("PropHayBale", bale), ("PropRock", rock), ("PropCrate", crate), ("PropHouse", house)]
+def barn(p):
+    red, roof, white = (0.72, 0.16, 0.13, 1.0), (0.3, 0.3, 0.32, 1.0), (0.95, 0.95, 0.92, 1.0)
+    box(p, (8.0, 5.0, 10.0), (0.0, 2.5, 0.0), red)
+    for side in (-1.0, 1.0):
+        box(p, (6.2, 0.4, 10.4), (side * 2.1, 6.1, 0.0), roof, rotation=euler(z=-side * 35.0))
+    # The gable under the roof, and the big door with its white frame and cross.
+    for k in range(5):  # steps narrowing under the roof's 35 degree slope
+        top = 2.6 * (k + 1) / 5.0
+        w = 2.0 * (4.0 - top / math.tan(math.radians(35.0))) - 0.2
+        box(p, (w, 2.6 / 5.0, 0.2), (0.0, 5.0 + 2.6 * (k + 0.5) / 5.0, 4.9), red)
+    box(p, (3.0, 3.6, 0.1), (0.0, 1.8, 5.02), white)
+    box(p, (2.6, 3.2, 0.12), (0.0, 1.8, 5.04), (0.6, 0.13, 0.1, 1.0))
+    for z in (45.0, -45.0):
+        box(p, (0.18, 4.2, 0.14), (0.0, 1.8, 5.08), white, rotation=euler(z=z))
+    box(p, (1.2, 1.0, 0.1), (0.0, 6.0, 5.0), white)  # hay loft door
+
+
+def tree(model):
+    """A fir: a trunk and two tiers of needles, flat-shaded; one primitive per part ("Trunk",
+    "Foliage", "FoliageTop") so the game paints them for the season."""
+    model.material("Trunk", (0.45, 0.3, 0.18, 1.0))
+    model.material("Foliage", (0.22, 0.55, 0.25, 1.0))
+    model.material("FoliageTop", (0.27, 0.62, 0.28, 1.0))
+    trunk, low, top = Part("Trunk"), Part("Foliage"), Part("FoliageTop")
+    cylinder(trunk, 0.25, 2.0, (0.0, 1.0, 0.0), segments=7, smooth=False)
+    cylinder(low, 1.6, 2.6, (0.0, 2.6, 0.0), segments=8, smooth=False, radius_top=0.0)
+    cylinder(top, 1.2, 2.2, (0.0, 3.8, 0.0), segments=8, smooth=False, radius_top=0.0)
+    return [trunk, low, top]
+
+
+PROPS = [("PropHayBale", bale), ("PropRock", rock), ("PropCrate", crate), ("PropHouse", house), ("Barn", barn)]
 
 
 def props():
     for name, fn in PROPS:
         yield _prop(name, fn)
+    m = Model("Tree")
+    body = m.node("Body")
+    m.add_parts(body, tree(m))
+    yield m

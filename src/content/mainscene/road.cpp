@@ -306,17 +306,7 @@ void DressLevel(Parts& parts, GamePlay::Levels& level, const LevelRecord& r) {
   // Drive into water and the truck is lost.
   for (const LevelRecord::Zone& w : r.water) {
     BuildWaterPool(at, w.at, w.size);
-    GameObject* pool = Zone(at, "Water", "water", w, 1.f);
-    if (pool) {
-      auto* splash = pool->AddComponent<SplashOnEnter>();
-      ParticleSystem* spray = DustPuffs(pool, "Splash", vec::Zero, {0.85f, 0.93f, 1.f, 0.7f}, 0.6f);
-      spray->transform().SetLocalEulerAngles({-90.f, 0.f, 0.f});
-      spray->startSpeed = 5.f;
-      spray->shapeAngle = 30.f;
-      spray->gravityModifier = 1.f;
-      spray->startLifetime = 1.f;
-      splash->splash = spray;
-    }
+    Zone(at, "Water", "water", w, 1.f);
   }
   for (const LevelRecord::Road& road : r.roads) {
     const bool dirt = road.surface == "dirt";

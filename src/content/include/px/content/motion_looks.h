@@ -1,6 +1,6 @@
 // What the animals and the trucks show and sound like as they move, none of it touching how they
-// move: hoof beats on each footfall of the playing gait, dust behind hooves and wheels on dirt,
-// the truck's brake lights, its lean in turns and its engine note following its revolutions.
+// move: hoof beats on each footfall of the playing gait, dust behind hooves and wheels off the
+// tarmac, the truck's brake lights, its lean in turns and its engine note following its revolutions.
 #pragma once
 
 #include <vector>
@@ -74,14 +74,7 @@ class TruckLooks final : public Component {
   bool lit_ = false, placed_ = false;
 };
 
-// A burst of water where something enters a pool (on the pool's trigger).
-class SplashOnEnter final : public Component {
- public:
-  Ref<ParticleSystem> splash;
-  void OnTriggerEnter(Collider& other) override;
-};
-
-// A small cloud of dust or spray, not playing until asked.
+// A small cloud of dust, not playing until asked.
 ParticleSystem* DustPuffs(GameObject* parent, const char* name, const Vector3& at, const Color& color, float size);
 
 }  // namespace px::content
