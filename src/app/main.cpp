@@ -173,16 +173,22 @@ int main(int argc, char** argv) {
   if (std::string err; replay && !replay->Attach(engine, err)) return UsageError(err);
 
   long ran = 0;
-  while ((frames < 0 || ran < frames) && !engine.QuitRequested() && !(replay && replay->Done()) && backend->PumpEvents()) {
+  auto frame = [&] {
+    if (!((frames < 0 || ran < frames) && !engine.QuitRequested() && !(replay && replay->Done()) && backend->PumpEvents()))
+      return false;
     const float dt = backend->FrameDelta();
     engine.Frame(replay ? replay->FrameDelta(dt) : dt);
     backend->EndFrame();
     ++ran;
-  }
-  const int replayStatus = replay ? replay->Finish(engine) : -1;
-  backend->Close();
-  if (!headless) px::app::CloseSound(engine);
-  engine.Shutdown();
-  const int status = px::app::ExitStatus(engine, extra);
-  return replayStatus >= 0 ? replayStatus : status;
+    return true;
+  };
+  auto finish = [&] {
+    const int replayStatus = replay ? replay->Finish(engine) : -1;
+    backend->Close();
+    if (!headless) px::app::CloseSound(engine);
+    engine.Shutdown();
+    const int status = px::app::ExitStatus(engine, extra);
+    return replayStatus >= 0 ? replayStatus : status;
+  };
+  return backend->Run(frame, finish);
 }

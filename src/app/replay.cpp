@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -28,6 +29,9 @@
 
 namespace px::app {
 namespace {
+
+// The most frames a replay line may name (2^40, or what a 32-bit long holds in the browser).
+constexpr long kMostFrames = long(std::min<long long>(1LL << 40, std::numeric_limits<long>::max()));
 
 namespace fs = std::filesystem;
 using engine::InputState;
@@ -684,7 +688,7 @@ std::unique_ptr<Replay> ReadReplay(const std::string& path, RunSetup& setup, std
       words >> at >> sceneName >> print;
       long atFrame = 0;
       std::string unescaped;
-      if (!ParseInt(at, atFrame, 0, 1L << 40) || atFrame != long(frames.size()) || !UnescapeName(sceneName, unescaped) ||
+      if (!ParseInt(at, atFrame, 0, kMostFrames) || atFrame != long(frames.size()) || !UnescapeName(sceneName, unescaped) ||
           print.size() != 16) {
         error = where + ": not a scene line";
         return nullptr;
@@ -712,7 +716,7 @@ std::unique_ptr<Replay> ReadReplay(const std::string& path, RunSetup& setup, std
       std::string count, hash;
       words >> count >> hash;
       long n = 0;
-      if (!ParseInt(count, n, 0, 1L << 40) || n != long(frames.size()) || hash.size() != 16) {
+      if (!ParseInt(count, n, 0, kMostFrames) || n != long(frames.size()) || hash.size() != 16) {
         error = where + ": the end line does not fit the frames before it";
         return nullptr;
       }

@@ -1,4 +1,5 @@
 // Rotation helpers in the scene's convention: degrees, Euler order Z then X then Y.
+#include <algorithm>
 #include <cmath>
 
 #include "px/math.h"

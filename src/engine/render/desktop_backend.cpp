@@ -146,7 +146,6 @@ class DesktopBackend final : public Backend {
   void KeepPlacement();
   void FeedKeyboard();
   void FeedGamepads();
-  void FeedTouches();
   void OpenController(int deviceIndex);
   void ApplyScreenSleep();
 
@@ -165,14 +164,7 @@ class DesktopBackend final : public Backend {
     std::array<bool, std::size_t(PadInput::Count)> taken{};  // pressed for a rebinding: unseen until let go
   };
   std::map<SDL_JoystickID, Pad> pads_;
-  struct TouchSlot {
-    SDL_FingerID finger;
-    Touch touch;
-    bool endsNextFrame = false;  // lifted in the frame it came down: a tap, shown down first
-  };
-  std::vector<TouchSlot> touches_;
-  std::vector<Touch> touchFeed_;
-  int nextFingerId_ = 0;
+  render::TouchTracker touches_;
   Vector2 mouseMotion_{0.f};
   // Keys as the events left them, fed after each key event so that a press and release between
   // two frames still reaches the input layer.
@@ -401,16 +393,7 @@ void DesktopBackend::OpenController(int deviceIndex) {
 
 bool DesktopBackend::PumpEvents() {
   if (!window_) return false;
-  // Touches that ended last frame are gone; the rest hold still unless they move below.
-  touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
-                                [](const TouchSlot& t) {
-                                  return t.touch.phase == Touch::Phase::Ended || t.touch.phase == Touch::Phase::Canceled;
-                                }),
-                 touches_.end());
-  for (auto& t : touches_) {
-    t.touch.phase = t.endsNextFrame ? Touch::Phase::Ended : Touch::Phase::Stationary;
-    t.touch.deltaPosition = Vector2(0.f);
-  }
+  touches_.BeginFrame();
   mouseMotion_ = Vector2(0.f);
 
   SDL_Event e;
@@ -485,23 +468,9 @@ bool DesktopBackend::PumpEvents() {
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
         const Vector2 pos{e.tfinger.x * float(viewport_.windowWidth), (1.f - e.tfinger.y) * float(viewport_.windowHeight)};
-        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const TouchSlot& t) { return t.finger == e.tfinger.fingerId; });
-        if (e.type == SDL_FINGERDOWN) {
-          if (it == touches_.end()) {
-            Touch t;
-            t.fingerId = nextFingerId_++;
-            t.position = pos;
-            t.phase = Touch::Phase::Began;
-            touches_.push_back({e.tfinger.fingerId, t});
-          }
-        } else if (it != touches_.end()) {
-          it->touch.deltaPosition += pos - it->touch.position;
-          it->touch.position = pos;
-          if (e.type == SDL_FINGERUP) {
-            if (it->touch.phase == Touch::Phase::Began) it->endsNextFrame = true;
-            else it->touch.phase = Touch::Phase::Ended;
-          } else if (it->touch.phase != Touch::Phase::Began) it->touch.phase = Touch::Phase::Moved;
-        }
+        if (e.type == SDL_FINGERDOWN) touches_.Down(e.tfinger.fingerId, pos);
+        else if (e.type == SDL_FINGERUP) touches_.Up(e.tfinger.fingerId, pos);
+        else touches_.Move(e.tfinger.fingerId, pos);
         break;
       }
       case SDL_CONTROLLERDEVICEADDED:
@@ -524,8 +493,7 @@ bool DesktopBackend::PumpEvents() {
   }
   FeedKeyboard();
   FeedGamepads();
-  FeedTouches();
-  if (touches_.empty()) nextFingerId_ = 0;
+  touches_.Feed();
   return !closed_;
 }
 
@@ -557,12 +525,6 @@ void DesktopBackend::FeedGamepads() {
     pad.last = now;
   }
   render::FeedGamepad(all);
-}
-
-void DesktopBackend::FeedTouches() {
-  touchFeed_.clear();
-  for (const auto& t : touches_) touchFeed_.push_back(t.touch);
-  Input::SetTouches(touchFeed_.data(), static_cast<int>(touchFeed_.size()));
 }
 
 float DesktopBackend::FrameDelta() {

@@ -1,7 +1,6 @@
-// The desktop's keyboard and pads through the player's bindings onto the input layer's names.
+// Keyboards and pads (the desktop's and the browser's) through the player's bindings onto the
+// input layer's names.
 #include "px/render/device_input.h"
-
-#include <SDL_scancode.h>
 
 #include <algorithm>
 #include <iterator>
@@ -10,22 +9,6 @@
 
 namespace px::render {
 namespace {
-
-struct KeyMap {
-  SDL_Scancode scancode;
-  Key key;
-};
-
-constexpr KeyMap kNamedKeys[] = {
-    {SDL_SCANCODE_SPACE, Key::Space},         {SDL_SCANCODE_RETURN, Key::Return},
-    {SDL_SCANCODE_ESCAPE, Key::Escape},       {SDL_SCANCODE_TAB, Key::Tab},
-    {SDL_SCANCODE_BACKSPACE, Key::Backspace}, {SDL_SCANCODE_LSHIFT, Key::LeftShift},
-    {SDL_SCANCODE_RSHIFT, Key::RightShift},   {SDL_SCANCODE_LCTRL, Key::LeftControl},
-    {SDL_SCANCODE_RCTRL, Key::RightControl},  {SDL_SCANCODE_LALT, Key::LeftAlt},
-    {SDL_SCANCODE_RALT, Key::RightAlt},       {SDL_SCANCODE_UP, Key::UpArrow},
-    {SDL_SCANCODE_DOWN, Key::DownArrow},      {SDL_SCANCODE_LEFT, Key::LeftArrow},
-    {SDL_SCANCODE_RIGHT, Key::RightArrow},    {SDL_SCANCODE_0, Key::Alpha0},
-};
 
 constexpr int kKeyCount = int(Key::Count);
 constexpr int kActionCount = int(Action::Count);
@@ -76,19 +59,7 @@ void FeedMenu(const MenuMoves& m, InputSource source) {
 
 }  // namespace
 
-Key KeyForScancode(int scancode) {
-  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return Key(int(Key::A) + scancode - SDL_SCANCODE_A);
-  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return Key(int(Key::Alpha1) + scancode - SDL_SCANCODE_1);
-  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) return Key(int(Key::F1) + scancode - SDL_SCANCODE_F1);
-  for (const KeyMap& k : kNamedKeys)
-    if (k.scancode == scancode) return k.key;
-  return Key::None;
-}
-
-void FeedKeyboard(const std::uint8_t* held, int count) {
-  std::array<bool, kKeyCount> down{};
-  for (int s = 0; s < count; ++s)
-    if (held[s] != 0) down[std::size_t(KeyForScancode(s))] = true;
+void FeedKeys(std::array<bool, std::size_t(Key::Count)> down) {
   down[0] = false;  // Key::None, which every empty slot holds
   constexpr InputSource kKeys = InputSource::Keyboard;
   for (int k = 1; k < kKeyCount; ++k)
@@ -131,6 +102,54 @@ void FeedGamepad(const PadState& pad) {
             on(PadInput::DpadLeft, PadInput::LeftStickLeft), on(PadInput::DpadRight, PadInput::LeftStickRight),
             pad[PadInput::South] >= kPadPressed, pad[PadInput::East] >= kPadPressed},
            kPad);
+}
+
+void TouchTracker::BeginFrame() {
+  std::erase_if(slots_, [](const Slot& t) {
+    return t.touch.phase == Touch::Phase::Ended || t.touch.phase == Touch::Phase::Canceled;
+  });
+  for (auto& t : slots_) {
+    t.touch.phase = t.endsNextFrame ? Touch::Phase::Ended : Touch::Phase::Stationary;
+    t.touch.deltaPosition = Vector2(0.f);
+  }
+}
+
+TouchTracker::Slot* TouchTracker::Find(std::int64_t finger) {
+  auto it = std::find_if(slots_.begin(), slots_.end(), [&](const Slot& t) { return t.finger == finger; });
+  return it == slots_.end() ? nullptr : &*it;
+}
+
+void TouchTracker::Down(std::int64_t finger, const Vector2& position) {
+  if (Find(finger)) return;
+  Touch t;
+  t.fingerId = nextId_++;
+  t.position = position;
+  t.phase = Touch::Phase::Began;
+  slots_.push_back({finger, t});
+}
+
+void TouchTracker::Move(std::int64_t finger, const Vector2& position) {
+  Slot* s = Find(finger);
+  if (!s) return;
+  s->touch.deltaPosition += position - s->touch.position;
+  s->touch.position = position;
+  if (s->touch.phase != Touch::Phase::Began) s->touch.phase = Touch::Phase::Moved;
+}
+
+void TouchTracker::Up(std::int64_t finger, const Vector2& position, bool canceled) {
+  Slot* s = Find(finger);
+  if (!s) return;
+  s->touch.deltaPosition += position - s->touch.position;
+  s->touch.position = position;
+  if (s->touch.phase == Touch::Phase::Began) s->endsNextFrame = true;
+  else s->touch.phase = canceled ? Touch::Phase::Canceled : Touch::Phase::Ended;
+}
+
+void TouchTracker::Feed() {
+  feed_.clear();
+  for (const auto& t : slots_) feed_.push_back(t.touch);
+  Input::SetTouches(feed_.data(), static_cast<int>(feed_.size()));
+  if (slots_.empty()) nextId_ = 0;
 }
 
 }  // namespace px::render

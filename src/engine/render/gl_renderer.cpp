@@ -1,8 +1,9 @@
-// OpenGL 3.3 core through libepoxy. Meshes and textures are uploaded on first use and again
-// when their version moves; uploads nobody drew for a while are released.
+// OpenGL 3.3 core through libepoxy, or WebGL 2 in the browser (gl_api.h). Meshes and textures
+// are uploaded on first use and again when their version moves; uploads nobody drew for a while
+// are released.
 #include "px/render/gl_renderer.h"
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -258,7 +259,9 @@ struct Program {
 
 GLuint Compile(GLenum type, const char* src, std::string* error) {
   const GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
+  const std::string text = ShaderForThisGl(src);
+  const char* source = text.c_str();
+  glShaderSource(s, 1, &source, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -626,7 +629,7 @@ bool GlRenderer::Init(std::string* error) {
 
   glGenTextures(1, &r.shadowTex);
   glBindTexture(GL_TEXTURE_2D, r.shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, kDepthUploadType, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -636,7 +639,7 @@ bool GlRenderer::Init(std::string* error) {
   glGenFramebuffers(1, &r.shadowFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowTex, 0);
-  glDrawBuffer(GL_NONE);
+  DrawNoColor();
   glReadBuffer(GL_NONE);
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -76,11 +76,13 @@ LocalAnalytics::LocalAnalytics(Options options)
     : options_(std::move(options)), path_(options_.eventsPath), allowed_(options_.collectionAllowed) {}
 
 LocalAnalytics::~LocalAnalytics() {
+#ifndef __EMSCRIPTEN__
   // The writer drains the buffer when asked to stop; the check threads only post results.
   if (writer_.joinable()) {
     writer_.request_stop();
     writer_.join();
   }
+#endif
 }
 
 const std::string& LocalAnalytics::EventsPath() {
@@ -105,7 +107,9 @@ DependencyStatus LocalAnalytics::CheckDependencies(const std::string& eventsPath
 }
 
 DependencyTask LocalAnalytics::CheckAndFixDependenciesAsync() {
+#ifndef __EMSCRIPTEN__
   std::erase_if(checks_, [](const Check& c) { return c.done->load(); });
+#endif
 
   DependencyTask task;
   std::function<DependencyStatus()> check = options_.check;
@@ -122,11 +126,15 @@ DependencyTask LocalAnalytics::CheckAndFixDependenciesAsync() {
     });
     done->store(true);
   };
+#ifdef __EMSCRIPTEN__
+  job();
+#else
   try {
     checks_.push_back({std::jthread(job), done});
   } catch (const std::system_error&) {
     job();  // no thread to be had: check here, the result still arrives next frame
   }
+#endif
   return task;
 }
 
@@ -172,6 +180,9 @@ void LocalAnalytics::Append(std::string_view name, std::span<const AnalyticsPara
     ++buffered_;
     ++queued_;
   }
+#ifdef __EMSCRIPTEN__
+  WriteBuffered();
+#else
   if (!writer_.joinable()) {
     try {
       writer_ = std::jthread([this](std::stop_token stop) { WriterLoop(stop); });
@@ -185,8 +196,26 @@ void LocalAnalytics::Append(std::string_view name, std::span<const AnalyticsPara
     }
   }
   wake_.notify_one();
+#endif
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's variant of the writer: everything kept goes now; a refused write keeps it for
+// the next event or flush, as the writer thread keeps it for its next try.
+void LocalAnalytics::WriteBuffered() {
+  if (buffered_ == 0) return;
+  std::string error;
+  if (AppendToFile(EventsPath(), buffer_, &error)) {
+    failed_ = false;
+    buffer_.clear();
+    buffered_ = 0;
+  } else {
+    failed_ = true;
+    failure_ = error;
+  }
+  triedThrough_ = queued_;
+}
+#else
 void LocalAnalytics::WriterLoop(std::stop_token stop) {
   const std::string path = path_;
   auto nextWrite = std::chrono::steady_clock::now();
@@ -235,7 +264,12 @@ void LocalAnalytics::WriterLoop(std::stop_token stop) {
   }
 }
 
+#endif
+
 void LocalAnalytics::Flush() {
+#ifdef __EMSCRIPTEN__
+  WriteBuffered();
+#else
   if (writer_.joinable()) {
     std::unique_lock lock(mutex_);
     if (triedThrough_ < queued_) {
@@ -246,6 +280,7 @@ void LocalAnalytics::Flush() {
       written_.wait(lock, [&] { return triedThrough_ >= target; });
     }
   }
+#endif
   ReportFailure();
 }
 

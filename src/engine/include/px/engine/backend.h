@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,13 @@ class Backend {
     int stateChanges = 0;
   };
   virtual DrawStats LastFrameDrawStats() const { return {}; }
+  // Runs `frame` until it returns false, then `finish`, whose status it returns. The browser's
+  // back end hands both to the page's animation frame instead and never returns.
+  virtual int Run(std::function<bool()> frame, std::function<int()> finish) {
+    while (frame()) {
+    }
+    return finish();
+  }
 };
 
 // Fixed frame time (default 1/60 s) or seeded uneven frames around it; no window, no device.
@@ -53,6 +61,9 @@ std::unique_ptr<Backend> CreateHeadlessBackend(Engine& engine, float frameSecond
 // OpenGL 3.3 can be had; the caller prints it and suggests --headless.
 std::unique_ptr<Backend> CreateDesktopBackend(Engine& engine, const DesktopOptions& options,
                                               std::string* error);
+// The page's canvas with WebGL 2, the browser's devices and Web Audio (the browser build only).
+// Null with `error` set when the browser has no WebGL 2.
+std::unique_ptr<Backend> CreateWebBackend(Engine& engine, std::string* error);
 
 // What the program's desktop module hands over (its C entry point `paddock_desktop_module`):
 // the window back end and the sound device, so that only a run with a window loads them.

@@ -3,6 +3,9 @@
 // appends the buffer to the file at most once a second and when flushed (a level's end, quit).
 // A write that fails (a full disk) keeps its events and is tried again every retry interval. The
 // dependency check runs on a worker thread and hands its result back through MainThread::Post.
+// In the browser, which gives the game no threads, both run on the main thread instead: the
+// check at once (its result still arrives on the next frame) and each event written as it comes,
+// to the data directory in memory, which the page copies to the browser's storage.
 // Main-thread API except where noted.
 #pragma once
 
@@ -73,7 +76,11 @@ class LocalAnalytics final : public AnalyticsClient {
 
  private:
   void Append(std::string_view name, std::span<const AnalyticsParameter> parameters);
+#ifdef __EMSCRIPTEN__
+  void WriteBuffered();
+#else
   void WriterLoop(std::stop_token stop);
+#endif
   void ReportFailure();
 
   Options options_;
@@ -83,11 +90,13 @@ class LocalAnalytics final : public AnalyticsClient {
   std::shared_ptr<AnalyticsApp> app_;
   std::shared_ptr<bool> available_ = std::make_shared<bool>(false);  // set by a main-thread hand-over
 
+#ifndef __EMSCRIPTEN__
   struct Check {
     std::jthread thread;
     std::shared_ptr<std::atomic<bool>> done;
   };
   std::vector<Check> checks_;
+#endif
 
   // Shared with the writer thread, under mutex_.
   mutable std::mutex mutex_;
@@ -102,7 +111,9 @@ class LocalAnalytics final : public AnalyticsClient {
   bool failed_ = false;
   std::string failure_;
   bool failureReported_ = false;  // main thread only: the failure now told in the log
+#ifndef __EMSCRIPTEN__
   std::jthread writer_;           // started with the first event; last member, joined first
+#endif
 };
 
 }  // namespace px::kits

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "px/controls.h"
 #include "px/input.h"
@@ -17,6 +18,8 @@ Key KeyForScancode(int scancode);
 
 // The keyboard this frame, as held flags indexed by SDL scancode (`count` of them).
 void FeedKeyboard(const std::uint8_t* held, int count);
+// The keyboard this frame, as held flags indexed by the game's keys (the browser's keys arrive so).
+void FeedKeys(std::array<bool, std::size_t(Key::Count)> down);
 
 // Pointer motion in window pixels this frame (+Y up); it turns the view only while dragging.
 void FeedMouseLook(const Vector2& motion, bool dragging);
@@ -31,6 +34,34 @@ struct PadState {
   float operator[](PadInput input) const { return value[std::size_t(input)]; }
 };
 void FeedGamepad(const PadState& pad);
+
+// Fingers on the screen as the input layer's touches, for any back end's touch events. Each
+// finger keeps one id from down to up; a tap that comes and goes between two frames is seen down
+// for one frame first; a finger that lifted is gone the frame after.
+class TouchTracker {
+ public:
+  // Before the frame's events: ended touches go, the rest hold still unless they move.
+  void BeginFrame();
+  // `finger` is the device's id for the finger; positions in window pixels, +Y up.
+  void Down(std::int64_t finger, const Vector2& position);
+  void Move(std::int64_t finger, const Vector2& position);
+  void Up(std::int64_t finger, const Vector2& position, bool canceled = false);
+  // After the frame's events: hands this frame's touches to the input layer.
+  void Feed();
+  bool Empty() const { return slots_.empty(); }
+
+ private:
+  struct Slot {
+    std::int64_t finger;
+    Touch touch;
+    bool endsNextFrame = false;  // lifted in the frame it came down: a tap, shown down first
+  };
+  Slot* Find(std::int64_t finger);
+
+  std::vector<Slot> slots_;
+  std::vector<Touch> feed_;
+  int nextId_ = 0;
+};
 
 // Where an input counts as pressed, for buttons worked by sticks and triggers.
 inline constexpr float kPadPressed = 0.5f;

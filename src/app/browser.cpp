@@ -1,0 +1,16 @@
+// The browser build's window and sound: the web back end on the page's canvas, and Web Audio,
+// linked into the program (a page loads no modules).
+#include "desktop.h"
+
+#include "px/engine/audio_device.h"
+
+namespace px::app {
+
+std::unique_ptr<engine::Backend> CreateDesktop(engine::Engine& engine, const engine::DesktopOptions&, std::string* error) {
+  return engine::CreateWebBackend(engine, error);
+}
+
+void OpenSound(engine::Engine& engine) { engine::OpenAudioDevice(engine); }
+void CloseSound(engine::Engine& engine) { engine::CloseAudioDevice(engine); }
+
+}  // namespace px::app
