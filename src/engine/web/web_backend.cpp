@@ -100,6 +100,7 @@ render::PadState ReadPad(const EmscriptenGamepadEvent& g) {
 }
 
 class WebBackend;
+WebBackend* g_backend = nullptr;  // the page's calls below reach the running back end
 
 // The frame loop's drawing step.
 class RenderSystem final : public System {
@@ -124,10 +125,12 @@ class WebBackend final : public Backend {
   void Close() override { Shutdown(); }
   int Run(std::function<bool()> frame, std::function<int()> finish) override;
   void Draw();
+  void Cover(bool covered);
 
  private:
   static void Step(void* self);
   bool MakeContext(std::string* error);
+  bool StartRenderer(std::string* error);
   void UpdateSize();
   void Hide(bool hidden);
   void FeedGamepads();
@@ -161,7 +164,8 @@ class WebBackend final : public Backend {
     std::array<bool, std::size_t(PadInput::Count)> taken{};  // pressed for a rebinding: unseen until let go
   };
   std::array<Pad, 4> pads_;
-  bool hidden_ = false;
+  bool hidden_ = false;   // the tab is not shown
+  bool covered_ = false;  // the page covers the game (a phone held upright)
   bool drewFrame_ = false;
   double lastTick_ = 0.0;
   std::function<bool()> frame_;
@@ -186,7 +190,13 @@ bool WebBackend::MakeContext(std::string* error) {
     if (error) *error = "this browser has no WebGL 2";
     return false;
   }
+  return StartRenderer(error);
+}
+
+bool WebBackend::StartRenderer(std::string* error) {
   emscripten_webgl_make_context_current(context_);
+  while (glGetError() != GL_NO_ERROR) {
+  }  // what the lost context left (CONTEXT_LOST_WEBGL) is not the new renderer's
   gl_ = std::make_unique<GlRenderer>();
   std::string glError;
   if (!gl_->Init(&glError)) {
@@ -199,6 +209,7 @@ bool WebBackend::MakeContext(std::string* error) {
 
 bool WebBackend::Open(std::string* error) {
   if (!MakeContext(error)) return false;
+  g_backend = this;
   Log::Info("canvas, WebGL {} ({})", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
@@ -225,6 +236,7 @@ bool WebBackend::Open(std::string* error) {
 }
 
 void WebBackend::Shutdown() {
+  if (g_backend == this) g_backend = nullptr;
   engine_.SetLinkOpener({});
   if (system_) {
     system_->Detach();
@@ -269,8 +281,16 @@ void WebBackend::Hide(bool hidden) {
   if (hidden == hidden_) return;
   hidden_ = hidden;
   if (hidden) ReleaseAll();
-  engine_.SetPaused(hidden);
+  engine_.SetPaused(hidden_ || covered_);
   if (hidden) web::KeepSavedData();  // the page may never come back
+}
+
+// While the page asks the player to turn the phone, the game waits as if paused.
+void WebBackend::Cover(bool covered) {
+  if (covered == covered_) return;
+  covered_ = covered;
+  if (covered) ReleaseAll();
+  engine_.SetPaused(hidden_ || covered_);
 }
 
 EM_BOOL WebBackend::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
@@ -351,18 +371,17 @@ EM_BOOL WebBackend::OnContextLost(int, const void*, void* self) {
   auto* b = static_cast<WebBackend*>(self);
   Log::Warn("the browser dropped the WebGL context; the picture comes back when it returns it");
   b->contextLost_ = true;
+  // Every GL object went with it; the browser ignores the renderer's deletes now.
+  b->gl_.reset();
   return EM_TRUE;  // asks for it back
 }
 
 EM_BOOL WebBackend::OnContextRestored(int, const void*, void* self) {
   auto* b = static_cast<WebBackend*>(self);
-  // Every GL object went with the old context: the renderer starts over on the new one, and
-  // uploads meshes and textures again as they are drawn.
-  b->gl_.reset();
-  if (b->context_ > 0) emscripten_webgl_destroy_context(b->context_);
-  b->context_ = 0;
+  // The same context comes back empty: the renderer starts over on it, and uploads meshes and
+  // textures again as they are drawn.
   std::string error;
-  if (!b->MakeContext(&error)) {
+  if (!b->StartRenderer(&error)) {
     Log::Error("the WebGL context could not be rebuilt: {}", error);
     return EM_TRUE;
   }
@@ -467,6 +486,11 @@ int WebBackend::Run(std::function<bool()> frame, std::function<int()> finish) {
 }
 
 }  // namespace
+
+// The page covers the game (1) or shows it again (0).
+extern "C" EMSCRIPTEN_KEEPALIVE void paddock_cover(int covered) {
+  if (g_backend) g_backend->Cover(covered != 0);
+}
 
 std::unique_ptr<Backend> CreateWebBackend(Engine& engine, std::string* error) {
   auto backend = std::make_unique<WebBackend>(engine);

@@ -77,7 +77,7 @@ void TouchButton::OnDisable() {
 
 void TouchButton::Update() {
   PointerArea* a = area.Get();
-  const bool held = a && a->interactable && (a->IsHeld() || pressedSinceUpdate_);
+  const bool held = a && a->interactable && ((a->IsHeld() && kits::FingerOn(*a)) || pressedSinceUpdate_);
   pressedSinceUpdate_ = false;
   Feed(held);
 }

@@ -14,10 +14,14 @@
 namespace px {
 
 namespace {
-bool Held(const Ref<PointerArea>& a) {
+// A stick or a wheel keeps its finger wherever it goes.
+bool Grabbed(const Ref<PointerArea>& a) {
   const PointerArea* p = a.Get();
   return p && p->interactable && p->IsHeld() && p->gameObject().ActiveInHierarchy();
 }
+
+// A pedal or a steering button lets go when its finger slides off.
+bool Held(const Ref<PointerArea>& a) { return Grabbed(a) && kits::FingerOn(*a.Get()); }
 
 Vector2 Centre(const PointerArea& a) {
   if (auto* rect = a.GetComponent<RectTransform>(); rect && rect->ScreenMax().x > rect->ScreenMin().x)
@@ -58,7 +62,7 @@ void VehiclePedals::Update() {
       steer = Input::Acceleration().x * settings.tiltSensitivity;
       break;
     case MobileControllerType::Joystick:
-      if (Held(joystick)) {
+      if (Grabbed(joystick)) {
         const Vector2 d = joystick->PointerPosition() - Centre(*joystick);
         const float r = joystickRadius * kits::UiScale(*joystick);
         steer = r > 0.f ? d.x / r : 0.f;
@@ -108,7 +112,7 @@ void VehiclePedals::ShowSteeringFor(MobileControllerType type) {
 
 float VehiclePedals::SteerFromWheel(float dt) {
   const float maxDeg = std::max(1.f, VehicleKitSettings::Get()->steeringWheelMaxDeg);
-  if (Held(steeringWheel)) {
+  if (Grabbed(steeringWheel)) {
     const Vector2 d = steeringWheel->PointerPosition() - Centre(*steeringWheel);
     if (glm::length(d) > 4.f) {  // too near the hub the angle means nothing
       const float a = std::atan2(d.y, d.x) * mathf::Rad2Deg;

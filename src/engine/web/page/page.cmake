@@ -9,7 +9,7 @@ target_link_options(paddock PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
   -sEXIT_RUNTIME=1
-  -sEXPORTED_RUNTIME_METHODS=FS,ccall
+  -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString
   -lidbfs.js
   --pre-js ${web_page}/pre.js
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets/levels@/assets/levels"

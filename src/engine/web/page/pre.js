@@ -28,6 +28,7 @@
 
   let syncing = false, again = false;
   page.savedCopies = 0;
+  page.syncing = () => syncing;
   page.keepSavedData = function () {
     if (page.storageRefused) return;
     if (syncing) { again = true; return; }

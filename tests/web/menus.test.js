@@ -1,0 +1,46 @@
+// The first screen by touch on a phone-sized page, and what it saved kept across a reload.
+'use strict';
+const {test, before, after} = require('node:test');
+const assert = require('node:assert/strict');
+const h = require('./harness');
+
+let server, browser;
+before(async () => { server = await h.serve(); browser = await h.launch(); });
+after(async () => { await browser?.close(); server?.close(); });
+
+const agree = [422, 272], claim = [319, 332];  // at 844x390, from the consent and reward panels
+
+async function prefsWhen(page, check, what) {
+  const until = Date.now() + 15000;
+  let prefs = null;
+  while (Date.now() < until) {
+    const text = await h.savedFile(page, 'prefs.json');
+    prefs = text && JSON.parse(text);
+    if (prefs && check(prefs)) return prefs;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`${what}: prefs.json holds ${JSON.stringify(prefs)}`);
+}
+
+test('the first screen is drawn; taps agree to the consent and claim the daily reward; a reload keeps both', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await h.open(browser, server, {page: await context.newPage(), query: '?verbose'});
+  await h.firstFrame(page);
+  await h.line(page, /ad: banner shown at main menu/);
+  await new Promise((r) => setTimeout(r, 1000));
+  assert.ok(h.colours(await page.screenshot()) > 50, 'the consent panel over the menu is drawn');
+
+  await page.touchscreen.tap(...agree);
+  await prefsWhen(page, (p) => p.int.Policy === 2, 'consent given');
+  await new Promise((r) => setTimeout(r, 1000));
+  await page.touchscreen.tap(...claim);
+  await prefsWhen(page, (p) => p.int.TotalScore === 250, 'the first day\'s 250 coins');
+  await page.waitForFunction(() => !window.paddockPage.syncing(), {polling: 50});
+
+  // In IndexedDB, not only in the page's memory: a reload finds it all.
+  await page.reload();
+  await h.firstFrame(page);
+  const kept = await prefsWhen(page, (p) => p.int.TotalScore === 250, 'the coins after a reload');
+  assert.equal(kept.int.Policy, 2, 'consent is not asked again');
+  await context.close();
+});
