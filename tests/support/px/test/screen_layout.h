@@ -32,11 +32,13 @@ std::vector<std::string> LayoutFaults();
 // what lies beyond the view is checked too; each scroll view is put back where it was.
 std::vector<std::string> LayoutFaultsAtEveryScroll();
 
-// Window sizes of the three shapes every screen is checked at: 16:9, 4:3 and 21:9.
+// Window sizes of the shapes every screen is checked at: 16:9, 4:3 (a tablet), 21:9 and a
+// 19.5:9 phone held sideways (844x390 CSS pixels, as the browser build lays it out).
 struct WindowShape {
   const char* name;
   int width, height;
 };
-inline constexpr WindowShape kWindowShapes[] = {{"16:9", 1280, 720}, {"4:3", 960, 720}, {"21:9", 1680, 720}};
+inline constexpr WindowShape kWindowShapes[] = {{"16:9", 1280, 720}, {"4:3", 960, 720}, {"21:9", 1680, 720},
+                                                {"19.5:9 phone", 844, 390}};
 
 }  // namespace px::test
