@@ -160,8 +160,7 @@ class DesktopBackend final : public Backend {
   render::Viewport viewport_;
   struct Pad {
     SDL_GameController* controller = nullptr;
-    render::PadState last;  // for presses offered to a rebinding
-    std::array<bool, std::size_t(PadInput::Count)> taken{};  // pressed for a rebinding: unseen until let go
+    render::PadTrack track;
   };
   std::map<SDL_JoystickID, Pad> pads_;
   render::TouchTracker touches_;
@@ -385,7 +384,7 @@ void DesktopBackend::OpenController(int deviceIndex) {
   }
   Pad& added = pads_[id];
   added.controller = pad;
-  added.last = ReadPad(pad);  // held while it was plugged in: not a press
+  added.track.last = ReadPad(pad);  // held while it was plugged in: not a press
   if (pads_.size() == 1) Controls::SetPadType(PadTypeOf(pad));
   const char* name = SDL_GameControllerName(pad);
   Log::Notice("game controller connected: {}", name ? name : "unnamed");
@@ -505,25 +504,7 @@ void DesktopBackend::FeedKeyboard() {
 
 void DesktopBackend::FeedGamepads() {
   render::PadState all;
-  for (auto& [_, pad] : pads_) {
-    const render::PadState now = ReadPad(pad.controller);
-    for (int i = 1; i < int(PadInput::Count); ++i) {
-      const auto in = std::size_t(i);
-      const bool held = now.value[in] >= render::kPadPressed;
-      // A press: the pad in use is this one (its button names show), and a rebinding may take it.
-      if (held && pad.last.value[in] < render::kPadPressed) {
-        Controls::SetPadType(PadTypeOf(pad.controller));
-        if (Controls::Capturing()) {
-          Controls::OfferPress(ControlDevice::Pad, i);
-          pad.taken[in] = true;
-        }
-      }
-      if (!held) pad.taken[in] = false;
-      if (!pad.taken[in]) all.value[in] = std::max(all.value[in], now.value[in]);
-    }
-    all.rightStick += now.rightStick;
-    pad.last = now;
-  }
+  for (auto& [_, pad] : pads_) render::MergePad(pad.track, ReadPad(pad.controller), PadTypeOf(pad.controller), all);
   render::FeedGamepad(all);
 }
 

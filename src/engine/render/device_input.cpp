@@ -104,6 +104,25 @@ void FeedGamepad(const PadState& pad) {
            kPad);
 }
 
+void MergePad(PadTrack& pad, const PadState& now, PadType type, PadState& all) {
+  for (int i = 1; i < int(PadInput::Count); ++i) {
+    const auto in = std::size_t(i);
+    const bool held = now.value[in] >= kPadPressed;
+    // A press: the pad in use is this one (its button names show), and a rebinding may take it.
+    if (held && pad.last.value[in] < kPadPressed) {
+      Controls::SetPadType(type);
+      if (Controls::Capturing()) {
+        Controls::OfferPress(ControlDevice::Pad, i);
+        pad.taken[in] = true;
+      }
+    }
+    if (!held) pad.taken[in] = false;
+    if (!pad.taken[in]) all.value[in] = std::max(all.value[in], now.value[in]);
+  }
+  all.rightStick += now.rightStick;
+  pad.last = now;
+}
+
 void TouchTracker::BeginFrame() {
   std::erase_if(slots_, [](const Slot& t) {
     return t.touch.phase == Touch::Phase::Ended || t.touch.phase == Touch::Phase::Canceled;

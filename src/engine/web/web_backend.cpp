@@ -160,8 +160,7 @@ class WebBackend final : public Backend {
   int mouseButtons_ = 0;
   struct Pad {
     bool connected = false;
-    render::PadState last;
-    std::array<bool, std::size_t(PadInput::Count)> taken{};  // pressed for a rebinding: unseen until let go
+    render::PadTrack track;
   };
   std::array<Pad, 4> pads_;
   bool hidden_ = false;   // the tab is not shown
@@ -420,25 +419,11 @@ void WebBackend::FeedGamepads() {
     const render::PadState now = ReadPad(g);
     if (!pad.connected) {
       pad.connected = true;
-      pad.last = now;  // held while it was plugged in: not a press
+      pad.track.last = now;  // held while it was plugged in: not a press
       Controls::SetPadType(PadTypeOfId(g.id));
       Log::Notice("game controller connected: {}", g.id);
     }
-    for (int k = 1; k < int(PadInput::Count); ++k) {
-      const auto in = std::size_t(k);
-      const bool held = now.value[in] >= render::kPadPressed;
-      if (held && pad.last.value[in] < render::kPadPressed) {
-        Controls::SetPadType(PadTypeOfId(g.id));
-        if (Controls::Capturing()) {
-          Controls::OfferPress(ControlDevice::Pad, k);
-          pad.taken[in] = true;
-        }
-      }
-      if (!held) pad.taken[in] = false;
-      if (!pad.taken[in]) all.value[in] = std::max(all.value[in], now.value[in]);
-    }
-    all.rightStick += now.rightStick;
-    pad.last = now;
+    render::MergePad(pad.track, now, PadTypeOfId(g.id), all);
   }
   render::FeedGamepad(all);
 }

@@ -35,6 +35,14 @@ struct PadState {
 };
 void FeedGamepad(const PadState& pad);
 
+// One pad's part of a frame's pads, for any back end: a press shows this pad's button names and
+// may go to a rebinding (then it is unseen until let go); what it holds adds into `all`.
+struct PadTrack {
+  PadState last;  // the previous frame's, to tell presses
+  std::array<bool, std::size_t(PadInput::Count)> taken{};  // pressed for a rebinding
+};
+void MergePad(PadTrack& pad, const PadState& now, PadType type, PadState& all);
+
 // Fingers on the screen as the input layer's touches, for any back end's touch events. Each
 // finger keeps one id from down to up; a tap that comes and goes between two frames is seen down
 // for one frame first; a finger that lifted is gone the frame after.
