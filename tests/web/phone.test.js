@@ -1,0 +1,39 @@
+// The phone's screen: held upright the game asks to be turned and waits; a hidden tab pauses the
+// game and its sound.
+'use strict';
+const {test, before, after} = require('node:test');
+const assert = require('node:assert/strict');
+const h = require('./harness');
+
+let server, browser;
+before(async () => { server = await h.serve(); browser = await h.launch(); });
+after(async () => { await browser?.close(); server?.close(); });
+
+const soundPaused = (page) => page.evaluate(() => Module.paddockSoundPaused === true);
+const turnShown = (page) => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+
+test('a phone held upright is asked to turn, and the game waits until it is', async () => {
+  const page = await h.open(browser, server, {viewport: {...h.phone, width: 390, height: 844, isLandscape: false}});
+  await h.firstFrame(page);
+  await page.waitForFunction(() => Module.paddockSound, {polling: 100});
+  assert.ok(await turnShown(page), 'the message to turn the phone');
+  await page.waitForFunction(() => Module.paddockSoundPaused === true, {timeout: 5000, polling: 50});
+  await page.setViewport(h.phone);  // turned sideways
+  await page.waitForFunction(() => Module.paddockSoundPaused === false, {timeout: 5000, polling: 50});
+  assert.ok(!(await turnShown(page)));
+  await page.close();
+});
+
+test('a hidden tab pauses the game and its sound; shown again, it goes on', async () => {
+  const page = await h.open(browser, server);
+  await h.firstFrame(page);
+  await page.waitForFunction(() => Module.paddockSound, {polling: 100});
+  assert.equal(await soundPaused(page), false);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.hidden && Module.paddockSoundPaused === true, {timeout: 5000, polling: 50});
+  await page.bringToFront();
+  await page.waitForFunction(() => !document.hidden && Module.paddockSoundPaused === false, {timeout: 5000, polling: 50});
+  await other.close();
+  await page.close();
+});
