@@ -28,6 +28,19 @@ Transform* CachedBone(std::unordered_map<std::string, Ref<GameObject>>& cache, T
   return t;
 }
 
+// The bone at `at` in a pose, from the last pose's bones in the same order when the name matches
+// (a clip names its bones alike every frame), else found by name and kept there.
+template <class Find>
+Transform* PoseBone(std::vector<std::pair<std::string, Ref<GameObject>>>& kept, std::size_t at, const std::string& name,
+                    Find&& find) {
+  if (at < kept.size() && kept[at].first == name)
+    if (GameObject* go = kept[at].second.Get()) return &go->transform();
+  Transform* t = find();
+  if (at >= kept.size()) kept.resize(at + 1);
+  kept[at] = {name, t ? Ref<GameObject>(&t->gameObject()) : Ref<GameObject>()};
+  return t;
+}
+
 float ClipTime(const AnimationClip& clip, float t) {
   if (clip.length <= 0.f) return 0.f;
   if (clip.loop) return std::fmod(t, clip.length);
@@ -289,7 +302,8 @@ void Animator::ApplyPose(float) {
       if (!previousPose_.empty()) w = 1.f - fade_ / fadeTotal_;
     }
   }
-  WritePose(pose_, previousPose_, w, [&](const std::string& n) { return Bone(n); });
+  std::size_t i = 0;
+  WritePose(pose_, previousPose_, w, [&](const std::string& n) { return PoseBone(poseBones_, i++, n, [&] { return Bone(n); }); });
 }
 
 // Clip player
@@ -357,7 +371,8 @@ void Animation::Update() {
     previous_->sample(ClipTime(*previous_, previousTime_), previousPose_);
     w = 1.f - fade_ / fadeTotal_;
   }
-  WritePose(pose_, previousPose_, w, [&](const std::string& n) { return Bone(n); });
+  std::size_t i = 0;
+  WritePose(pose_, previousPose_, w, [&](const std::string& n) { return PoseBone(poseBones_, i++, n, [&] { return Bone(n); }); });
 }
 
 }  // namespace px

@@ -140,6 +140,9 @@ class Animator final : public Component {
   int changes_ = 0;
   Pose pose_, previousPose_, scratchA_, scratchB_;  // scratch: a blend's two clips, kept to reuse
   std::unordered_map<std::string, Ref<GameObject>> bones_;
+  // The bones of the last pose written, in its order: a clip names the same bones in the same
+  // order every frame, so each is found by a name compare instead of a look-up by name.
+  std::vector<std::pair<std::string, Ref<GameObject>>> poseBones_;
 };
 
 // Plays clips by name and cross-fades between them.
@@ -167,6 +170,7 @@ class Animation final : public Component {
   bool playing_ = false;
   Pose pose_, previousPose_;
   std::unordered_map<std::string, Ref<GameObject>> bones_;
+  std::vector<std::pair<std::string, Ref<GameObject>>> poseBones_;  // as the animator's
 };
 
 }  // namespace px
