@@ -77,6 +77,13 @@ TEST(Animation, ClipPlayerCrossFadesByName) {
   EXPECT_LT(mid, 25.f);
   world.Step(30);
   EXPECT_NEAR(leg->transform().LocalEulerAngles().x, 30.f, 0.01f);
+  // A bone replaced by another of its name is posed from then on.
+  Ref<GameObject> model(&leg->transform().Parent()->gameObject());
+  Destroy(leg.Get());
+  world.Step();
+  Ref<GameObject> newLeg = GameObject::Create("Leg", &model->transform());
+  world.Step();
+  EXPECT_NEAR(newLeg->transform().LocalEulerAngles().x, 30.f, 0.01f);
 }
 
 }  // namespace
