@@ -74,3 +74,17 @@ test('steering and gas held together drive the truck, and a second finger on gas
   await h.inputsWhen(page, (i) => i.steer === 0 && i.throttle === 0, 'everything let go');
   await context.close();
 });
+
+test('keys work the same moves through the player\'s bindings, and a key let go while the page is left is let go', async () => {
+  const {page, context} = await level(3);
+  await page.keyboard.down('KeyW');  // the default binding of moving ahead
+  await page.keyboard.down('ShiftLeft');  // and of sprinting
+  await h.inputsWhen(page, (i) => i.Vertical === 1 && i.Sprint, 'W and Shift held');
+  await page.keyboard.up('ShiftLeft');
+  await h.inputsWhen(page, (i) => i.Vertical === 1 && !i.Sprint, 'W alone');
+  // The page loses focus with W still down: nothing stays held.
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  await h.inputsWhen(page, (i) => i.Vertical === 0, 'W let go with the focus');
+  await page.keyboard.up('KeyW');
+  await context.close();
+});
