@@ -7,10 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -193,7 +195,8 @@ std::string Run(const std::string& cmd) {
 // The real program from its start to its exit: level 3 from the level selection, every level
 // open, as the level checks run it. Its frames are 1/60 s of game time each.
 void BM_ProgramLevel3Run(benchmark::State& state) {
-  const std::string base = "/tmp/paddock-bench-level3", dir = base + "-run";
+  const std::string base = (std::filesystem::temp_directory_path() / ("paddock-bench-level3-" + std::to_string(::getpid()))).string();
+  const std::string dir = base + "-run";
   Run("rm -rf " + base + " && mkdir -p " + base + " && printf '%s' '{\"int\":{\"Policy\":2,\"FirstTime\":1,"
       "\"Firstimemenu\":1,\"volum\":1,\"TotalScore\":20000},\"string\":{\"Modeselection\":\"Free\"}}' >" + base + "/prefs.json");
   Run(std::string(PADDOCK_BINARY) + " --headless --data-dir " + base + " --scene LevelSelection --frames 5");
