@@ -1,5 +1,6 @@
 #include "px/actors/mount_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "px/input.h"
@@ -11,6 +12,14 @@
 #include "px/time.h"
 
 using namespace px;
+
+namespace {
+// Degrees of yaw from heading `from` to heading `to`, -180 to 180 (positive turns right).
+float SignedYawTo(const Vector3& from, const Vector3& to) {
+  const float d = glm::degrees(std::atan2(to.x, to.z) - std::atan2(from.x, from.z));
+  return std::remainder(d, 360.f);
+}
+}  // namespace
 
 void MountControllerC::Awake() { ins = this; }
 
@@ -25,8 +34,8 @@ void MountControllerC::Start() {
 }
 
 void MountControllerC::Update() {
-  // 1. Paused: nothing moves.
-  if (Time::TimeScale() == 0.f) return;
+  // 1. Paused: nothing moves; a passenger (its motor off) is not ridden.
+  if (Time::TimeScale() == 0.f || !motor->Enabled()) return;
   const float dt = Time::DeltaTime();
   Animator& horse = *Horse_gaitrigAnimator;
   Animator& jockey = *Jockey_gaitrigAnimator;
@@ -39,8 +48,8 @@ void MountControllerC::Update() {
     StartCoroutine(startJump());
   }
 
-  // 3. Input: without a sideways component the horse stands.
-  if (Input::GetAxisRaw("Horizontal") != 0.f) {
+  // 3. Input: any push rides, straight ahead as well as to a side; let go, the horse stops.
+  if (Input::GetAxisRaw("Horizontal") != 0.f || Input::GetAxisRaw("Vertical") != 0.f) {
     moveHorizontal = 0.4f * Input::GetAxis("Horizontal");
     moveVertical = 0.4f * Input::GetAxis("Vertical");
   } else {
@@ -107,9 +116,19 @@ void MountControllerC::Update() {
     const Vector3 right(forward.z, 0.f, -forward.x);
     const Vector3 move = moveHorizontal * right + moveVertical * forward;
     const float mlen = glm::length(move);
-    const Vector3 dir = mlen > 0.00001f ? move / mlen : Vector3(0.f);
-    if ((moveHorizontal != 0.f || moveVertical != 0.f) && mlen > 0.00001f)
-      transform().SetRotation(quat::LookRotation(dir, vec::Up));
+    Vector3 dir(0.f);
+    if ((moveHorizontal != 0.f || moveVertical != 0.f) && mlen > 0.00001f) {
+      // The horse turns towards where the stick points, quicker the further off its heading that
+      // is, and never faster than a rider can aim; it goes where it faces.
+      const float off = SignedYawTo(transform().Forward(), move / mlen);
+      const float rate = std::min(maxTurnDegPerSecond, turnEase * std::abs(off));
+      const float turn = std::copysign(std::min(std::abs(off), rate * dt), off);
+      transform().Rotate(vec::Up, turn, Space::World);
+      dir = transform().Forward();
+      dir.y = 0.f;
+      const float dlen = glm::length(dir);
+      dir = dlen > 0.00001f ? dir / dlen : Vector3(0.f);
+    }
     if ((moveVertical != 0.f || moveHorizontal != 0.f) && walkingSound) {
       if (auto* source = GetComponent<AudioSource>(); source && !source->IsPlaying()) {
         source->clip = walkingSound;

@@ -51,6 +51,15 @@ void SwitchInOrder(GameObject& animal, bool on) {
 void SeatPassenger(GameObject& animal) {
   SwitchInOrder<CharacterInputController, CharacterMotor, PlayerGaitrigAnimationC, CharacterController, Animator>(animal, false);
 }
+// An animal put aboard stands where it is put until the truck is handed over: it walks no more,
+// and the truck's body, which it stands inside, neither holds it nor is pushed away by it.
+void StandAboard(GameObject& animal, GameObject& truck, bool aboard) {
+  if (auto* motor = animal.GetComponent<CharacterMotor>()) motor->SetEnabled(!aboard);
+  auto* body = animal.GetComponent<CharacterController>();
+  if (!body) return;
+  for (Collider* part : truck.GetComponentsInChildren<Collider>(true))
+    if (!part->isTrigger) Physics::IgnoreCollision(*body, *part, aboard);
+}
 void SetAnimalControl(GameObject& animal, bool on) {
   SwitchInOrder<CharacterInputController, Animator, CharacterMotor, PlayerGaitrigAnimationC, CharacterController>(animal, on);
 }
@@ -191,7 +200,9 @@ void PlayerCollisionHandler::OnTriggerEnter(Collider& other) {
   }
   if (go.CompareTag("TruckGate")) {
     GamePlay& game = *GamePlay::ins;
-    game.AssignPositionToPlayer(&game.Entry(game.horses, game.horseIndex, "horses"), VehicleController::ins->InsideCol);
+    GameObject& horse = game.Entry(game.horses, game.horseIndex, "horses");
+    game.AssignPositionToPlayer(&horse, VehicleController::ins->InsideCol);
+    StandAboard(horse, VehicleController::ins->gameObject(), true);
   }
   if (go.CompareTag("PickUp")) {
     GamePlay& game = *GamePlay::ins;
@@ -244,6 +255,7 @@ void PlayerCameraController::OnTriggerStay(Collider& other) {
   go.SetActive(false);
   transform().SetParent(go.transform().Parent());
   VehicleController& truck = *VehicleController::ins;
+  StandAboard(gameObject(), truck.gameObject(), true);
   truck.doorEvent.Invoke();
   StartCoroutine(IVehicleHandler(true));
   GamePlay& game = *GamePlay::ins;
@@ -257,6 +269,7 @@ Routine PlayerCameraController::IVehicleHandler(bool val) {
   TruckBody().isKinematic = false;
   if (jockyPlayer) jockyPlayer->SetActive(false);
   SetAnimalControl(gameObject(), !val);
+  if (!val) StandAboard(gameObject(), VehicleController::ins->gameObject(), false);
   GamePlay& game = *GamePlay::ins;
   game.CameraHandler(val);
   game.SideCamera->SetActive(!val);

@@ -351,10 +351,9 @@ void AutoPlayer::OnLevel() {
   const float distance = glm::length(to);
   if (distance < 1e-3f) return;
   to /= distance;
-  float h = glm::dot(to, right), v = glm::dot(to, forward);
-  // A thumb is never dead straight; the horse needs a hint of sideways push to go.
-  if (std::abs(h) < 0.08f) h = h < 0.f ? -0.08f : 0.08f;
+  const float h = glm::dot(to, right), v = glm::dot(to, forward);
   const float len = std::sqrt(h * h + v * v);
+  if (len < 1e-4f) return;
   if (Tracing() && frames_ % 60 == 0)
     Log::Info("autoplay trace: animal {} at ({:.1f} {:.1f} {:.1f}) to {} at ({:.1f} {:.1f}) stick ({:.2f} {:.2f})", animal->Name(), pos.x,
               pos.y, pos.z, goal->Name(), goal->transform().Position().x, goal->transform().Position().z, h / len, v / len);

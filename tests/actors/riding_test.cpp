@@ -1,6 +1,8 @@
-// Riding the horse: the sprint ramp, stamina, the straight-ahead rule, the jump window and the
+// Riding the horse: the sprint ramp, stamina, riding straight ahead and turning, the jump window and the
 // speed particles' latch, on a horse standing on real ground.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "px/actors/mount_controller.h"
 #include "px/engine/physics.h"
@@ -88,16 +90,48 @@ TEST_F(RideTest, StaminaDrainsToTheFloorIn20SecondsAndRefillsIn10) {
   EXPECT_FLOAT_EQ(h.mount->Stamina, 50.f);
 }
 
-TEST_F(RideTest, StraightAheadAloneLeavesTheHorseStandingASidewaysHintMovesIt) {
+float Yaw(const Transform& t) { return glm::degrees(std::atan2(t.Forward().x, t.Forward().z)); }
+
+TEST_F(RideTest, StraightAheadRidesStraightAhead) {
   const Vector3 start = h.mount->transform().Position();
   Input::SetAxis("Vertical", InputSource::Automation, 1.f);
-  world.StepSeconds(1.f);
-  EXPECT_EQ(h.mount->MoveVertical(), 0.f);
-  EXPECT_LT(glm::length(h.mount->transform().Position() - start), 0.05f);
-  Input::SetAxis("Horizontal", InputSource::Automation, 0.06f);
-  world.StepSeconds(1.f);
-  EXPECT_GT(h.mount->MoveVertical(), 0.f);
-  EXPECT_GT(glm::length(h.mount->transform().Position() - start), 2.f);
+  world.StepSeconds(2.f);
+  const Vector3 moved = h.mount->transform().Position() - start;
+  EXPECT_GT(moved.z, 12.f);
+  EXPECT_NEAR(moved.x, 0.f, 0.01f);
+  EXPECT_NEAR(Yaw(h.mount->transform()), 0.f, 0.01f);
+  Input::SetAxis("Vertical", InputSource::Automation, 0.f);
+  world.StepSeconds(0.5f);
+  const Vector3 stopped = h.mount->transform().Position();
+  world.StepSeconds(0.5f);
+  EXPECT_LT(glm::length(h.mount->transform().Position() - stopped), 0.05f);  // let go: it stands
+}
+
+// The camera stands still here, so the stick's angle is where the horse should end up facing.
+TEST_F(RideTest, TurningFollowsTheSticksAngleAtARateARiderCanAim) {
+  struct Case {
+    const char* what;
+    float stickDeg, seconds, minYaw, maxYaw;
+  } cases[] = {
+      {"a quarter-second tap of a side key turns a little", 90.f, 0.25f, 15.f, 35.f},
+      {"held, a side key turns at the most a rider can aim", 90.f, 0.5f, 50.f, 62.f},
+      {"a stick a little off straight settles on its angle", 20.f, 2.f, 19.5f, 20.5f},
+      {"the other way too", -45.f, 2.f, -45.5f, -44.5f},
+      {"straight back turns the horse round, not at once", 180.f, 0.5f, -70.f, 70.f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    h.mount->transform().SetRotation(quat::Identity());
+    const float a = glm::radians(c.stickDeg);
+    Input::SetAxis("Horizontal", InputSource::Automation, std::sin(a));
+    Input::SetAxis("Vertical", InputSource::Automation, std::cos(a));
+    world.StepSeconds(c.seconds);
+    const float yaw = Yaw(h.mount->transform());
+    EXPECT_GE(yaw, c.minYaw);
+    EXPECT_LE(yaw, c.maxYaw);
+    Input::ClearSource(InputSource::Automation);
+    world.StepSeconds(0.5f);
+  }
 }
 
 TEST_F(RideTest, JumpWindowLastsTwoSecondsAndHoldingDoesNotExtendIt) {

@@ -63,30 +63,33 @@ TEST(TouchJoystick, DeadZoneAndSwitchingOffReleaseTheAxes) {
   EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.f);
 }
 
-TEST(TouchJoystick, KeyboardStandInNudgesSidewaysWhenOnlyForwardIsHeld) {
+// The keys feed the move axes themselves (as the desktop does); the stick adds nothing to them,
+// neither a sideways hint nor a second push, and only its knob shows where they point.
+TEST(TouchJoystick, KeysMoveOnlyTheKnobAndAddNoTouchInput) {
   TestWorld world;
-  world.Build([&] { GameObject::Create("Stick")->AddComponent<TouchJoystick>(); });
-  struct Case {
-    Key key;
-    float h, v;
-  } cases[] = {
-      {Key::W, 0.06f, 1.f},
-      {Key::A, -1.f, 0.f},
-      {Key::S, 0.f, -1.f},
-      {Key::D, 1.f, 0.f},
-  };
-  for (const Case& c : cases) {
-    Input::SetKey(c.key, InputSource::Keyboard, true);
+  TouchJoystick* stick = nullptr;
+  RectTransform* knob = nullptr;
+  world.Build([&] {
+    GameObject* go = GameObject::Create("Stick");
+    stick = go->AddComponent<TouchJoystick>();
+    knob = GameObject::Create("Knob", &go->transform())->AddComponent<RectTransform>();
+    stick->knob = knob;
+  });
+  for (const Vector2 keys : {Vector2(0.f, 1.f), Vector2(1.f, 0.f), Vector2(-1.f, 1.f)}) {
+    Input::SetAxis("Horizontal", InputSource::Keyboard, keys.x);
+    Input::SetAxis("Vertical", InputSource::Keyboard, keys.y);
+    Input::SetKey(Key::W, InputSource::Keyboard, keys.y > 0.f);
     world.Step(2);
-    EXPECT_NEAR(Input::GetAxisRaw("Horizontal"), c.h, 1e-5f);
-    EXPECT_NEAR(Input::GetAxisRaw("Vertical"), c.v, 1e-5f);
-    Input::SetKey(c.key, InputSource::Keyboard, false);
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), keys.x);  // straight ahead stays straight
+    EXPECT_EQ(Input::GetAxisRaw("Vertical"), keys.y);
+    EXPECT_EQ(stick->Value(), Vector2(0.f));
+    EXPECT_NEAR(knob->anchoredPosition.x, keys.x / glm::length(keys) * stick->radius, 1e-3f);
+    EXPECT_NEAR(knob->anchoredPosition.y, keys.y / glm::length(keys) * stick->radius, 1e-3f);
   }
-  Input::SetKey(Key::W, InputSource::Keyboard, true);
-  Input::SetKey(Key::A, InputSource::Keyboard, true);
-  world.Step(2);
-  EXPECT_NEAR(Input::GetAxisRaw("Horizontal"), -0.7071f, 1e-3f);  // a real diagonal: no nudge
+  EXPECT_EQ(Input::DeviceInUse(), InputSource::Keyboard);  // the keys are in use, not the screen
   Input::ClearSource(InputSource::Keyboard);
+  world.Step(2);
+  EXPECT_EQ(knob->anchoredPosition, Vector2(0.f));
 }
 
 TEST(TouchButton, FeedsAxisButtonAndKeyWithEdges) {

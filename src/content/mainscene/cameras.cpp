@@ -13,7 +13,9 @@ void BuildCameras(Parts& parts) {
   GameObject* player = GameObject::Create("PlayerCamera");
   player->AddComponent<Camera>();
   player->SetTag("MainCamera");
-  player->AddComponent<CharacterCamera>();  // takes the level's animal when it starts
+  // Takes the level's animal when it starts, and keeps close behind its heading as it turns, so
+  // the way ahead stays in view.
+  player->AddComponent<CharacterCamera>()->followBehindRate = 5.f;
   gp.playerCam = player;
 
   GameObject* vehicle = GameObject::Create("VehicleCamera");

@@ -112,8 +112,10 @@ LevelHandler* BuildCourse(GamePlay::Levels& level, const std::vector<LevelPose>&
     if (levelStart) boarding->transform().SetParent(&levelStart->transform());
   }
 
-  GameObject* sideCam = Point("SideCamPoint", root, start.Position() + side * 12.f + vec::Up * 3.f - ahead * 3.f);
-  sideCam->transform().LookAt(start.Position() - ahead * 3.f + vec::Up);
+  // The boarding is watched from behind the animal, a little to one side and above, so that
+  // ahead on the stick or the keys is up the ramp and the door stays in sight.
+  GameObject* sideCam = Point("SideCamPoint", root, start.Position() + side * 2.5f + vec::Up * 4.5f - ahead * 16.f);
+  sideCam->transform().LookAt(start.Position() - ahead * 4.5f + vec::Up * 1.2f);
   course->SideCamTransform = sideCam;
   return course;
 }

@@ -33,8 +33,9 @@ void BuildPlayerVehicles(Parts& parts) {
     // win and a horse at the loading gate would be set down in the parked dog truck.
     truck->SetActive(false);
     auto* hull = truck->AddComponent<BoxCollider>();
-    hull->size = {2.3f, 2.2f, 7.f};
-    hull->center = {0.f, 1.5f, 1.f};
+    // Bumper to door: an animal meets the truck's body everywhere but at the ramp behind it.
+    hull->size = {2.3f, 2.2f, 8.35f};
+    hull->center = {0.f, 1.5f, 0.325f};
     auto* car = truck->AddComponent<CarController>();
     car->maxSpeedKmh = 80.f;
     car->wheelBase = 3.4f;

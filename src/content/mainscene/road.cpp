@@ -72,6 +72,7 @@ CharacterMotor* WalkingBody(GameObject* animal, float height, float radius, floa
   cc->radius = radius;
   cc->center = {0.f, height * 0.5f, 0.f};
   cc->stepOffset = stepOffset;
+  cc->maxPushMass = 150.f;  // knocks a rod off its posts, but never moves a truck
   auto* motor = Ensure<CharacterMotor>(animal);
   Ensure<CharacterInputController>(animal);
   return motor;
@@ -152,7 +153,7 @@ void DressDog(GameObject* dog, int index) {
 void DressTruck(GameObject* truck, bool horseTruck, const ParkingUi& parking) {
   auto* body = Ensure<Rigidbody>(truck);
   body->angularDrag = 0.5f;
-  if (!truck->GetComponent<BoxCollider>()) Box(truck, {0.f, 1.5f, 1.f}, {2.3f, 2.2f, 7.f});
+  if (!truck->GetComponent<BoxCollider>()) Box(truck, {0.f, 1.5f, 0.325f}, {2.3f, 2.2f, 8.35f});
   auto* car = Ensure<CarController>(truck);
   WearChosenTruck(truck);  // the shop's truck: its model, mass, power, grip and top speed
   car->wheels.clear();
@@ -202,7 +203,8 @@ void DressTruck(GameObject* truck, bool horseTruck, const ParkingUi& parking) {
   vc->Fill = parking.fill;
   GameObject* inside = Child(truck, "Inside", {0.f, 0.f, -3.2f});
   inside->SetTag("Inside");
-  Box(inside, {0.f, 1.5f, 0.f}, {2.2f, 3.f, 6.2f}, true);
+  // As wide as the ramp: whatever part of the animal stands on it counts.
+  Box(inside, {0.f, 1.5f, 0.f}, {2.6f, 3.f, 6.2f}, true);
   if (horseTruck) {
     GameObject* gate = Child(truck, "TruckGate", {0.f, 0.f, -6.6f});
     gate->SetTag("TruckGate");

@@ -140,12 +140,12 @@ CollisionFlags PhysicsSystem::Move(CharacterController& cc, const Vector3& motio
     touched[count++] = {other->serial, other->slot, hits[i].point, hits[i].normal};
     if (other->body) pushed = true;
     if (other->body && other->body->Dynamic()) {
-      // Walking into a loose body shoves it along at the controller's pace.
+      // Walking into a loose body light enough shoves it along at the controller's pace.
       btRigidBody& body = *other->body->body;
       const Vector3 into = -hits[i].normal;
       const float pace = dt > 0.f ? glm::dot(motion, into) / dt : 0.f;
       const float now = glm::dot(Px(body.getLinearVelocity()), into);
-      if (pace > now) {
+      if (pace > now && body.getInvMass() * cc.maxPushMass >= 1.f) {
         body.activate(true);
         body.applyImpulse(Bt(into * ((pace - now) / std::max(body.getInvMass(), 1e-6f))),
                           Bt(hits[i].point) - body.getWorldTransform().getOrigin());

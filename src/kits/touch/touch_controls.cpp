@@ -33,19 +33,19 @@ void TouchJoystick::Update() {
     if (auto* rect = a->GetComponent<RectTransform>(); rect && rect->ScreenMax().x > rect->ScreenMin().x)
       centre = (rect->ScreenMin() + rect->ScreenMax()) * 0.5f;
     v = StickValue(a->PointerPosition() - centre, radius * kits::UiScale(*a), deadZone);
-  } else if (keyboardStandIn) {
-    // W, A, S and D are the moves' names: held by whichever keys the player bound to them.
-    const bool up = Input::GetKey(Key::W), down = Input::GetKey(Key::S);
-    const bool l = Input::GetKey(Key::A), r = Input::GetKey(Key::D);
-    v = Vector2(float(r) - float(l), float(up) - float(down));
-    if (v.x != 0.f && v.y != 0.f) v *= 0.70710678f;
-    // A thumb never pushes dead straight; the riding animal needs a hint of sideways input.
-    if (v.y > 0.f && v.x == 0.f) v.x = thumbOffset;
   }
   value_ = v;
+  // Only a finger on the stick is touch input: the keys and the pad feed the same axes themselves.
   Input::SetAxis(horizontalAxis, InputSource::Touch, v.x);
   Input::SetAxis(verticalAxis, InputSource::Touch, v.y);
-  if (knob) knob->anchoredPosition = v * radius;
+  if (knob) {
+    Vector2 shown = v;
+    if (showOtherDevices && shown == Vector2(0.f)) {
+      shown = Vector2(Input::GetAxisRaw(horizontalAxis), Input::GetAxisRaw(verticalAxis));
+      if (const float len = glm::length(shown); len > 1.f) shown /= len;
+    }
+    knob->anchoredPosition = shown * radius;
+  }
 }
 
 Vector2 TouchJoystick::StickValue(const Vector2& offsetPixels, float radiusPixels, float deadZone) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -198,6 +199,9 @@ class CharacterController : public Collider {
   float stepOffset = 0.3f;       // metres
   float skinWidth = 0.08f;       // gap kept to what it touches
   float minMoveDistance = 0.001f;
+  // The heaviest loose body it shoves along by walking into it (kg); a heavier one stops it like
+  // a wall. Unlimited unless set: an animal sets its own, so that it cannot push a truck away.
+  float maxPushMass = std::numeric_limits<float>::infinity();
 
   // Moves by `motion` (world metres) at once. Calls OnControllerColliderHit on this object's
   // components for every collider touched during the move.

@@ -50,6 +50,9 @@ class MountControllerC : public px::Component {
   bool inAir = false;                            // the jump window is open
   bool cameraChangeTarget = true;                // unused
   bool AtFullSpeed = false;                      // unused
+  // Turning towards the stick: degrees per second per degree off the heading, up to the most.
+  float turnEase = 4.f;
+  float maxTurnDegPerSecond = 120.f;
 
   static inline px::Ref<MountControllerC> ins;  // the horse created last
 

@@ -74,8 +74,8 @@ class CharacterInputController : public Component {
   std::string jumpAxis = "Jump";
   bool faceMovement = true;
   float turnDegPerSecond = 540.f;
-  // Each axis below this reads as 0, so the hint of sideways input that the keyboard's stick
-  // stand-in gives does not pull a walking dog off its line.
+  // Each axis below this reads as 0, so a thumb a little off straight does not pull a walking
+  // dog off its line.
   float deadZone = 0.1f;
 
   void Start() override;

@@ -15,9 +15,8 @@ class PointerArea;
 class RectTransform;
 
 // A thumb stick: the pointer's offset from the stick's centre, over `radius`, gives the two
-// axes (clamped to the unit circle, dead zone removed). With no finger on it, the move keys
-// (the names W, A, S, D, whichever keys work them) stand in; pressing only forward gives "Horizontal" the small sideways value of a real
-// thumb, because a riding animal takes a stick held dead straight as no input.
+// axes (clamped to the unit circle, dead zone removed). With no finger on it, its knob shows
+// where the keys or the pad push the same axes, which they feed themselves.
 class TouchJoystick : public Component {
  public:
   Ref<PointerArea> area;   // unset: the one on this object
@@ -26,8 +25,7 @@ class TouchJoystick : public Component {
   std::string verticalAxis = "Vertical";
   float radius = 90.f;     // reference pixels of travel for full deflection
   float deadZone = 0.08f;
-  bool keyboardStandIn = true;
-  float thumbOffset = 0.06f;  // "Horizontal" while only forward is pressed on the keyboard
+  bool showOtherDevices = true;  // the knob follows the keys and the pad while no finger is on it
 
   Vector2 Value() const { return value_; }
   // The stick's value for a pointer `offsetPixels` from its centre.

@@ -1,0 +1,145 @@
+// Riding and flying as a person does it, through the desktop's own key and pad mapping and a
+// finger on the on-screen stick, in the real level scene with its own cameras.
+#include <gtest/gtest.h>
+
+#include <SDL_scancode.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "px/content/scenes.h"
+#include "px/game_object.h"
+#include "px/input.h"
+#include "px/level/gameplay.h"
+#include "px/prefs.h"
+#include "px/render/device_input.h"
+#include "px/test/test_world.h"
+#include "px/ui.h"
+
+namespace px::test {
+namespace {
+
+GamePlay& StartLevel(TestWorld& world, const char* mode, int level) {
+  PlayerPrefs::SetString("Modeselection", mode);
+  PlayerPrefs::SetInt("CurrentLevel", level);
+  world.AddScene("MainScene", content::BuildMainScene);
+  world.Step(3);
+  Button* start = GameObject::Find("StartButton")->GetComponent<Button>();
+  EXPECT_TRUE(ui::Click(*start));
+  world.Step(2);
+  return *GamePlay::ins;
+}
+
+float Yaw(const Transform& t) { return glm::degrees(std::atan2(t.Forward().x, t.Forward().z)); }
+float YawDiff(float a, float b) { return std::remainder(a - b, 360.f); }
+
+// One way of pushing the move "ahead" (or a side), held while `on`.
+struct Device {
+  const char* name;
+  void (*push)(bool on, float side);
+};
+
+void Keys(bool on, float side) {
+  std::vector<std::uint8_t> held(SDL_NUM_SCANCODES, 0);
+  held[SDL_SCANCODE_W] = on && side == 0.f;
+  held[SDL_SCANCODE_D] = on && side > 0.f;
+  held[SDL_SCANCODE_A] = on && side < 0.f;
+  render::FeedKeyboard(held.data(), int(held.size()));
+}
+
+void Pad(bool on, float side) {
+  render::PadState pad;
+  if (on && side == 0.f) pad[PadInput::LeftStickUp] = 1.f;
+  if (on && side > 0.f) pad[PadInput::LeftStickRight] = 1.f;
+  if (on && side < 0.f) pad[PadInput::LeftStickLeft] = 1.f;
+  render::FeedGamepad(pad);
+}
+
+// A finger on the on-screen stick, pushed to its rim.
+void Finger(bool on, float side) {
+  GameObject* stick = GameObject::Find("Joystick");
+  ASSERT_NE(stick, nullptr);
+  const RectTransform& rect = *stick->GetComponent<RectTransform>();
+  const Vector2 centre = (rect.ScreenMin() + rect.ScreenMax()) * 0.5f;
+  const float r = (rect.ScreenMax().x - rect.ScreenMin().x) * 0.5f;
+  static bool down = false;
+  Touch t;
+  t.fingerId = 1;
+  t.position = centre + (side == 0.f ? Vector2(0.f, r * 0.9f) : Vector2(side * r * 0.9f, 0.f));
+  t.phase = !on ? Touch::Phase::Ended : down ? Touch::Phase::Stationary : Touch::Phase::Began;
+  down = on;
+  Input::SetTouches(&t, 1);
+}
+
+const Device kDevices[] = {{"keys", Keys}, {"pad", Pad}, {"finger on the stick", Finger}};
+
+void Let(TestWorld& world, const Device& d) {
+  d.push(false, 0.f);
+  world.Step(2);
+  Input::SetTouches(nullptr, 0);
+  world.Step();
+}
+
+// Straight ahead on every device goes straight ahead: the horse and the helicopter keep their
+// heading and drift to neither side.
+TEST(ByHand, StraightAheadGoesStraightAheadOnEveryDevice) {
+  struct Ride {
+    const char* mode;
+    int level;
+    float seconds, minDistance;
+  } rides[] = {{"Free", 3, 2.f, 10.f}, {"helicopter", 1, 3.f, 4.f}};
+  for (const Ride& ride : rides) {
+    for (const Device& d : kDevices) {
+      SCOPED_TRACE(testing::Message() << ride.mode << " " << ride.level << ", " << d.name);
+      TestWorld world;
+      GamePlay& gp = StartLevel(world, ride.mode, ride.level);
+      GameObject& player = *gp.PlayerObject();
+      if (d.push == Finger) ASSERT_TRUE(GameObject::Find("Joystick")->ActiveInHierarchy());
+      const Vector3 start = player.transform().Position();
+      const float yaw = Yaw(player.transform());
+      for (float t = 0.f; t < ride.seconds; t += 1.f / 60.f) {
+        d.push(true, 0.f);
+        world.Step();
+      }
+      const Vector3 moved = player.transform().Position() - start;
+      const Vector3 ahead = glm::normalize(Vector3(std::sin(glm::radians(yaw)), 0.f, std::cos(glm::radians(yaw))));
+      EXPECT_GT(glm::dot(moved, ahead), ride.minDistance);
+      EXPECT_NEAR(glm::length(glm::cross(Vector3(moved.x, 0.f, moved.z), ahead)), 0.f, 0.1f) << "drifted to a side";
+      EXPECT_NEAR(YawDiff(Yaw(player.transform()), yaw), 0.f, 0.5f);
+      Let(world, d);
+    }
+  }
+}
+
+// A quick tap of a side key turns the horse a little, not round, and the camera stays with its
+// heading, so the way ahead stays in view while it turns.
+TEST(ByHand, ATapTurnsALittleAndTheCameraKeepsTheWayAheadInView) {
+  for (const Device& d : kDevices) {
+    SCOPED_TRACE(d.name);
+    TestWorld world;
+    GamePlay& gp = StartLevel(world, "Free", 3);
+    Transform& horse = gp.PlayerObject()->transform();
+    const float yaw = Yaw(horse);
+    for (float t = 0.f; t < 0.25f; t += 1.f / 60.f) {
+      d.push(true, 1.f);
+      world.Step();
+    }
+    Let(world, d);
+    const float turned = YawDiff(Yaw(horse), yaw);
+    EXPECT_GT(turned, 10.f);
+    EXPECT_LT(turned, 40.f);
+    // Held: the horse circles, and the camera never falls far behind its heading.
+    float worst = 0.f;
+    for (float t = 0.f; t < 3.f; t += 1.f / 60.f) {
+      d.push(true, 1.f);
+      world.Step();
+      worst = std::max(worst, std::abs(YawDiff(Yaw(horse), Yaw(GameObject::FindWithTag("MainCamera")->transform()))));
+    }
+    Let(world, d);
+    EXPECT_LT(worst, 35.f);
+  }
+}
+
+}  // namespace
+}  // namespace px::test
