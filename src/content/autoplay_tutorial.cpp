@@ -9,6 +9,7 @@
 #include "px/input.h"
 #include "px/menus/tutorial.h"
 #include "px/physics.h"
+#include "mainscene/tutorial.h"
 
 namespace px::content {
 namespace {
@@ -28,7 +29,7 @@ bool Waits(const Component& c, const Event& e) {
 GameObject* AutoPlayer::TutorialZone() const {
   for (TutorialEventsHandler* zone : FindObjectsOfType<TutorialEventsHandler>())
     if (zone->tutorialEvents == TutorialEventsHandler::Events::Trigger && zone->triggerTag == "Player" &&
-        Waits(*zone, zone->OnTrigger))
+        (Waits(*zone, zone->OnTrigger) || mainscene::LessonZoneWaits(zone->gameObject())))
       return &zone->gameObject();
   return nullptr;
 }

@@ -2,6 +2,8 @@
 // (tag "Rod") as children. A rod is a body held still on its posts until the horse knocks it.
 #include "jumps.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "px/audio.h"
@@ -46,7 +48,8 @@ GameObject* BuildJumpFence(Transform* parent, const JumpKit& kit, const Vector3&
   auto* trigger = fence->AddComponent<BoxCollider>();
   trigger->isTrigger = true;
   trigger->center = {0.f, 1.5f, 0.f};
-  trigger->size = {width + 0.6f, 3.f, 4.f};
+  // Between the posts only: riding past the fence's end is not jumping it.
+  trigger->size = {std::max(0.4f, width - 0.6f), 3.f, 4.f};
   auto* knock = fence->AddComponent<AudioSource>();
   knock->clip = sounds::RodKnock();
   knock->playOnAwake = false;

@@ -382,7 +382,12 @@ void BuildWorld(Parts& parts) {
     for (const auto& ring : level.pickUps)
       if (ring) ring->transform().SetParent(&rings->transform());
     rings->SetActive(false);
-    BuildTutorial(parts, level, {t->pastTheFence.at, t->pastTheFence.yaw, t->towardsTheTruck, rings});
+    // The fence the tutorial asks to be jumped is the record's nearest to the place past it.
+    float fenceWidth = 3.f;
+    float nearest = 1e9f;
+    for (const auto& jump : parts.current->jumps)
+      if (const float d = glm::length(jump.pose.at - t->pastTheFence.at); d < nearest) nearest = d, fenceWidth = jump.width;
+    BuildTutorial(parts, level, {t->pastTheFence.at, t->pastTheFence.yaw, fenceWidth, t->towardsTheTruck, rings});
   }
 }
 

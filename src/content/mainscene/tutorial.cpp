@@ -3,17 +3,64 @@
 // on, so that each answers once and only in its own step.
 #include "tutorial.h"
 
+#include <algorithm>
+
+#include "px/actors/mount_controller.h"
 #include "px/actors/vehicle_controller.h"
 #include "px/content/ui_build.h"
 #include "px/input.h"
 #include "px/level/level_handler.h"
 #include "px/menus/tutorial.h"
 #include "px/physics.h"
+#include "px/time.h"
 
 namespace px::content::mainscene {
 namespace {
 
 using Step = TutorialManager::Tutorial;
+
+// The lessons come in their turn whatever order the player does things in: a lesson whose action
+// was done before it showed (the door opened, the horse walked straight in, a gate passed)
+// shows for long enough to read and then gives way to the next, so the drive's lessons are never
+// held up by one the player went past.
+class LessonsInTurn : public Component {
+ public:
+  Ref<TutorialManager> manager;
+
+  // Step `step`'s action was done; doing it also passes by the lessons from `from` on before it.
+  void Done(int step, int from) {
+    TutorialManager& m = *manager;
+    if (step < m.tutCounter) return;
+    if (step == m.tutCounter) {
+      m.NextTut();
+      return;
+    }
+    if (done_.size() < m.tutorial.size()) done_.resize(m.tutorial.size(), false);
+    for (int i = std::max(from, m.tutCounter); i <= step && i < int(done_.size()); ++i) done_[std::size_t(i)] = true;
+  }
+
+  void Update() override {
+    TutorialManager& m = *manager;
+    if (!m.IsActiveAndEnabled()) return;
+    if (m.tutCounter != shownStep_) {
+      shownStep_ = m.tutCounter;
+      shownFor_ = 0.f;
+    }
+    if (Time::TimeScale() == 0.f) return;
+    shownFor_ += Time::UnscaledDeltaTime();
+    const int at = m.tutCounter;
+    if (at < 0 || at + 1 >= int(m.tutorial.size()) || at >= int(done_.size()) || !done_[std::size_t(at)]) return;
+    const Step& step = m.tutorial[std::size_t(at)];
+    // Its delay, the typing (a fiftieth of a second a letter), then time to read it.
+    if (shownFor_ >= step.delay + 0.02f * float(step.ins.size()) + kReadSeconds) m.NextTut();
+  }
+
+ private:
+  static constexpr float kReadSeconds = 2.5f;
+  std::vector<bool> done_;
+  int shownStep_ = -1;
+  float shownFor_ = 0.f;
+};
 
 // Off once its event has fired.
 void ThenOff(Event& e, GameObject* self) {
@@ -39,9 +86,23 @@ Relay* AddRelay(Transform* parent, const char* name, TutorialManager* manager, E
   return relay;
 }
 
-// A zone the horse rides into.
-GameObject* AddZone(Transform* parent, const char* name, TutorialManager* manager, const Vector3& at, float yaw,
-                    const Vector3& size) {
+// A zone of a lesson: an entry that counts (`counts`, if given, says so) tells the lessons that
+// its step is done, and the zone goes.
+class LessonZone : public Component {
+ public:
+  Ref<LessonsInTurn> lessons;
+  int step = 0;
+  bool (*counts)() = nullptr;
+  void Entered() {
+    if (counts && !counts()) return;
+    if (lessons) lessons->Done(step, step);
+    gameObject().SetActive(false);
+  }
+  bool Current() const { return lessons && lessons->manager && lessons->manager->tutCounter == step; }
+};
+
+GameObject* AddZone(Transform* parent, const char* name, LessonsInTurn* lessons, int step, const Vector3& at, float yaw,
+                    const Vector3& size, bool (*counts)() = nullptr) {
   GameObject* go = Waiter(parent, name);
   go->transform().SetPosition(at);
   go->transform().SetEulerAngles({0.f, yaw, 0.f});
@@ -52,22 +113,36 @@ GameObject* AddZone(Transform* parent, const char* name, TutorialManager* manage
   auto* zone = go->AddComponent<TutorialEventsHandler>();
   zone->tutorialEvents = TutorialEventsHandler::Events::Trigger;
   zone->triggerTag = "Player";
-  zone->OnTrigger.AddPersistent(manager, "NextTut");
-  ThenOff(zone->OnTrigger, go);
+  auto* lesson = go->AddComponent<LessonZone>();
+  lesson->lessons = lessons;
+  lesson->step = step;
+  lesson->counts = counts;
+  Ref<LessonZone> ref = lesson;
+  zone->OnTrigger.AddListener([ref] {
+    if (ref) ref->Entered();
+  }, go);
   return go;
 }
 
-// A step that waits for `source`: its marker, shown by the step, reports the completion.
+// The horse's jump is in the air (its window opens with the jump and lasts a little longer).
+bool Jumping() { return MountControllerC::ins && MountControllerC::ins->inAir; }
+
+// A step that waits for `source`: its marker, shown by the step, reports the completion. Fired
+// before its step (step -1: never counted early), it counts as done, and so do the lessons from
+// `from` on that lead up to it.
 template <class... A>
-GameObject* AddCompletion(Transform* parent, const char* name, TutorialManager* manager, EventOf<A...>& source) {
+GameObject* AddCompletion(Transform* parent, const char* name, LessonsInTurn* lessons, int step, int from,
+                          EventOf<A...>& source) {
   GameObject* go = Waiter(parent, name);
   auto* done = go->AddComponent<TutorialEventsHandler>();
   done->tutorialEvents = TutorialEventsHandler::Events::Complete;
-  done->OnActionComplete.AddPersistent(manager, "NextTut");
+  done->OnActionComplete.AddPersistent(lessons->manager.Get(), "NextTut");
   ThenOff(done->OnActionComplete, go);
   Ref<TutorialEventsHandler> ref = done;
-  source.AddListener([ref](A...) {
+  Ref<LessonsInTurn> all = lessons;
+  source.AddListener([ref, all, step, from](A...) {
     if (ref && ref->gameObject().ActiveInHierarchy()) ref->ActionComplete();
+    else if (all && step >= 0) all->Done(step, from);
   }, go);
   return go;
 }
@@ -82,6 +157,11 @@ Step Show(std::string text, std::vector<Ref<GameObject>> on, float delay = 0.f) 
 }
 
 }  // namespace
+
+bool LessonZoneWaits(const GameObject& zone) {
+  const LessonZone* lesson = zone.GetComponent<LessonZone>();
+  return lesson && zone.ActiveInHierarchy() && lesson->Current();
+}
 
 void BuildTutorial(Parts& parts, GamePlay::Levels& level, const TutorialPlaces& places) {
   using namespace ui;
@@ -105,11 +185,15 @@ void BuildTutorial(Parts& parts, GamePlay::Levels& level, const TutorialPlaces& 
   manager->txtIns = text;
   skip->onClick.AddPersistent(manager, "Skip");
   Transform* at = &root->transform();
+  auto* lessons = root->AddComponent<LessonsInTurn>();
+  lessons->manager = manager;
+  // Where each lesson stands in the row of steps below.
+  enum : int { kStart, kLook, kRide, kGallop, kSlow, kFence, kRings, kLevelStart, kToTheTruck, kDoor, kAboard, kGates, kPark };
 
   // The hint window's start control: first to begin the training, then the level's main goal.
   Transform* found = gp.HintWindow->transform().Find("Panel/StartButton");
   if (!found || !found->gameObject().GetComponent<Button>()) throw SceneError("the tutorial needs the hint window's start control");
-  GameObject* started = AddCompletion(at, "StartPressed", manager, found->gameObject().GetComponent<Button>()->onClick);
+  GameObject* started = AddCompletion(at, "StartPressed", lessons, -1, -1, found->gameObject().GetComponent<Button>()->onClick);
 
   auto* look = AddRelay<AxisEvent>(at, "Look", manager, &AxisEvent::positiveEvent);
   look->axisName = "Mouse X";
@@ -123,29 +207,35 @@ void BuildTutorial(Parts& parts, GamePlay::Levels& level, const TutorialPlaces& 
   gallop->keyCode = Key::P;  // Shift on a keyboard, the sprint control elsewhere
   auto* slow = AddRelay<KeyPressEvent>(at, "SlowDown", manager, &KeyPressEvent::keyEvent);
   slow->keyCode = Key::E;
-  GameObject* jumped = AddZone(at, "PastTheFence", manager, places.pastTheFence, places.fenceYaw, {10.f, 4.f, 3.f});
-  GameObject* trained = AddCompletion(at, "TrainingDone", manager, gp.afterTrainingEvent);
-  GameObject* nearTruck = AddZone(at, "NearTheTruck", manager, places.towardsTheTruck, 0.f, {12.f, 4.f, 12.f});
+  // Narrower than the bars and right behind them: a horse that rides round the fence's end never
+  // lands in it, and only one whose jump is still in the air counts.
+  GameObject* jumped = AddZone(at, "PastTheFence", lessons, kFence, places.pastTheFence, places.fenceYaw,
+                               {std::max(0.5f, places.fenceWidth - 0.6f), 4.f, 3.f}, Jumping);
+  GameObject* trained = AddCompletion(at, "TrainingDone", lessons, kRings, kRings, gp.afterTrainingEvent);
+  GameObject* nearTruck = AddZone(at, "NearTheTruck", lessons, kToTheTruck, places.towardsTheTruck, 0.f, {12.f, 4.f, 12.f});
 
   GameObject* truckObject = &gp.Entry(gp.PlayerVehicle, 0, "PlayerVehicle");
   auto* truck = truckObject->GetComponent<VehicleController>();
   if (!truck) throw SceneError("the tutorial needs the horse truck's VehicleController");
-  GameObject* doorOpen = AddCompletion(at, "DoorOpen", manager, truck->doorOpenEvent);
-  GameObject* aboard = AddCompletion(at, "Aboard", manager, truck->doorEvent);
+  // From the truck on, each action is done only after the ones before it: reaching the truck,
+  // its door, boarding, a gate, the pad.
+  GameObject* doorOpen = AddCompletion(at, "DoorOpen", lessons, kDoor, kToTheTruck, truck->doorOpenEvent);
+  GameObject* aboard = AddCompletion(at, "Aboard", lessons, kAboard, kToTheTruck, truck->doorEvent);
   // The truck reports its own entries: a gate passed, the parking pad reached.
-  auto truckEntry = [&](const char* name, const char* tag) {
+  auto truckEntry = [&](const char* name, const char* tag, int step) {
     auto* seen = truckObject->AddComponent<TutorialEventsHandler>();
     seen->tutorialEvents = TutorialEventsHandler::Events::Trigger;
     seen->triggerTag = tag;
-    return AddCompletion(at, name, manager, seen->OnTrigger);
+    return AddCompletion(at, name, lessons, step, kToTheTruck, seen->OnTrigger);
   };
-  GameObject* firstGate = truckEntry("FirstGate", "checkpoint");
-  GameObject* parked = truckEntry("OnThePad", "end");
+  GameObject* firstGate = truckEntry("FirstGate", "checkpoint", kGates);
+  GameObject* parked = truckEntry("OnThePad", "end", kPark);
 
   std::vector<Step>& steps = manager->tutorial;
   steps.push_back(Show("", {canvas, started}));
   // The level's general hint line gives way to the tutorial's own.
-  Step lookAround = Show("Look around: {look}.", {&look->gameObject()}, 0.5f);
+  // The fence can be jumped before its lesson comes: its zone watches from the first lesson on.
+  Step lookAround = Show("Look around: {look}.", {&look->gameObject(), jumped}, 0.5f);
   lookAround.itemsOff = {gp.tutorialCanvas};
   steps.push_back(lookAround);
   steps.push_back(Show("Ride on: {move}. Your horse goes the way you steer it.", {&ride->gameObject()}, 0.8f));
