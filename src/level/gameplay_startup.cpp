@@ -417,6 +417,8 @@ void GamePlay::ActivatePanelsAndControlls(bool val) {
     playerControls->SetActive(false);
     return;
   }
+  // The line of help over the controls says what to do in whatever the player controls.
+  tutorialCanvas->SetActive(true);
   switch (CurrentLevel().levelType) {
     case LevelType::helicopter:
       helidouwn->SetActive(true);
@@ -438,7 +440,6 @@ void GamePlay::ActivatePanelsAndControlls(bool val) {
     default:
       SetVehicleControlsShown(false);
       playerControls->SetActive(true);
-      tutorialCanvas->SetActive(true);
       break;
   }
 }

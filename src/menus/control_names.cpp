@@ -87,7 +87,7 @@ struct Names {
 };
 
 // Keys and pad buttons as the player bound them; the screen names are the controls' captions.
-const std::array<Names, 13> kNames{{
+const std::array<Names, 16> kNames{{
     {"look", [] { return std::string("drag the view with the mouse"); }, [] { return std::string("push the right stick"); },
      "drag the screen"},
     {"move", MoveKeys, MovePad, "push the stick at the bottom left"},
@@ -119,6 +119,9 @@ const std::array<Names, 13> kNames{{
      "the arrows"},
     {"handbrake", [] { return Named(Action::Handbrake, kKeys); }, [] { return Named(Action::Handbrake, kPad); }, "Hand"},
     {"reset", [] { return std::string("the Reset button"); }, [] { return std::string("the Reset button"); }, "Reset"},
+    {"climb", [] { return Named(Action::Climb, kKeys); }, [] { return Named(Action::Climb, kPad); }, "Up"},
+    {"descend", [] { return Named(Action::Descend, kKeys); }, [] { return Named(Action::Descend, kPad); }, "Down"},
+    {"boost", [] { return Named(Action::Boost, kKeys); }, [] { return Named(Action::Boost, kPad); }, "Boost"},
 }};
 
 }  // namespace

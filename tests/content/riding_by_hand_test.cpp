@@ -8,11 +8,15 @@
 #include <functional>
 #include <vector>
 
+#include "px/actors/vehicle_controller.h"
 #include "px/content/scenes.h"
 #include "px/game_object.h"
 #include "px/input.h"
 #include "px/level/gameplay.h"
+#include "px/level/level_handler.h"
+#include "px/physics.h"
 #include "px/prefs.h"
+#include "px/scene.h"
 #include "px/render/device_input.h"
 #include "px/test/test_world.h"
 #include "px/ui.h"
@@ -20,13 +24,16 @@
 namespace px::test {
 namespace {
 
-GamePlay& StartLevel(TestWorld& world, const char* mode, int level) {
+// `fromMenu`: a scene stands in for the menus first, and the level is loaded from it.
+GamePlay& StartLevel(TestWorld& world, const char* mode, int level, bool fromMenu = false) {
   PlayerPrefs::SetString("Modeselection", mode);
   PlayerPrefs::SetInt("CurrentLevel", level);
   world.AddScene("MainScene", content::BuildMainScene);
+  if (fromMenu) SceneManager::LoadScene("MainScene");
   world.Step(3);
-  Button* start = GameObject::Find("StartButton")->GetComponent<Button>();
-  EXPECT_TRUE(ui::Click(*start));
+  GameObject* start = GameObject::Find("StartButton");
+  EXPECT_NE(start, nullptr) << "the level did not load";
+  if (start) EXPECT_TRUE(ui::Click(*start->GetComponent<Button>()));
   world.Step(2);
   return *GamePlay::ins;
 }
@@ -138,6 +145,84 @@ TEST(ByHand, ATapTurnsALittleAndTheCameraKeepsTheWayAheadInView) {
     }
     Let(world, d);
     EXPECT_LT(worst, 35.f);
+  }
+}
+
+// Picks up a device for a moment, as a player does: a key, a pad button, a finger on the screen.
+void PickUp(TestWorld& world, InputSource device) {
+  if (device == InputSource::Keyboard) {
+    std::vector<std::uint8_t> held(SDL_NUM_SCANCODES, 0);
+    held[SDL_SCANCODE_LCTRL] = 1;
+    render::FeedKeyboard(held.data(), int(held.size()));
+    world.Step(2);
+    held[SDL_SCANCODE_LCTRL] = 0;
+    render::FeedKeyboard(held.data(), int(held.size()));
+  } else if (device == InputSource::Gamepad) {
+    render::PadState pad;
+    pad[PadInput::North] = 1.f;
+    render::FeedGamepad(pad);
+    world.Step(2);
+    render::FeedGamepad({});
+  } else {
+    Touch t;
+    t.fingerId = 3;
+    t.position = {640.f, 600.f};
+    t.phase = Touch::Phase::Began;
+    Input::SetTouches(&t, 1);
+    world.Step(2);
+    Input::SetTouches(nullptr, 0);
+  }
+  world.Step(2);
+}
+
+// The hint line names the controls of the device in use, in every phase of a level, and the
+// level's own message names them too.
+TEST(ByHand, HintsNameTheControlsOfTheDeviceInUseInEveryPhase) {
+  enum class Phase { OnFoot, Boarding, Driving, Flying };
+  struct Case {
+    Phase phase;
+    InputSource device;
+    std::vector<const char*> says, saysNot;
+  } cases[] = {
+      {Phase::OnFoot, InputSource::Keyboard, {"W, A, S, D", "Space", "Shift"}, {"Sprint", "stick"}},
+      {Phase::OnFoot, InputSource::Gamepad, {"left stick", "RB"}, {"Sprint", "Space"}},
+      {Phase::OnFoot, InputSource::Touch, {"Jump", "Sprint", "stick"}, {"Space", "Shift"}},
+      {Phase::Boarding, InputSource::Keyboard, {"ramp", "W"}, {"Go"}},
+      {Phase::Boarding, InputSource::Touch, {"ramp", "Go"}, {}},
+      {Phase::Driving, InputSource::Keyboard, {"Drive", "A and D"}, {"stick", "arrows"}},
+      {Phase::Driving, InputSource::Touch, {"Drive", "Gas", "the arrows"}, {"Space"}},
+      {Phase::Flying, InputSource::Keyboard, {"Climb: U", "I", "L"}, {"Up,", "Boost."}},
+      {Phase::Flying, InputSource::Touch, {"Climb: Up", "Boost"}, {"U,"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "phase " << int(c.phase) << ", device " << int(c.device));
+    TestWorld world;
+    world.Build([] {});
+    PickUp(world, c.device);  // in the menus, before the level
+    GamePlay& gp = StartLevel(world, c.phase == Phase::Flying ? "helicopter" : "Free", c.phase == Phase::Flying ? 1 : 3, true);
+    if (c.phase == Phase::Flying) {
+      const std::string message = gp.CurrentLevel().levelMessage;
+      EXPECT_EQ(message.find("{"), std::string::npos) << message;
+      EXPECT_NE(message.find(c.device == InputSource::Keyboard ? "Take off with U" : "Take off with Up"), std::string::npos) << message;
+    }
+    ASSERT_TRUE(GamePlay::ins);
+    GameObject& animal = *gp.PlayerObject();
+    if (c.phase == Phase::Boarding || c.phase == Phase::Driving)
+      animal.GetComponent<PlayerCollisionHandler>()->OnTriggerEnter(*LevelHandler::ins->CarTrigger->GetComponent<Collider>());
+    if (c.phase == Phase::Driving) {
+      Transform* inside = gp.ChosenVehicle()->transform().Find("Inside");
+      ASSERT_NE(inside, nullptr);
+      animal.GetComponent<PlayerCameraController>()->OnTriggerStay(*inside->gameObject().GetComponent<Collider>());
+      world.StepSeconds(1.5f);
+    }
+    PickUp(world, c.device);
+    GameObject* line = GameObject::Find("TutorialOverlay");
+    ASSERT_NE(line, nullptr);
+    const Text& hint = *line->GetComponent<Text>();
+    EXPECT_TRUE(hint.gameObject().ActiveInHierarchy());
+    const std::string text = hint.GetText();
+    for (const char* part : c.says) EXPECT_NE(text.find(part), std::string::npos) << text;
+    for (const char* part : c.saysNot) EXPECT_EQ(text.find(part), std::string::npos) << text;
   }
 }
 

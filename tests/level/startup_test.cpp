@@ -513,14 +513,15 @@ TEST(Panels, ShownByLevelType) {
   struct Case {
     bool val;
     T type;
-    // expected: playerControls, vehicle canvas, tutorial, heli buttons, jump/btn/sprint
+    // expected: playerControls, vehicle canvas, the hint line (every kind of level has one),
+    // heli buttons, jump/btn/sprint
     bool player, vehicle, tutorial, heli, jump;
   };
   const Case cases[] = {
-      {true, T::helicopter, true, false, false, true, false},
-      {true, T::Vehicle, false, true, false, false, true},
+      {true, T::helicopter, true, false, true, true, false},
+      {true, T::Vehicle, false, true, true, false, true},
       {true, T::Horse, true, false, true, false, true},
-      {true, T::Race, false, true, false, false, true},  // the vehicle's controls, as on a truck level
+      {true, T::Race, false, true, true, false, true},  // the vehicle's controls, as on a truck level
       {false, T::Vehicle, false, false, false, false, true},
       {false, T::Dog, false, false, false, false, true},
   };

@@ -7,7 +7,9 @@
 #include "parts.h"
 #include "px/content/models.h"
 #include "px/kits/map.h"
+#include "px/input.h"
 #include "px/kits/vehicle.h"
+#include "px/menus/control_names.h"
 #include "px/physics.h"
 #include "px/render.h"
 
@@ -135,7 +137,9 @@ GamePlay::Levels FromRecord(const LevelRecord& r, int slot) {
   level.levelObj = root;
   level.levelType = r.type;
   level.vehicleDropType = r.drop;
-  level.levelMessage = r.message;
+  // A message may name controls ("Take off with {climb}"): the ones of the device the player used
+  // to get here.
+  level.levelMessage = menus::NameControls(r.message, Input::DeviceInUse());
   level.isTime = r.clock > 0;
   level.levelTime = r.clock;
 
@@ -150,7 +154,7 @@ GamePlay::Levels FromRecord(const LevelRecord& r, int slot) {
 
   if (r.training) {
     level.isTraining = true;
-    level.trainingMessage = r.training->message;
+    level.trainingMessage = menus::NameControls(r.training->message, Input::DeviceInUse());
     level.levelUpAfterTraining = r.training->levelUpAfter;
     level.trainingOj = Point("Training", root, {});
     level.trainingPos = Point("TrainingStart", root, r.training->start, true);

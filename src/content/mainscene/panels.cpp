@@ -6,6 +6,7 @@
 #include "px/input.h"
 #include "px/kits/map.h"
 #include "px/menus/back_key.h"
+#include "px/menus/control_names.h"
 #include "px/menus/focus.h"
 #include "px/kits/touch.h"
 #include "px/kits/vehicle.h"
@@ -85,6 +86,41 @@ void BuildAnimalControls(GamePlay& gp, GameObject* panel, GamePlay::LevelType ty
   forward->SetActive(false);
   gp.playerControlsOnlyForward = forward;
 }
+
+// The line of help over the controls: what to do in the phase of the level the player is in, on
+// foot, walking up the ramp, driving or flying, named for the keys, the pad or the screen,
+// whichever the player is using now.
+class PhaseHint : public Component {
+ public:
+  Ref<Text> text;
+  bool horse = false;  // a ridden horse gallops; a dog only walks and jumps
+
+  void Update() override {
+    GamePlay* gp = GamePlay::ins.Get();
+    if (!gp || !text) return;
+    const char* hint = horse ? "Ride: {move}. Jump: {jump}. Gallop: {sprint}." : "Walk: {move}. Jump: {jump}.";
+    if (Shown(gp->helicamera)) hint = "Fly: {move}. Climb: {climb}, down: {descend}, boost: {boost}.";
+    else if (Shown(gp->vehicleCam)) hint = "Drive: {gas}, brake: {brake}, steer: {steer}.";
+    else if (Shown(gp->SideCamera)) hint = "Up the ramp into the truck: {forward}.";
+    else if (NearTheClosedTruck(*gp)) hint = "The truck's door: {door}, or walk right up to its back.";
+    const InputSource device = Input::DeviceInUse();
+    if (hint == shown_ && device == device_) return;
+    shown_ = hint;
+    device_ = device;
+    text->SetText(menus::NameControls(hint, device));
+  }
+
+ private:
+  static bool Shown(const Ref<GameObject>& camera) { return camera && camera->ActiveInHierarchy(); }
+  static bool NearTheClosedTruck(const GamePlay& gp) {
+    if (!gp.btnDoor || !gp.btnDoor->gameObject().ActiveInHierarchy()) return false;
+    const GameObject* animal = gp.ChosenAnimal();
+    const GameObject* truck = gp.ChosenVehicle();
+    return animal && truck && glm::length(animal->transform().Position() - truck->transform().Position()) < 25.f;
+  }
+  const char* shown_ = nullptr;
+  InputSource device_ = InputSource::Count;
+};
 
 void BuildVehicleControls(GamePlay& gp) {
   GameObject* root = CanvasRoot("VehicleControls", 11);
@@ -187,8 +223,10 @@ void BuildPanels(Parts& parts) {
 
   BuildAnimalControls(gp, main, type);
 
-  Text* tip = Label(at, "TutorialOverlay", "Move with the stick, jump with the button", kBottom, {0.f, 300.f},
-                    {640.f, 60.f}, 26, palette::Cream);
+  Text* tip = Label(at, "TutorialOverlay", "", kBottom, {0.f, 300.f}, {1000.f, 130.f}, 26, palette::Cream);
+  auto* hint = tip->gameObject().AddComponent<PhaseHint>();
+  hint->text = tip;
+  hint->horse = RidesAHorse(type);
   gp.tutorialCanvas = &tip->gameObject();
 
   BuildVehicleControls(gp);

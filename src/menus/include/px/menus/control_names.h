@@ -11,7 +11,7 @@
 namespace px::menus {
 
 // "look", "move", "sprint", "slow", "jump", "walk", "door", "forward", "gas", "brake", "steer",
-// "handbrake", "reset". An unknown control comes back as written.
+// "handbrake", "reset", "climb", "descend", "boost". An unknown control comes back as written.
 std::string ControlName(std::string_view control, InputSource device);
 
 // `text` with every "{control}" written as that control's name on `device`.
