@@ -52,7 +52,7 @@ void SteerTowards(const Vector3& from, const Vector3& target) {
 // loading gate puts a horse straight in at the place inside, which does not count.
 bool InsideTheBody(const Transform& truck, const Vector3& at, float radius) {
   const Vector3 l = truck.InverseTransformPoint(at);
-  if (glm::length(l - Vector3(0.f, 1.3f, -2.4f)) < 0.2f) return false;
+  if (glm::length(l - Vector3(0.f, 1.f, -1.8f)) < 0.2f) return false;
   return std::abs(l.x) < 1.15f + radius - 0.1f && l.z > -3.8f - radius + 0.1f && l.z < 4.5f + radius - 0.1f;
 }
 

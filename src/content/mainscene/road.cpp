@@ -65,6 +65,31 @@ GameObject* SpeedParticles(GameObject* animal, float height) {
   return go;
 }
 
+// The pose an animal's model was built in, which a passenger shows: taken before anything
+// animates it, and put back when the animal is loaded.
+class RestPose : public Component {
+ public:
+  void Take(Transform& model) {
+    bones_.push_back({&model.gameObject(), model.LocalPosition(), model.LocalRotation()});
+    for (Transform* child : model.Children()) Take(*child);
+  }
+  void PutBack() {
+    for (const Bone& b : bones_)
+      if (b.object) {
+        b.object->transform().SetLocalPosition(b.position);
+        b.object->transform().SetLocalRotation(b.rotation);
+      }
+  }
+
+ private:
+  struct Bone {
+    Ref<GameObject> object;
+    Vector3 position;
+    Quaternion rotation;
+  };
+  std::vector<Bone> bones_;
+};
+
 // What makes an animal walk: its capsule, the motor that moves it and the input that steers it.
 CharacterMotor* WalkingBody(GameObject* animal, float height, float radius, float stepOffset) {
   auto* cc = Ensure<CharacterController>(animal);
@@ -97,6 +122,7 @@ void DressHorse(GameObject* horse, int index) {
                                      {{0.93f, 0.91f, 0.86f, 1.f}, {0.55f, 0.52f, 0.48f, 1.f}, {0.15f, 0.35f, 0.75f, 1.f}},
                                      {{0.2f, 0.16f, 0.14f, 1.f}, {0.08f, 0.07f, 0.06f, 1.f}, {0.95f, 0.7f, 0.15f, 1.f}}};
   GameObject* model = BuildHorseModel(&horse->transform(), looks[index % 3], true);
+  horse->AddComponent<RestPose>()->Take(model->transform());
   auto* motor = WalkingBody(horse, 2.5f, 0.55f, 0.45f);
   motor->jumpHeight = 1.8f;
   motor->maxBackwardsSpeed = 5.f;
@@ -132,7 +158,8 @@ void DressHorse(GameObject* horse, int index) {
 void DressDog(GameObject* dog, int index) {
   static const AnimalLook looks[] = {{{0.86f, 0.62f, 0.3f, 1.f}, {0.45f, 0.28f, 0.12f, 1.f}},
                                      {{0.2f, 0.2f, 0.22f, 1.f}, {0.95f, 0.95f, 0.95f, 1.f}}};
-  BuildDogModel(&dog->transform(), looks[index % 2]);
+  GameObject* model = BuildDogModel(&dog->transform(), looks[index % 2]);
+  dog->AddComponent<RestPose>()->Take(model->transform());
   auto* motor = WalkingBody(dog, 1.f, 0.35f, 0.3f);
   motor->maxForwardSpeed = 7.5f;
   motor->maxSidewaysSpeed = 7.5f;
@@ -195,7 +222,17 @@ void DressTruck(GameObject* truck, bool horseTruck, const ParkingUi& parking) {
   auto* vc = truck->AddComponent<VehicleController>();
   vc->doorOpenEvent.AddPersistent(door, "Open");
   vc->doorEvent.AddPersistent(door, "Close");
-  vc->InsideCol = Child(truck, "InsideCol", {0.f, 1.3f, -2.4f});
+  // The animal just loaded stands still in the pose it was built in, as a passenger put aboard
+  // at the start does, its head under the roof.
+  vc->doorEvent.AddListener([] {
+    GameObject* animal = GamePlay::ins ? GamePlay::ins->ChosenAnimal() : nullptr;
+    if (!animal) return;
+    if (auto* gait = animal->GetComponent<PlayerGaitrigAnimationC>()) gait->SetEnabled(false);
+    if (auto* anim = animal->GetComponent<Animator>()) anim->SetEnabled(false);
+    if (auto* rest = animal->GetComponent<RestPose>()) rest->PutBack();
+  }, truck);
+  // Where a loaded animal stands: like a passenger of a truck level, its head under the roof.
+  vc->InsideCol = Child(truck, "InsideCol", {0.f, 1.f, -1.8f});
   vc->InsideCol->transform().SetLocalEulerAngles({0.f, 0.f, 0.f});
   // Hooves on the cargo floor, so that the passenger's head stays under the roof.
   vc->animalPos = Child(truck, "AnimalSeat", {0.f, 1.f, -1.6f});
