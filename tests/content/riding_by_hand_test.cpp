@@ -33,7 +33,9 @@ GamePlay& StartLevel(TestWorld& world, const char* mode, int level, bool fromMen
   world.Step(3);
   GameObject* start = GameObject::Find("StartButton");
   EXPECT_NE(start, nullptr) << "the level did not load";
-  if (start) EXPECT_TRUE(ui::Click(*start->GetComponent<Button>()));
+  if (start) {
+    EXPECT_TRUE(ui::Click(*start->GetComponent<Button>()));
+  }
   world.Step(2);
   return *GamePlay::ins;
 }
@@ -102,7 +104,9 @@ TEST(ByHand, StraightAheadGoesStraightAheadOnEveryDevice) {
       TestWorld world;
       GamePlay& gp = StartLevel(world, ride.mode, ride.level);
       GameObject& player = *gp.PlayerObject();
-      if (d.push == Finger) ASSERT_TRUE(GameObject::Find("Joystick")->ActiveInHierarchy());
+      if (d.push == Finger) {
+        ASSERT_TRUE(GameObject::Find("Joystick")->ActiveInHierarchy());
+      }
       const Vector3 start = player.transform().Position();
       const float yaw = Yaw(player.transform());
       for (float t = 0.f; t < ride.seconds; t += 1.f / 60.f) {
