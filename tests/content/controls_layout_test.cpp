@@ -96,5 +96,44 @@ TEST(ControlsLayout, TheMinimapKeepsNorthUpWhenChosen) {
   }
 }
 
+// The way-to-go arrow is an arrowhead, not a plain block, and no text of the level lies under
+// it: the clock, the lessons, the parking bar's caption, the hint line.
+TEST(ControlsLayout, TheWaypointArrowIsClearOfTheTexts) {
+  for (const WindowShape& shape : kWindowShapes) {
+    for (const int level : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << shape.name << ", level " << level);
+      TestWorld world;
+      PlayerPrefs::SetString("Modeselection", "Free");
+      PlayerPrefs::SetInt("CurrentLevel", level);
+      world.AddScene("MainScene", content::BuildMainScene);
+      world.engine().GetSystem<engine::UiDrawSource>()->SetScreenSize(shape.width, shape.height);
+      world.Step(2);
+      ASSERT_TRUE(ui::Click(*GameObject::Find("StartButton")->GetComponent<Button>()));
+      world.StepSeconds(2.f);
+      GamePlay& gp = *GamePlay::ins;
+      gp.NavigationIndicatorCanvas->SetEnabled(true);
+      for (const char* shownToo : {"Parking", "Instruction"})
+        for (GameObject* o : FindObjectsOfType<GameObject>(true))
+          if (o->Name() == shownToo) o->SetActive(true);
+      world.Step(2);
+      GameObject* arrow = GameObject::Find("Arrow");
+      ASSERT_NE(arrow, nullptr);
+      EXPECT_TRUE(arrow->GetComponent<Image>()->sprite) << "a plain block";
+      const RectTransform& a = *arrow->GetComponent<RectTransform>();
+      int texts = 0;
+      for (Text* t : FindObjectsOfType<Text>()) {
+        if (!t->gameObject().ActiveInHierarchy() || t->GetText().empty()) continue;
+        if (Canvas* c = t->GetComponentInParent<Canvas>(); c && !c->Enabled()) continue;
+        ++texts;
+        const RectTransform& r = *t->GetComponent<RectTransform>();
+        const bool overlap = a.ScreenMin().x < r.ScreenMax().x && r.ScreenMin().x < a.ScreenMax().x &&
+                             a.ScreenMin().y < r.ScreenMax().y && r.ScreenMin().y < a.ScreenMax().y;
+        EXPECT_FALSE(overlap) << "the arrow covers " << t->gameObject().Name() << " \"" << t->GetText() << "\"";
+      }
+      EXPECT_GE(texts, 3);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace px::test

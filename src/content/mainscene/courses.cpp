@@ -144,12 +144,21 @@ void BuildCheckpointCourses(Parts& parts) {
     GameObject* vehicle = parts.vehicles[static_cast<std::size_t>(truck)].Get();
     if (!vehicle) continue;
     GameObject* arrow = GameObject::Create("GateArrow", &vehicle->transform());
-    arrow->transform().SetLocalPosition({0.f, 4.f, 0.f});
+    arrow->transform().SetLocalPosition({0.f, 4.3f, 0.f});
     arrow->AddComponent<lookat>();
-    // A cone lying along the arrow's forward axis, its point ahead.
-    GameObject* tip = GameObject::Create("Tip", &arrow->transform());
+    // A flat arrow, head and shaft, along the arrow's forward axis and tipped nose down towards
+    // the chase camera behind and above it, so that it reads as an arrow, not as a ball.
+    const Color gold{1.f, 0.85f, 0.1f, 1.f};
+    GameObject* tilt = GameObject::Create("Tilt", &arrow->transform());
+    tilt->transform().SetLocalEulerAngles({30.f, 0.f, 0.f});
+    GameObject* tip = GameObject::Create("Tip", &tilt->transform());
+    tip->transform().SetLocalPosition({0.f, 0.f, 0.6f});
     tip->transform().SetLocalEulerAngles({90.f, 0.f, 0.f});
-    Draw(tip, Mesh::Cone(0.45f, 1.4f, 12), {1.f, 0.85f, 0.1f, 1.f});
+    tip->transform().SetLocalScale({1.f, 1.f, 0.25f});  // flattened: the cone's upright is its length
+    Draw(tip, Mesh::Cone(0.9f, 1.3f, 4), gold);
+    GameObject* shaft = GameObject::Create("Shaft", &tilt->transform());
+    shaft->transform().SetLocalPosition({0.f, 0.f, -0.6f});
+    Draw(shaft, Mesh::Box({0.55f, 0.2f, 1.3f}), gold);
   }
 }
 

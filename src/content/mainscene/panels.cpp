@@ -234,11 +234,15 @@ void BuildPanels(Parts& parts) {
 
   GameObject* pointer = CanvasRoot("WaypointPointer", 12);
   gp.NavigationIndicatorCanvas = pointer->GetComponent<Canvas>();
-  Image* arrow = Panel(&pointer->transform(), "Arrow", kTop, {0.f, -110.f}, {60.f, 90.f}, palette::Accent);
+  // An arrowhead on the right under the top buttons, clear of the clock, the lessons and the
+  // parking bar in the middle.
+  Image* arrow = Panel(&pointer->transform(), "Arrow", kTopRight, {-20.f, -240.f}, {90.f, 90.f}, palette::Accent);
+  arrow->sprite = MinimapIcon(MapIcon::Arrow);
+  arrow->preserveAspect = true;
   arrow->raycastTarget = false;
   auto* waypoint = pointer->AddComponent<WaypointPointer>();
   waypoint->arrow = arrow->gameObject().GetComponent<RectTransform>();
-  waypoint->distanceText = Label(&pointer->transform(), "Distance", "", kTop, {0.f, -200.f}, {200.f, 40.f}, 24, palette::Cream);
+  waypoint->distanceText = Label(&pointer->transform(), "Distance", "", kTopRight, {-5.f, -335.f}, {120.f, 40.f}, 24, palette::Cream);
   gp.NavigationIndicatorCanvas->SetEnabled(false);
 
   GameObject* fade = CanvasRoot("Fade", 40);
