@@ -149,6 +149,8 @@ void VehicleController::OnTriggerStay(Collider& other) {
       game.btnsprint->SetActive(false);
       game.vehicleCam->SetActive(false);
       game.helicamera->SetActive(true);
+      // The truck's put-back-at-the-gate control means nothing in the air.
+      if (game.ReInstentiateBtn) game.ReInstentiateBtn->gameObject().SetActive(false);
       if (auto* canvas = game.vehicleControls->GetComponent<Canvas>()) canvas->SetEnabled(false);
       Parking->SetActive(false);
       Fill->fillAmount = 0.f;

@@ -120,11 +120,14 @@ void DressLevelScenery(Parts& parts) {
     GameObject* scenery = level.levelObj.Get();
     if (!scenery) continue;
     const Vector3 centre = scenery->transform().Position();
+    // A flight's clouds float high and far, over its hills rather than low in front of them.
+    const bool flight = level.levelType == GamePlay::LevelType::helicopter;
     for (int i = 0; i < 8; ++i) {
       const float a = float(i) * 0.785f;
-      const float r = 70.f + 20.f * float(i % 3);
-      Cloud(&scenery->transform(), centre + Vector3(std::cos(a) * r, 24.f + 5.f * float(i % 2), std::sin(a) * r), 30.f,
-            1.6f + 0.4f * float(i % 3));
+      const float r = (flight ? 260.f : 70.f) + 20.f * float(i % 3);
+      const float high = (flight ? 110.f : 24.f) + 5.f * float(i % 2);
+      Cloud(&scenery->transform(), centre + Vector3(std::cos(a) * r, high, std::sin(a) * r), 30.f,
+            (flight ? 3.f : 1.6f) + 0.4f * float(i % 3));
     }
   }
 

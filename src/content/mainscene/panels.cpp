@@ -223,7 +223,11 @@ void BuildPanels(Parts& parts) {
 
   BuildAnimalControls(gp, main, type);
 
-  Text* tip = Label(at, "TutorialOverlay", "", kBottom, {0.f, 300.f}, {1000.f, 130.f}, 26, palette::Cream);
+  // At the bottom between the stick and the buttons, under the animal, the truck or the
+  // helicopter rather than over it.
+  Text* tip = Label(at, "TutorialOverlay", "", kBottom, {0.f, 12.f}, {560.f, 180.f}, 26, palette::Cream,
+                    TextAnchor::LowerCenter);
+  tip->raycastTarget = false;  // a press through it reaches the controls beside it
   auto* hint = tip->gameObject().AddComponent<PhaseHint>();
   hint->text = tip;
   hint->horse = RidesAHorse(type);
