@@ -262,6 +262,14 @@ LevelRecord ReadLevel(Fields& f) {
     if (out.points.size() < 2) Fields::Fail(road.Path("points"), "a road needs at least two points");
     r.roads.push_back(std::move(out));
   });
+  f.Object("traffic", [&](Fields& t) {
+    LevelRecord::Traffic out;
+    out.road = t.Int("road", 0, 1000, out.road);
+    if (out.road >= int(r.roads.size())) Fields::Fail(t.Path("road"), "no road of that number");
+    out.cars = t.Int("cars", 1, 12, out.cars);
+    out.cruiseKmh = t.Num("cruiseKmh", 5.f, 90.f, out.cruiseKmh);
+    r.traffic = out;
+  });
   f.Each("bridges", [&](Fields& b) {
     LevelRecord::Bridge out;
     out.from = b.Point("from");

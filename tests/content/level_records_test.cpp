@@ -71,6 +71,8 @@ TEST(LevelRecords, ADamagedRecordNamesTheFileAndTheField) {
       {"not an object", [](json& j) { j["vehicleStart"] = 3; }, "\"vehicleStart\": expected an object"},
       {"course without gates", [](json& j) { j["type"] = "HorseCheckpoints"; }, "\"pickups\": a checkpoint course needs"},
       {"race without rivals", [](json& j) { j["type"] = "Race"; }, "\"rivals\": a race needs at least one rival"},
+      {"traffic on a road the level lacks", [](json& j) { j["traffic"] = json::parse(R"({"road": 5})"); },
+       "\"traffic.road\": no road of that number"},
       {"three rods on a jump", [](json& j) { j["jumps"] = json::parse(R"([{"at": [5, 5], "rods": 3}])"); },
        "\"jumps[0].rods\": 3 is not between 1 and 2"},
       {"tutorial without a horse's training",

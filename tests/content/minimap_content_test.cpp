@@ -41,6 +41,14 @@ Looks At(const Minimap& map, float x, float z) {
   return Looks::Ground;
 }
 
+// The road's traffic, which the map shows too: the icons of the level's marks are the others.
+int MarksShown(Minimap& map) {
+  int traffic = 0;
+  for (GameObject* car : GameObject::FindGameObjectsWithTag("Traffic"))
+    if (auto* m = car->GetComponent<MinimapMarker>(); m && map.Drew(*m)) ++traffic;
+  return map.ShownIcons() - traffic;
+}
+
 MinimapMarker* MarkerOf(const char* name) {
   GameObject* go = GameObject::Find(name);
   return go ? go->GetComponent<MinimapMarker>() : nullptr;
@@ -95,7 +103,7 @@ TEST(MinimapContent, MarksTheTruckThenEachGateThenTheParking) {
   EXPECT_TRUE(map.Drew(*truck));
   EXPECT_TRUE(map.Drew(*target));
   EXPECT_FALSE(map.Drew(*parking));
-  EXPECT_EQ(map.ShownIcons(), 3);
+  EXPECT_EQ(MarksShown(map), 3);
 
   // Aboard: the truck is the player, and the gates show one at a time, then the parking.
   gp.CameraHandler(true);
@@ -110,12 +118,12 @@ TEST(MinimapContent, MarksTheTruckThenEachGateThenTheParking) {
     EXPECT_FALSE(map.Drew(*target)) << name;
     EXPECT_FALSE(map.Drew(*parking)) << name;
     EXPECT_FALSE(map.Drew(*horse)) << name;
-    EXPECT_EQ(map.ShownIcons(), 2) << name;
+    EXPECT_EQ(MarksShown(map), 2) << name;
     gate.Triggered();
   }
   world.Step();
   EXPECT_TRUE(map.Drew(*parking));
-  EXPECT_EQ(map.ShownIcons(), 2);
+  EXPECT_EQ(MarksShown(map), 2);
 }
 
 // Level 1 starts with the horse's training: nothing of the truck's way shows yet.

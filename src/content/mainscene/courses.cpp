@@ -144,7 +144,7 @@ void BuildCheckpointCourses(Parts& parts) {
     GameObject* vehicle = parts.vehicles[static_cast<std::size_t>(truck)].Get();
     if (!vehicle) continue;
     GameObject* arrow = GameObject::Create("GateArrow", &vehicle->transform());
-    arrow->transform().SetLocalPosition({0.f, 4.3f, 0.f});
+    arrow->transform().SetLocalPosition({0.f, 4.f, 0.f});  // just over the roof, under the clock in the chase view
     arrow->AddComponent<lookat>();
     // A flat arrow, head and shaft, along the arrow's forward axis and tipped nose down towards
     // the chase camera behind and above it, so that it reads as an arrow, not as a ball.

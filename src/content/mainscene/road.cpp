@@ -347,6 +347,7 @@ void DressLevel(Parts& parts, GamePlay::Levels& level, const LevelRecord& r) {
     BuildWaterPool(at, w.at, w.size);
     Zone(at, "Water", "water", w, 1.f);
   }
+  BuildTraffic(at, r);
   for (const LevelRecord::Road& road : r.roads) {
     const bool dirt = road.surface == "dirt";
     for (std::size_t i = 1; i < road.points.size(); ++i) {

@@ -26,6 +26,8 @@ inline constexpr Color kTrailColor{0.55f, 0.42f, 0.28f, 1.f};
 // A dirt track through fields or woods: no markings.
 GameObject* BuildTrail(Transform* parent, const Vector3& from, const Vector3& to, float width);
 GameObject* BuildBridge(Transform* parent, const Vector3& from, const Vector3& to, float width);
+// The record's traffic, if it has any, on its road (traffic.cpp).
+void BuildTraffic(Transform* level, const LevelRecord& r);
 // kind: "bale", "rock", "crate" or "house"; each with a collider.
 GameObject* BuildProp(Transform* parent, const std::string& kind, const Vector3& at, float yaw);
 

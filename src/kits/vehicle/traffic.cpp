@@ -36,7 +36,8 @@ void TrafficSystem::Start() {
     return;
   }
   // More cars from the template, spaced evenly along the loop's length (more cars than
-  // waypoints must not start on top of each other), each facing along its stretch of road.
+  // waypoints must not start on top of each other), half a spacing on from the loop's first
+  // waypoint (often where the player starts), each facing along its stretch of road.
   std::vector<Vector3> points;
   for (const Ref<GameObject>& w : loop)
     if (const GameObject* g = w.Get()) points.push_back(g->transform().Position());
@@ -44,7 +45,7 @@ void TrafficSystem::Start() {
   for (std::size_t k = 0; k < points.size(); ++k) length += glm::length(points[(k + 1) % points.size()] - points[k]);
   const int have = int(cars.size());
   for (int i = have; i < carCount && carTemplate && points.size() >= 2 && length > 0.f; ++i) {
-    float along = length * float(i) / float(std::max(1, carCount));
+    float along = length * (float(i) + 0.5f) / float(std::max(1, carCount));
     std::size_t k = 0;
     for (; k + 1 < points.size(); ++k) {
       const float stretch = glm::length(points[k + 1] - points[k]);

@@ -71,6 +71,12 @@ struct LevelRecord {
     float cruiseKmh = 50.f;
     std::string model = "TruckLongNose";  // the model file of the truck it drives
   };
+  // Cars driving one of the level's roads, out on one side and back on the other.
+  struct Traffic {
+    int road = 0;  // index into roads
+    int cars = 2;
+    float cruiseKmh = 30.f;
+  };
   struct Bridge {
     Vector3 from{0.f}, to{0.f};
     float width = 9.f;
@@ -123,6 +129,7 @@ struct LevelRecord {
   std::vector<LevelPose> pickups;   // taking every one wins the level
   std::vector<Rival> rivals;
   std::vector<Road> roads;
+  std::optional<Traffic> traffic;
   std::vector<Bridge> bridges;
   std::vector<Segment> fences;
   std::vector<Jump> jumps;
