@@ -415,6 +415,8 @@ void GamePlay::ActivatePanelsAndControlls(bool val) {
   if (!val) {
     SetVehicleControlsShown(false);
     playerControls->SetActive(false);
+    // The way to go is the level's too: not over its end screens.
+    if (NavigationIndicatorCanvas) NavigationIndicatorCanvas->SetEnabled(false);
     return;
   }
   // The line of help over the controls says what to do in whatever the player controls.

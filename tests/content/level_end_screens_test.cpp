@@ -62,9 +62,11 @@ struct Played {
 
 TEST(LevelEndScreens, CompleteScreenShowsScoreAndCoinsAndMovesOn) {
   Played p(3);
+  p.gp->NavigationIndicatorCanvas->SetEnabled(true);  // driving, the way to go shown
   p.gp->LevelUpFunc();
   p.world.StepSeconds(1.2f);
   ASSERT_TRUE(p.gp->levelUpCanvas->gameObject().ActiveSelf());
+  EXPECT_FALSE(p.gp->NavigationIndicatorCanvas->Enabled()) << "the arrow over the complete screen";
   const int score = p.gp->levelScore;
   EXPECT_EQ(p.gp->lavelUpScore->GetText(), std::to_string(score));
   EXPECT_EQ(Played::TextOf("Coins"), "Coins  " + std::to_string(5000 + score + 130));
