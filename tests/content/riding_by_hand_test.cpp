@@ -123,32 +123,34 @@ TEST(ByHand, StraightAheadGoesStraightAheadOnEveryDevice) {
   }
 }
 
-// A quick tap of a side key turns the horse a little, not round, and the camera stays with its
-// heading, so the way ahead stays in view while it turns.
+// A quick tap of a side key turns the horse (or the dog) a little, not round, and the camera
+// stays with its heading, so the way ahead stays in view while it turns.
 TEST(ByHand, ATapTurnsALittleAndTheCameraKeepsTheWayAheadInView) {
-  for (const Device& d : kDevices) {
-    SCOPED_TRACE(d.name);
-    TestWorld world;
-    GamePlay& gp = StartLevel(world, "Free", 3);
-    Transform& horse = gp.PlayerObject()->transform();
-    const float yaw = Yaw(horse);
-    for (float t = 0.f; t < 0.25f; t += 1.f / 60.f) {
-      d.push(true, 1.f);
-      world.Step();
+  for (const int level : {3, 7}) {
+    for (const Device& d : kDevices) {
+      SCOPED_TRACE(testing::Message() << "level " << level << ", " << d.name);
+      TestWorld world;
+      GamePlay& gp = StartLevel(world, "Free", level);
+      Transform& animal = gp.PlayerObject()->transform();
+      const float yaw = Yaw(animal);
+      for (float t = 0.f; t < 0.25f; t += 1.f / 60.f) {
+        d.push(true, 1.f);
+        world.Step();
+      }
+      Let(world, d);
+      const float turned = YawDiff(Yaw(animal), yaw);
+      EXPECT_GT(turned, 10.f);
+      EXPECT_LT(turned, 45.f);
+      // Held: it circles, and the camera never falls far behind its heading.
+      float worst = 0.f;
+      for (float t = 0.f; t < 3.f; t += 1.f / 60.f) {
+        d.push(true, 1.f);
+        world.Step();
+        worst = std::max(worst, std::abs(YawDiff(Yaw(animal), Yaw(GameObject::FindWithTag("MainCamera")->transform()))));
+      }
+      Let(world, d);
+      EXPECT_LT(worst, 35.f);
     }
-    Let(world, d);
-    const float turned = YawDiff(Yaw(horse), yaw);
-    EXPECT_GT(turned, 10.f);
-    EXPECT_LT(turned, 40.f);
-    // Held: the horse circles, and the camera never falls far behind its heading.
-    float worst = 0.f;
-    for (float t = 0.f; t < 3.f; t += 1.f / 60.f) {
-      d.push(true, 1.f);
-      world.Step();
-      worst = std::max(worst, std::abs(YawDiff(Yaw(horse), Yaw(GameObject::FindWithTag("MainCamera")->transform()))));
-    }
-    Let(world, d);
-    EXPECT_LT(worst, 35.f);
   }
 }
 

@@ -161,6 +161,10 @@ void DressDog(GameObject* dog, int index) {
   GameObject* model = BuildDogModel(&dog->transform(), looks[index % 2]);
   dog->AddComponent<RestPose>()->Take(model->transform());
   auto* motor = WalkingBody(dog, 1.f, 0.35f, 0.3f);
+  // Steered as the horse is: towards the stick at a rate the player can aim, ahead where it faces.
+  auto* steering = dog->GetComponent<CharacterInputController>();
+  steering->goesWhereItFaces = true;
+  steering->turnDegPerSecond = 150.f;
   motor->maxForwardSpeed = 7.5f;
   motor->maxSidewaysSpeed = 7.5f;
   motor->jumpHeight = 1.f;

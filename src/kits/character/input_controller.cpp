@@ -1,4 +1,5 @@
 // Walking a character from the input layer, relative to the camera.
+#include <algorithm>
 #include <cmath>
 
 #include "kit_util.h"
@@ -42,9 +43,19 @@ void CharacterInputController::Update() {
   Vector3 dir = right * h + forward * v;
   const float len = glm::length(dir);
   if (len > 1.f) dir /= len;
+  const float dt = Time::DeltaTime();
+  if (goesWhereItFaces) {
+    if (len > 0.05f && dt > 0.f) {
+      const Vector3 facing = kits::Flat(transform().Forward());
+      const float off = kits::WrapDegrees(kits::YawOf(kits::Flat(dir)) - kits::YawOf(facing));
+      const float rate = std::min(turnDegPerSecond, turnEase * std::fabs(off));
+      transform().Rotate(vec::Up, std::copysign(std::min(std::fabs(off), rate * dt), off), Space::World);
+    }
+    motor->inputMoveDirection = kits::Flat(transform().Forward()) * std::min(len, 1.f);
+    return;
+  }
   motor->inputMoveDirection = dir;
 
-  const float dt = Time::DeltaTime();
   if (faceMovement && len > 0.05f && dt > 0.f) {
     const Quaternion want = quat::LookRotation(kits::Flat(dir));
     transform().SetRotation(quat::RotateTowards(transform().Rotation(), want, turnDegPerSecond * dt));

@@ -74,6 +74,11 @@ class CharacterInputController : public Component {
   std::string jumpAxis = "Jump";
   bool faceMovement = true;
   float turnDegPerSecond = 540.f;
+  // Steered like a ridden animal: it turns towards where the stick points, quicker the further
+  // off its heading that is (turnEase degrees per second per degree, up to turnDegPerSecond),
+  // and walks where it faces rather than sideways.
+  bool goesWhereItFaces = false;
+  float turnEase = 4.f;
   // Each axis below this reads as 0, so a thumb a little off straight does not pull a walking
   // dog off its line.
   float deadZone = 0.1f;
