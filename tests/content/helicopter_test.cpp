@@ -2,12 +2,15 @@
 // its rotors and their sound wind up with its speed and down again when it hovers.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "px/audio.h"
 #include "px/content/models.h"
 #include "px/content/scenes.h"
 #include "px/input.h"
 #include "px/level/gameplay.h"
 #include "px/prefs.h"
+#include "px/render.h"
 #include "px/test/test_world.h"
 #include "px/ui.h"
 
@@ -57,6 +60,66 @@ TEST(Helicopter, FliesOnInputAndItsRotorsFollowItsSpeed) {
   world.StepSeconds(4.f);
   EXPECT_NEAR(rotor->degreesPerSecond, idleSpin, idleSpin * 0.05f);
   EXPECT_NEAR(sound->volume, idleVolume, 0.02f);
+}
+
+}  // namespace
+}  // namespace px::test
+
+namespace px::test {
+namespace {
+
+// The flight's camera keeps the next ring near the middle of the view, above the controls and
+// clear of the map, and shows the landing pad above the controls as the helicopter comes down.
+TEST(Helicopter, TheCameraFramesTheNextRingAndThePadClearOfTheControls) {
+  TestWorld world;
+  PlayerPrefs::SetString("Modeselection", "helicopter");
+  PlayerPrefs::SetInt("CurrentLevel", 1);
+  world.AddScene("MainScene", content::BuildMainScene);
+  world.Step(3);
+  ASSERT_TRUE(ui::Click(*GameObject::Find("StartButton")->GetComponent<Button>()));
+  world.Step(2);
+  GamePlay& gp = *GamePlay::ins;
+  GameObject& heli = *gp.PlayerVehicle[2];
+  const Camera& view = *gp.helicamera->GetComponent<Camera>();
+  std::vector<GameObject*> marks = GameObject::FindGameObjectsWithTag("PickUp");
+  GameObject* pad = nullptr;
+  GameObject* ring = nullptr;
+  for (GameObject* g : marks) {
+    if (g->Name() == "LandingPad") pad = g;
+    else if (!ring) ring = g;
+  }
+  ASSERT_TRUE(pad && ring);
+  // Clear of the map (top left) and of the controls (along the bottom): the middle of the view.
+  auto clear = [&](const Vector3& at) {
+    const Vector3 v = view.WorldToViewportPoint(at);
+    return v.z > 0.f && v.x > 0.25f && v.x < 0.75f && v.y > 0.35f && v.y < 0.8f;
+  };
+  struct Case {
+    const char* what;
+    GameObject* goal;
+    Vector3 from;  // relative to the goal, the helicopter facing it...
+    float offDeg;  // ...then turned this far away from it
+  } cases[] = {
+      {"a ring ahead and to the right", ring, {-30.f, 0.f, -90.f}, -20.f},
+      {"a ring up and to the left", ring, {25.f, -18.f, -60.f}, 25.f},
+      {"coming down onto the pad", pad, {0.f, 12.f, -16.f}, 0.f},
+      {"over the pad", pad, {0.f, 8.f, -6.f}, 0.f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Vector3 at = c.goal->transform().Position();
+    const Vector3 from = at + c.from;
+    Vector3 to = at - from;
+    to.y = 0.f;
+    heli.transform().SetPosition(from);
+    heli.transform().SetRotation(quat::LookRotation(glm::normalize(to)) * quat::Euler(0.f, c.offDeg, 0.f));
+    world.StepSeconds(2.5f);  // the view settles behind the helicopter
+    heli.transform().SetPosition(from);
+    world.Step(2);
+    EXPECT_TRUE(clear(at)) << "at " << view.WorldToViewportPoint(at).x << ", " << view.WorldToViewportPoint(at).y;
+    const Vector3 h = view.WorldToViewportPoint(heli.transform().Position() + Vector3(0.f, 1.f, 0.f));
+    EXPECT_TRUE(h.z > 0.f && h.x > 0.2f && h.x < 0.8f && h.y > 0.2f && h.y < 0.8f) << "the helicopter is at " << h.x << ", " << h.y;
+  }
 }
 
 }  // namespace
