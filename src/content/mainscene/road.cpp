@@ -65,29 +65,37 @@ GameObject* SpeedParticles(GameObject* animal, float height) {
   return go;
 }
 
-// The pose an animal's model was built in, which a passenger shows: taken before anything
-// animates it, and put back when the animal is loaded.
-class RestPose : public Component {
- public:
-  void Take(Transform& model) {
-    bones_.push_back({&model.gameObject(), model.LocalPosition(), model.LocalRotation()});
-    for (Transform* child : model.Children()) Take(*child);
+// A passenger is made small enough to stand under its truck's roof: a horse taller than the
+// cargo box would put its head through it. Measured from the drawn model, about the hooves.
+// `standsAt`: the height its hooves are put at, in the truck's frame.
+void FitUnderTheRoof(GameObject& animal, const Transform& truck, float standsAt) {
+  constexpr float kRoof = 3.3f;  // under the cargo box's roof, in the truck's frame
+  const float floor = truck.InverseTransformPoint(animal.transform().Position()).y;
+  float top = floor;
+  for (const MeshRenderer* r : animal.GetComponentsInChildren<MeshRenderer>()) {
+    if (!r->mesh) continue;
+    const Bounds& b = r->mesh->LocalBounds();
+    for (int i = 0; i < 8; ++i) {
+      const Vector3 corner = b.center + b.extents * Vector3(i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f);
+      top = std::max(top, truck.InverseTransformPoint(r->transform().TransformPoint(corner)).y);
+    }
   }
-  void PutBack() {
-    for (const Bone& b : bones_)
-      if (b.object) {
-        b.object->transform().SetLocalPosition(b.position);
-        b.object->transform().SetLocalRotation(b.rotation);
-      }
-  }
+  const float height = top - floor;
+  if (height > 0.1f && standsAt + height > kRoof)
+    animal.transform().SetLocalScale(animal.transform().LocalScale() * ((kRoof - standsAt) / height));
+}
 
- private:
-  struct Bone {
-    Ref<GameObject> object;
-    Vector3 position;
-    Quaternion rotation;
-  };
-  std::vector<Bone> bones_;
+// On the truck, after its controller has seated a truck level's passenger.
+class PassengerFit : public Component {
+ public:
+  void Start() override {
+    GamePlay* gp = GamePlay::ins.Get();
+    if (!gp || gp->CurrentLevel().levelType != GamePlay::LevelType::Vehicle) return;
+    for (const auto& list : {&gp->horses, &gp->dogs})
+      for (const Ref<GameObject>& animal : *list)
+        if (animal && animal->ActiveSelf() && animal->transform().Parent() == &transform())
+          FitUnderTheRoof(*animal, transform(), transform().InverseTransformPoint(animal->transform().Position()).y);
+  }
 };
 
 // What makes an animal walk: its capsule, the motor that moves it and the input that steers it.
@@ -122,7 +130,6 @@ void DressHorse(GameObject* horse, int index) {
                                      {{0.93f, 0.91f, 0.86f, 1.f}, {0.55f, 0.52f, 0.48f, 1.f}, {0.15f, 0.35f, 0.75f, 1.f}},
                                      {{0.2f, 0.16f, 0.14f, 1.f}, {0.08f, 0.07f, 0.06f, 1.f}, {0.95f, 0.7f, 0.15f, 1.f}}};
   GameObject* model = BuildHorseModel(&horse->transform(), looks[index % 3], true);
-  horse->AddComponent<RestPose>()->Take(model->transform());
   auto* motor = WalkingBody(horse, 2.5f, 0.55f, 0.45f);
   motor->jumpHeight = 1.8f;
   motor->maxBackwardsSpeed = 5.f;
@@ -158,8 +165,7 @@ void DressHorse(GameObject* horse, int index) {
 void DressDog(GameObject* dog, int index) {
   static const AnimalLook looks[] = {{{0.86f, 0.62f, 0.3f, 1.f}, {0.45f, 0.28f, 0.12f, 1.f}},
                                      {{0.2f, 0.2f, 0.22f, 1.f}, {0.95f, 0.95f, 0.95f, 1.f}}};
-  GameObject* model = BuildDogModel(&dog->transform(), looks[index % 2]);
-  dog->AddComponent<RestPose>()->Take(model->transform());
+  BuildDogModel(&dog->transform(), looks[index % 2]);
   auto* motor = WalkingBody(dog, 1.f, 0.35f, 0.3f);
   // Steered as the horse is: towards the stick at a rate the player can aim, ahead where it faces.
   auto* steering = dog->GetComponent<CharacterInputController>();
@@ -224,16 +230,20 @@ void DressTruck(GameObject* truck, bool horseTruck, const ParkingUi& parking) {
   creak->playOnAwake = false;
   door->sound = creak;
   auto* vc = truck->AddComponent<VehicleController>();
+  truck->AddComponent<PassengerFit>();  // after the controller: it seats the passenger first
   vc->doorOpenEvent.AddPersistent(door, "Open");
   vc->doorEvent.AddPersistent(door, "Close");
-  // The animal just loaded stands still in the pose it was built in, as a passenger put aboard
+  // The animal just loaded stops its gait at once and stands at rest, as a passenger put aboard
   // at the start does, its head under the roof.
-  vc->doorEvent.AddListener([] {
+  Ref<GameObject> self = truck;
+  vc->doorEvent.AddListener([self] {
     GameObject* animal = GamePlay::ins ? GamePlay::ins->ChosenAnimal() : nullptr;
-    if (!animal) return;
+    if (!animal || !self) return;
     if (auto* gait = animal->GetComponent<PlayerGaitrigAnimationC>()) gait->SetEnabled(false);
     if (auto* anim = animal->GetComponent<Animator>()) anim->SetEnabled(false);
-    if (auto* rest = animal->GetComponent<RestPose>()) rest->PutBack();
+    // Measured before it is put at the place inside, where it will stand.
+    if (auto* own = self->GetComponent<VehicleController>(); own && own->InsideCol)
+      FitUnderTheRoof(*animal, self->transform(), own->InsideCol->transform().LocalPosition().y);
   }, truck);
   // Where a loaded animal stands: like a passenger of a truck level, its head under the roof.
   vc->InsideCol = Child(truck, "InsideCol", {0.f, 1.f, -1.8f});
