@@ -78,7 +78,20 @@ void TutorialManager::ItemsOnOff(const Tutorial& tut) {
 void TutorialManager::StartInstructions(std::string tip) {
   pnlIns->SetActive(true);
   // The controls are named for the device the player holds as the step shows.
-  StartCoroutine(Wait_String(px::menus::NameControls(tip, px::Input::DeviceInUse())));
+  tip_ = tip;
+  namedFor_ = px::Input::DeviceInUse();
+  StartCoroutine(Wait_String(px::menus::NameControls(tip, namedFor_)));
+}
+
+void TutorialManager::Update() {
+  // A player who picks up another device while a lesson shows reads its names at once.
+  if (!pnlIns || !pnlIns->ActiveSelf() || !txtIns) return;
+  const px::InputSource device = px::Input::DeviceInUse();
+  if (device == namedFor_) return;
+  const std::string before = px::menus::NameControls(tip_, namedFor_);
+  namedFor_ = device;
+  if (txtIns->GetText() != before) return;  // still being typed: it goes on in the old names
+  txtIns->SetText(px::menus::NameControls(tip_, device));
 }
 
 px::Routine TutorialManager::Wait_String(std::string msg) {

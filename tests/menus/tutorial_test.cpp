@@ -357,6 +357,12 @@ TEST(TutorialText, NamesTheControlsOfTheDeviceInUse) {
   t.manager->NextTut();
   world.StepSeconds(0.5f, kFrame);
   EXPECT_EQ(t.text->GetText(), "Jump: Space");
+  // Another device picked up while the step shows: its names at once.
+  Input::SetKey(Key::W, InputSource::Keyboard, false);
+  Input::SetButton("Jump", InputSource::Gamepad, true);
+  world.Step(2, kFrame);
+  EXPECT_EQ(t.text->GetText(), "Jump: A");
+  Input::ClearSource(InputSource::Gamepad);
 }
 
 }  // namespace

@@ -45,7 +45,12 @@ class TutorialManager : public px::Component {
   void ItemsOnOff(const Tutorial& tut);
   void StartInstructions(std::string tip);
   px::Routine Wait_String(std::string msg);
+  void Update() override;  // a shown instruction follows the device in use
   static void Bind(px::BindTable& t);
+
+ private:
+  std::string tip_;  // the instruction shown, with its controls unnamed
+  px::InputSource namedFor_ = px::InputSource::Touch;
 };
 
 // A step trigger: a zone that reports an entry by a tagged object, or a control that reports
