@@ -1,4 +1,5 @@
 #include "px/actors/obstacles.h"
+#include "px/state/global_value.h"
 
 #include "px/log.h"
 #include "px/physics.h"
@@ -44,7 +45,7 @@ void ObstaclesCollisionManager::Bind(BindTable& t) { t.Op("ResetObstacle", &Obst
 void ObstaclesCollisionManager::Start() {
   isRod = gameObject().CompareTag("Rod");
   if (!ParentAudioSource) ParentAudioSource = transform().Root().gameObject().GetComponent<AudioSource>();
-  scene = PlayerPrefs::GetInt("Scene", 0);
+  scene = PlayerPrefs::Get(keys::Scene);
 }
 
 void ObstaclesCollisionManager::OnCollisionEnter(const Collision& collision) {

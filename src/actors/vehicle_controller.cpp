@@ -10,6 +10,7 @@
 #include "px/physics.h"
 #include "px/prefs.h"
 #include "px/state/global_value.h"
+#include "px/state/mode.h"
 #include "px/time.h"
 
 using namespace px;
@@ -22,7 +23,7 @@ namespace {
 // so there its own slot is read, or its rings would be counted against a simple-mode level.
 GamePlay::Levels& LevelOfNumber() {
   GamePlay& game = *GamePlay::ins;
-  if (PlayerPrefs::GetString("Modeselection") == "helicopter") return game.CurrentLevel();
+  if (SavedMode() == Mode::helicopter) return game.CurrentLevel();
   const int slot = GlobalValue::LevelIndex() - 1;
   if (slot < 0 || slot >= static_cast<int>(game.levels.size()))
     throw SceneError(fmt::format("level number {} has no entry in GamePlay.levels ({} entries)", slot + 1, game.levels.size()));
@@ -84,11 +85,11 @@ void VehicleController::VehicleInLevel() {
   GamePlay& game = *GamePlay::ins;
   GameObject* animal = nullptr;
   if (level.vehicleDropType == GamePlay::VehicleDropType::Horse) {
-    const int saved = PlayerPrefs::GetInt("HorseIndex", 0);
+    const int saved = PlayerPrefs::Get(keys::HorseIndex);
     horseIndex = saved >= 1 ? saved : 0;
     animal = &game.Entry(game.horses, horseIndex, "horses");
   } else {
-    const int saved = PlayerPrefs::GetInt("DogIndex", 0);
+    const int saved = PlayerPrefs::Get(keys::DogIndex);
     dogIndex = saved >= 1 ? saved : 0;
     animal = &game.Entry(game.dogs, dogIndex, "dogs");
   }

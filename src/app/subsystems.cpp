@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "px/ads.h"
+#include "px/state/global_value.h"
+#include "px/state/mode.h"
 #include "px/analytics.h"
 #include "px/content/autoplay.h"
 #include "px/content/comfort_settings.h"
@@ -53,7 +55,7 @@ bool CheckOptions(const Options& o, std::string& error) {
 bool CheckLevel(const Options& o, std::string& error) {
   if (o.level == 0) return true;
   // The mode the automated player picks in the main menu, else the one stored.
-  const std::string mode = o.mode.empty() ? PlayerPrefs::GetString("Modeselection") : o.mode == "helicopter" ? "helicopter" : "Free";
+  const std::string mode = o.mode.empty() ? PlayerPrefs::Get(keys::Modeselection) : std::string(ModeName(o.mode == "helicopter" ? Mode::helicopter : Mode::Free));
   const int levels = content::LevelsOfMode(mode);
   if (o.level <= levels) return true;
   error = "--level " + std::to_string(o.level) + ": the " + (mode == "helicopter" ? "helicopter" : "simple") +

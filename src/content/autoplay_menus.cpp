@@ -5,6 +5,8 @@
 #include <string>
 
 #include "px/content/autoplay.h"
+#include "px/state/global_value.h"
+#include "px/state/mode.h"
 #include "px/game_object.h"
 #include "px/kits/daily_reward.h"
 #include "px/log.h"
@@ -52,8 +54,8 @@ bool AutoPlayer::PressChangedNothing() {
   if (ScreenSignature() != pressSignature_) return false;
   std::string why = "nothing on screen changed and no scene followed";
   const std::string& scene = SceneManager::ActiveSceneName();
-  const std::string mode = PlayerPrefs::GetString("Modeselection");
-  if (scene == "LevelSelection" && mode != "Free" && mode != "helicopter")
+  const std::string mode = PlayerPrefs::Get(keys::Modeselection);
+  if (scene == "LevelSelection" && !ParseMode(mode))
     why = "the mode \"" + mode + "\" leads to no level";
   Log::Error("autoplay: pressing \"{}\" in {} changed nothing ({}); not pressing it again", pressed_, scene, why);
   Finish(Result::Failed);
@@ -97,7 +99,7 @@ void AutoPlayer::OnMainMenu() {
       return;
     }
   }
-  const char* op = mode_ == "helicopter" ? "btnhelicoptermode" : "btnsimplemode";
+  const char* op = ParseMode(mode_) == Mode::helicopter ? "btnhelicoptermode" : "btnsimplemode";
   if (!PressButtonWithOperation(op) && sceneFrames_ > 600) {
     Log::Error("autoplay: the main menu shows no button for the {} mode", mode_);
     Finish(Result::Failed);

@@ -35,21 +35,20 @@ Button* Round(Button* b) {
 
 // A button that flips an on/off preference and says which it is; `dimWhenOff` greys it while off
 // (for a setting that is on or off rather than one of two ways).
-void Toggle(Transform* body, const char* name, std::string_view key, int missing, std::string onCaption,
+void Toggle(Transform* body, const char* name, px::Pref<int> key, std::string onCaption,
             std::string offCaption, bool dimWhenOff, Component* owner) {
   Button* b = Round(MakeButton(body, name, onCaption, kCenter, {0.f, 0.f}, {560.f, 70.f}, palette::Go, palette::Cream, 30));
   Ref<Image> face = b->GetComponent<Image>();
   Ref<Text> caption = CaptionOf(b);
-  const std::string k(key);
-  auto show = [face, caption, k, missing, onCaption, offCaption, dimWhenOff] {
-    const bool on = PlayerPrefs::GetInt(k, missing) != 0;
+  auto show = [face, caption, key, onCaption, offCaption, dimWhenOff] {
+    const bool on = PlayerPrefs::Get(key) != 0;
     const bool dim = dimWhenOff && !on;
     if (caption) caption->SetText(on ? onCaption : offCaption);
     if (face) face->color = dim ? kOff : palette::Go;
     if (caption) caption->color = dim ? palette::Ink : palette::Cream;
   };
-  b->onClick.AddListener([k, missing, show] {
-    PlayerPrefs::SetInt(k, PlayerPrefs::GetInt(k, missing) != 0 ? 0 : 1);
+  b->onClick.AddListener([key, show] {
+    PlayerPrefs::Set(key, PlayerPrefs::Get(key) != 0 ? 0 : 1);
     show();
   }, owner);
   show();
@@ -58,7 +57,7 @@ void Toggle(Transform* body, const char* name, std::string_view key, int missing
 }  // namespace
 
 int StoredTextSize() {
-  const int stored = PlayerPrefs::GetInt(keys::TextSize, 100);
+  const int stored = PlayerPrefs::Get(keys::TextSize);
   int size = kTextSizes[0];
   for (int s : kTextSizes)
     if (s <= stored) size = s;
@@ -67,7 +66,7 @@ int StoredTextSize() {
 
 void ApplyComfortSettings() {
   px::ui::SetTextScale(float(StoredTextSize()) / 100.f);
-  AudioListener::SetGroupVolume(AudioGroup::Effects, std::clamp(PlayerPrefs::GetFloat(keys::EffectsVolume, 1.f), 0.f, 1.f));
+  AudioListener::SetGroupVolume(AudioGroup::Effects, std::clamp(PlayerPrefs::Get(keys::EffectsVolume), 0.f, 1.f));
 }
 
 void TextSizeSection(Transform* body, MenuParts& parts) {
@@ -94,7 +93,7 @@ void TextSizeSection(Transform* body, MenuParts& parts) {
                                  {180.f, 70.f}, palette::Cream, palette::Ink, 26));
     choices->push_back({percent, captions[i], b->GetComponent<Image>(), CaptionOf(b)});
     b->onClick.AddListener([percent, mark] {
-      PlayerPrefs::SetInt(keys::TextSize, percent);
+      PlayerPrefs::Set(keys::TextSize, percent);
       px::ui::SetTextScale(float(percent) / 100.f);
       mark();
     }, parts.menu);
@@ -105,13 +104,13 @@ void TextSizeSection(Transform* body, MenuParts& parts) {
 
 void EffectsVolumeSection(Transform* body, MenuParts&) {
   Slider* slider = MakeSlider(body, "EffectsSlider", {520.f, 40.f}, palette::Sky);
-  slider->SetValueWithoutNotify(std::clamp(PlayerPrefs::GetFloat(keys::EffectsVolume, 1.f), 0.f, 1.f));
+  slider->SetValueWithoutNotify(std::clamp(PlayerPrefs::Get(keys::EffectsVolume), 0.f, 1.f));
   // A click at the new volume, so the player hears what they chose.
   auto* sample = slider->gameObject().AddComponent<AudioSource>();
   sample->playOnAwake = false;
   Ref<AudioSource> speaker = sample;
   slider->onValueChanged.AddListener([speaker](float v) {
-    PlayerPrefs::SetFloat(keys::EffectsVolume, v);
+    PlayerPrefs::Set(keys::EffectsVolume, v);
     AudioListener::SetGroupVolume(AudioGroup::Effects, v);
     if (speaker && !speaker->IsPlaying()) {
       speaker->clip = sounds::Click();
@@ -122,13 +121,13 @@ void EffectsVolumeSection(Transform* body, MenuParts&) {
 
 void FlashEffectsSection(Transform* body, MenuParts& parts) {
   // Off, the gates keep their steady glow without the sparks, and a won level bursts no confetti.
-  Toggle(body, "FlashEffects", keys::FlashEffects, 1, "Sparks and confetti: on", "Sparks and confetti: off", true,
+  Toggle(body, "FlashEffects", keys::FlashEffects, "Sparks and confetti: on", "Sparks and confetti: off", true,
          parts.menu);
 }
 
 void MapSection(Transform* body, MenuParts& parts) {
   // Stored as "north up", shown as what the map does.
-  Toggle(body, "MapNorthUp", keys::MinimapNorthUp, 0, "Map: north stays up", "Map: turns with you", false, parts.menu);
+  Toggle(body, "MapNorthUp", keys::MinimapNorthUp, "Map: north stays up", "Map: turns with you", false, parts.menu);
 }
 
 }  // namespace px::content

@@ -7,6 +7,8 @@
 
 #include "garage.h"
 #include "px/menus/back_key.h"
+#include "px/state/global_value.h"
+#include "px/state/mode.h"
 #include "px/menus/focus.h"
 #include "px/ads.h"
 #include "px/application.h"
@@ -81,19 +83,18 @@ class ShowroomLinks final : public Component {
       Ads::ShowRewardedInterstitial();
     }
   }
-  void ChooseSeason(int season) { PlayerPrefs::SetInt("SeasonMap", season); }
+  void ChooseSeason(int season) { PlayerPrefs::Set(keys::SeasonMap, season); }
   void ToLevels() {
     // The showroom's trucks are the simple mode's: a first visit with no mode chosen yet goes
     // there, rather than to a level list whose buttons lead nowhere.
-    const std::string mode = PlayerPrefs::GetString("Modeselection");
-    if (mode != "Free" && mode != "helicopter") PlayerPrefs::SetString("Modeselection", "Free");
+    if (!SavedMode()) SaveMode(Mode::Free);
     SceneManager::LoadScene("LevelSelection");
   }
   void Hide(Ref<GameObject> panel) {
     if (panel) panel->SetActive(false);
   }
   void Update() override {
-    const int chosen = PlayerPrefs::GetInt("SeasonMap");
+    const int chosen = PlayerPrefs::Get(keys::SeasonMap);
     for (std::size_t i = 0; i < seasonFrames.size(); ++i)
       if (seasonFrames[i]) seasonFrames[i]->color = int(i) == chosen ? ui::palette::Accent : Color{0.f, 0.f, 0.f, 0.f};
     for (std::size_t i = 0; i < seasonTicks.size(); ++i)
@@ -212,7 +213,7 @@ void BuildInAppPurchaseScene() {
   Image* maps = Rounded(Panel(root, "SeasonMaps", kBottomLeft, {24.f, 20.f}, {760.f, 150.f}, {0.f, 0.f, 0.f, 0.55f}), 24.f);
   Transform* m = &maps->transform();
   Label(m, "Caption", "Season maps", kTopLeft, {18.f, -6.f}, {300.f, 34.f}, 24, palette::Cream, TextAnchor::MiddleLeft, true);
-  showroom->adsWatched_txt = Label(m, "Videos", std::to_string(PlayerPrefs::GetInt("AdsWatched")), kTopRight,
+  showroom->adsWatched_txt = Label(m, "Videos", std::to_string(PlayerPrefs::Get(keys::AdsWatched)), kTopRight,
                                    {-18.f, -6.f}, {60.f, 34.f}, 24, palette::Cream, TextAnchor::MiddleRight, true);
   Label(m, "VideosCaption", "videos watched:", kTopRight, {-80.f, -6.f}, {240.f, 34.f}, 22, palette::Cream,
         TextAnchor::MiddleRight, false);

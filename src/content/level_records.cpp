@@ -1,4 +1,5 @@
 #include "px/content/level_records.h"
+#include "px/state/global_value.h"
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -471,10 +472,10 @@ int LevelTable::SlotOf(std::string_view mode, int level) const {
 
 int LevelTable::CurrentSlot() const {
   // The same rule as the level controller's: the saved mode and level, else slot 0.
-  const std::string mode = PlayerPrefs::GetString("Modeselection");
+  const std::string mode = PlayerPrefs::Get(keys::Modeselection);
   const LevelMode* m = Mode(mode);
   if (!m) return 0;
-  return m->firstSlot + PlayerPrefs::GetInt("CurrentLevel") - 1;
+  return m->firstSlot + PlayerPrefs::Get(keys::CurrentLevel) - 1;
 }
 
 fs::path LevelFolder() {

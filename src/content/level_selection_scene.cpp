@@ -6,6 +6,8 @@
 #include <string>
 
 #include "px/content/level_records.h"
+#include "px/state/global_value.h"
+#include "px/state/mode.h"
 #include "px/content/pictures.h"
 #include "px/content/scenes.h"
 #include "px/game_object.h"
@@ -84,8 +86,8 @@ GameObject* BuildLevelButton(const Sprites& sprites) {
   levels->btn = button;
   button->onClick.AddPersistent(levels, "Play");
   const LevelTable& table = GameLevels();
-  for (int n = 1; n <= table.Count("Free"); ++n)
-    if (const LevelSlot& slot = table.slots[std::size_t(table.SlotOf("Free", n))]; slot.record && slot.record->shopFirst)
+  for (int n = 1; n <= table.Count(ModeName(Mode::Free)); ++n)
+    if (const LevelSlot& slot = table.slots[std::size_t(table.SlotOf(ModeName(Mode::Free), n))]; slot.record && slot.record->shopFirst)
       levels->shopLevels.push_back(n);
   auto* logged = With<TavrelEventLogger>(root);
   logged->onButtonClick = true;
@@ -180,9 +182,9 @@ void BuildLevelSelectionScene() {
   // On a root object of its own, so that it can be kept when the level is played.
   auto* manager = GameObject::Create("LevelManger")->AddComponent<LevelManger>();
   manager->scrollRect = scroll;
-  manager->levelsTypes = {{LevelManger::LevelSceneType::dayMode, LevelsOfMode("Free")},
-                          {LevelManger::LevelSceneType::hillMode, LevelsOfMode("helicopter")}};
-  manager->lvlArg = PlayerPrefs::GetString("Modeselection") == "helicopter" ? 1 : 0;
+  manager->levelsTypes = {{LevelManger::LevelSceneType::dayMode, LevelsOfMode(ModeName(Mode::Free))},
+                          {LevelManger::LevelSceneType::hillMode, LevelsOfMode(ModeName(Mode::helicopter))}};
+  manager->lvlArg = SavedMode() == Mode::helicopter ? 1 : 0;
   manager->parentFirst = content;
   manager->IconPrefab = Prefab([sprites] { return BuildLevelButton(*sprites); });
   manager->zigzag = true;
@@ -205,6 +207,6 @@ void BuildLevelSelectionScene() {
   GameObject::Create("BannerAd")->AddComponent<ShowAdaptiveBannerAd>()->adaptiveBottom = true;
 }
 
-int LevelsOfMode(std::string_view mode) { return GameLevels().Count(mode == "helicopter" ? "helicopter" : "Free"); }
+int LevelsOfMode(std::string_view mode) { return GameLevels().Count(ModeName(ParseMode(mode).value_or(Mode::Free))); }
 
 }  // namespace px::content

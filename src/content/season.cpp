@@ -1,13 +1,14 @@
 #include "px/content/season.h"
+#include "px/state/global_value.h"
 
 #include "px/prefs.h"
 
 namespace px::content {
 
 Season ChosenSeason() {
-  switch (PlayerPrefs::GetInt("SeasonMap")) {
-    case 1: return PlayerPrefs::GetInt("AutumnUnlock") == 1 ? Season::Autumn : Season::Summer;
-    case 2: return PlayerPrefs::GetInt("WinterUnlock") == 1 ? Season::Winter : Season::Summer;
+  switch (PlayerPrefs::Get(keys::SeasonMap)) {
+    case 1: return PlayerPrefs::Get(keys::AutumnUnlock) == 1 ? Season::Autumn : Season::Summer;
+    case 2: return PlayerPrefs::Get(keys::WinterUnlock) == 1 ? Season::Winter : Season::Summer;
     default: return Season::Summer;
   }
 }

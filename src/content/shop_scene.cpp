@@ -5,6 +5,8 @@
 // helicopter levels. Home goes to the main menu, "Levels" and the back key to the level selection.
 #include "garage.h"
 #include "px/menus/back_key.h"
+#include "px/state/global_value.h"
+#include "px/state/mode.h"
 #include "px/menus/focus.h"
 #include "px/audio.h"
 #include "px/content/scenes.h"
@@ -38,9 +40,9 @@ std::vector<Record> OnSale(const std::vector<VehicleKind>& kinds, const std::vec
 // What the level about to be played drives: helicopters before a flight, trucks before any
 // other level (an animal is brought to the truck, or the truck is driven, raced or parked).
 shop::Stock StockFor(const LevelTable& table) {
-  const std::string mode = PlayerPrefs::GetString("Modeselection");
-  if (mode == "helicopter") return shop::Stock::Helicopters;
-  const int slot = table.SlotOf(mode, PlayerPrefs::GetInt("CurrentLevel"));  // -1 past the mode's levels
+  const std::string mode = PlayerPrefs::Get(keys::Modeselection);
+  if (ParseMode(mode) == Mode::helicopter) return shop::Stock::Helicopters;
+  const int slot = table.SlotOf(mode, PlayerPrefs::Get(keys::CurrentLevel));  // -1 past the mode's levels
   if (slot >= 0 && std::size_t(slot) < table.slots.size() && table.slots[std::size_t(slot)].record)
     return table.slots[std::size_t(slot)].record->type == GamePlay::LevelType::helicopter ? shop::Stock::Helicopters
                                                                                          : shop::Stock::Trucks;

@@ -1,5 +1,6 @@
 // One gate of the checkpoint course.
 #include "px/level/checkpoint.h"
+#include "px/state/global_value.h"
 
 #include "px/game_object.h"
 #include "px/level/level_handler.h"
@@ -27,7 +28,7 @@ void Checkpoint::Start() {
     return;
   }
   // The player may have turned flashing effects off: the gate then shows by its steady glow.
-  if (mats.front().ps && px::PlayerPrefs::GetInt("FlashEffects", 1) != 0) mats.front().ps->Play();
+  if (mats.front().ps && px::PlayerPrefs::Get(keys::FlashEffects) != 0) mats.front().ps->Play();
 }
 
 void Checkpoint::ActiveCheckpoint() {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "px/audio.h"
+#include "px/state/global_value.h"
 #include "px/game_object.h"
 #include "px/kits/vehicle.h"
 #include "px/level/gameplay.h"
@@ -24,13 +25,13 @@ void GamePlay::changecontrolls(std::string val) {
   px::VehicleKitSettings& kit = *px::VehicleKitSettings::Get();
   if (val == "Steering") {
     kit.mobileController = px::MobileControllerType::SteeringWheel;
-    px::PlayerPrefs::SetInt("Controls", 1);
+    px::PlayerPrefs::Set(keys::Controls, 1);
   } else if (val == "Uibuttons") {
     kit.mobileController = px::MobileControllerType::TouchScreen;
-    px::PlayerPrefs::SetInt("Controls", 0);
+    px::PlayerPrefs::Set(keys::Controls, 0);
   } else if (val == "Gyro") {
     kit.mobileController = px::MobileControllerType::Gyroscope;
-    px::PlayerPrefs::SetInt("Controls", 2);
+    px::PlayerPrefs::Set(keys::Controls, 2);
   }
 }
 
@@ -38,7 +39,7 @@ void GamePlay::UpdateHighlight() {
   // The saved choice, not the kit's type: a level always starts on the buttons (see Start).
   // A scene without the chooser has nothing to colour.
   px::Image* chosen = nullptr;
-  switch (px::PlayerPrefs::GetInt("Controls")) {
+  switch (px::PlayerPrefs::Get(keys::Controls)) {
     case 0: chosen = LeftRight.Get(); break;
     case 1: chosen = StaringWheel.Get(); break;
     case 2: chosen = GYro.Get(); break;

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "px/ads.h"
+#include "px/state/global_value.h"
+#include "px/state/mode.h"
 #include "px/application.h"
 #include "px/audio.h"
 #include "px/level/checkpoint.h"
@@ -34,7 +36,7 @@ unsigned WholeUnits(float value) {
 
 // The sound switch of the settings screen, as a level start applies it.
 void ApplySoundSetting() {
-  const int volum = px::PlayerPrefs::GetInt("volum");
+  const int volum = px::PlayerPrefs::Get(keys::volum);
   if (volum == 1) px::AudioListener::SetVolume(1.f);
   if (volum == 0) px::AudioListener::SetVolume(0.f);
 }
@@ -122,7 +124,7 @@ px::Routine GamePlay::LevelScoreSeting() {
   // The coins first, in memory: recording the level saves its progress and the preferences
   // together, so a crash on the complete screen keeps the whole win or none of it.
   GrantUpTo(*this, levelScore + 130);
-  RecordLevelWon(px::PlayerPrefs::GetInt("Complete"));
+  RecordLevelWon(px::PlayerPrefs::Get(keys::Complete));
   co_return;
 }
 
@@ -173,17 +175,17 @@ void GamePlay::DoubleReward() {
 // Leaving the level
 
 void GamePlay::NextLevel() {
-  px::PlayerPrefs::SetInt("Complete", px::PlayerPrefs::GetInt("Complete") + 1);
-  RecordLevelWon(px::PlayerPrefs::GetInt("Complete") - 1);  // already done when the screen showed
+  px::PlayerPrefs::Set(keys::Complete, px::PlayerPrefs::Get(keys::Complete) + 1);
+  RecordLevelWon(px::PlayerPrefs::Get(keys::Complete) - 1);  // already done when the screen showed
 
   // The next level of the same mode: the next flight after a helicopter level.
-  const bool flight = px::PlayerPrefs::GetString("Modeselection") == "helicopter";
+  const bool flight = SavedMode() == Mode::helicopter;
   const int next = flight ? indexLevel - helicopterSlotOffset + 1 : indexLevel + 2;
   indexLevel += 2;
   if (next > (flight ? helicopterLevelCount : simpleLevelCount)) {
     px::SceneManager::LoadScene(1);  // the main menu
   } else {
-    px::PlayerPrefs::SetInt("CurrentLevel", next);
+    px::PlayerPrefs::Set(keys::CurrentLevel, next);
     px::SceneManager::LoadScene(px::SceneManager::ActiveSceneIndex());
   }
 }

@@ -16,6 +16,7 @@
 #include "px/render.h"
 #include "px/services/analytics_manager.h"
 #include "px/state/global_value.h"
+#include "px/state/mode.h"
 #include "px/time.h"
 
 namespace {
@@ -91,16 +92,16 @@ void GamePlay::SetVehicleControlsShown(bool shown) {
 
 void GamePlay::Awake() {
   ins = this;
-  px::PlayerPrefs::SetInt("isgamestart", 0);
+  px::PlayerPrefs::Set(keys::isgamestart, 0);
   CanDrive = false;
 
   // Level slot: each rule overwrites the one before.
   if (isTestLevel) indexLevel = testLevel + 1;
-  const std::string mode = px::PlayerPrefs::GetString("Modeselection");
-  if (mode == "Free") indexLevel = px::PlayerPrefs::GetInt("CurrentLevel") - 1;
-  if (mode == "helicopter") {
+  const std::optional<Mode> mode = SavedMode();
+  if (mode == Mode::Free) indexLevel = px::PlayerPrefs::Get(keys::CurrentLevel) - 1;
+  if (mode == Mode::helicopter) {
     ReInstentiateBtn->gameObject().SetActive(false);  // no checkpoint course to be put back on
-    indexLevel = px::PlayerPrefs::GetInt("CurrentLevel") + helicopterSlotOffset;
+    indexLevel = px::PlayerPrefs::Get(keys::CurrentLevel) + helicopterSlotOffset;
   }
   mapTarget = 0;
   TellAds("level", false);  // not in play until the player presses start
@@ -136,8 +137,8 @@ void GamePlay::Awake() {
   dogIndex = px::Random::Range(0, static_cast<int>(dogs.size()));
   horseIndex = px::Random::Range(0, static_cast<int>(horses.size()));
   // The truck shows the same animals.
-  px::PlayerPrefs::SetInt("HorseIndex", horseIndex);
-  px::PlayerPrefs::SetInt("DogIndex", dogIndex);
+  px::PlayerPrefs::Set(keys::HorseIndex, horseIndex);
+  px::PlayerPrefs::Set(keys::DogIndex, dogIndex);
 
   clip = GetComponent<px::AudioSource>();
 
@@ -165,20 +166,20 @@ void GamePlay::Start() {
   Levels& level = CurrentLevel();
   // Every level starts on the steering style the player chose (the settings or a pause panel);
   // picking another in the level switches it.
-  const int style = px::PlayerPrefs::GetInt(keys::Controls);
+  const int style = px::PlayerPrefs::Get(keys::Controls);
   px::VehicleKitSettings::Get()->mobileController = style == 1   ? px::MobileControllerType::SteeringWheel
                                                    : style == 2 ? px::MobileControllerType::Gyroscope
                                                                 : px::MobileControllerType::TouchScreen;
 
-  BGSound->volume = px::PlayerPrefs::GetFloat("Music");
-  const int volum = px::PlayerPrefs::GetInt("volum");
+  BGSound->volume = px::PlayerPrefs::Get(keys::Music);
+  const int volum = px::PlayerPrefs::Get(keys::volum);
   if (volum == 1) px::AudioListener::SetVolume(1.f);
   if (volum == 0) px::AudioListener::SetVolume(0.f);
 
   // The shop's choices: the scene was built wearing the chosen truck ("123") and helicopter
   // ("1234"), each a model of its own with its own figures, so nothing is repainted here. A
   // truck number past the trucks on sale brings the helicopter out.
-  if (px::PlayerPrefs::GetInt("123") >= 5) {
+  if (px::PlayerPrefs::Get(keys::FirstVehicle) >= 5) {
     Entry(PlayerVehicle, 2, "PlayerVehicle").SetActive(true);
     helicamera->SetActive(true);
   }
@@ -308,6 +309,8 @@ void GamePlay::AssignPositionTovehicle(const ObjectRef& vehicleObj, const Object
   AssignPositionToPlayer(vehicleObj, newPos);
 }
 
+bool GamePlay::LevelBegun() const { return px::PlayerPrefs::Get(keys::isgamestart) != 0; }
+
 px::GameObject* GamePlay::PlayerObject() const {
   px::GameObject* animal = ChosenAnimal();
   return inVehicle_ || !animal ? ChosenVehicle() : animal;
@@ -391,7 +394,7 @@ px::Routine GamePlay::Wait_Hint() {
 
 void GamePlay::StartGame() {
   time_Check = false;
-  px::PlayerPrefs::SetInt("isgamestart", 1);
+  px::PlayerPrefs::Set(keys::isgamestart, 1);
   Levels& level = CurrentLevel();
   if (level.levelType == LevelType::Race) {
     for (std::size_t i = 0; i < level.aiVehicles.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "px/prefs.h"
 #include "px/scene.h"
 #include "px/state/global_value.h"
+#include "px/state/mode.h"
 #include "px/state/level_manger.h"
 #include "px/time.h"
 
@@ -82,12 +83,12 @@ void Levels::SetUp(bool withIcon) {
 
 void Levels::Play() {
   const int n = LevelNumberOf(gameObject());
-  px::PlayerPrefs::SetInt(keys::CurrentLevel, n);
-  px::PlayerPrefs::SetInt(keys::Complete, n);
-  const std::string mode = px::PlayerPrefs::GetString(keys::Modeselection);
+  px::PlayerPrefs::Set(keys::CurrentLevel, n);
+  px::PlayerPrefs::Set(keys::Complete, n);
+  const std::optional<Mode> mode = SavedMode();
   const bool shopFirst = std::find(shopLevels.begin(), shopLevels.end(), n) != shopLevels.end();
-  if (mode == "Free") px::SceneManager::LoadScene(shopFirst ? "Shop" : "Loading");
-  if (mode == "helicopter") px::SceneManager::LoadScene("Loading");
+  if (mode == Mode::Free) px::SceneManager::LoadScene(shopFirst ? "Shop" : "Loading");
+  if (mode == Mode::helicopter) px::SceneManager::LoadScene("Loading");
   px::Log::Info("{}", Manager().currentLevel);
 }
 

@@ -9,6 +9,7 @@
 #include "px/scene.h"
 #include "px/state/coins.h"
 #include "px/state/global_value.h"
+#include "px/state/mode.h"
 #include "px/time.h"
 
 using px::PlayerPrefs;
@@ -33,25 +34,25 @@ void GameStart::Awake() {
 void GameStart::Start() {
   px::Time::SetTimeScale(1.f);
   ExitWind->SetActive(false);
-  if (PlayerPrefs::GetInt(keys::FirstTime) == 0) {
-    PlayerPrefs::SetFloat(keys::Music, kFirstMusic);
-    PlayerPrefs::SetInt(keys::FirstTime, 1);
-    PlayerPrefs::SetInt(keys::volum, 1);
+  if (PlayerPrefs::Get(keys::FirstTime) == 0) {
+    PlayerPrefs::Set(keys::Music, kFirstMusic);
+    PlayerPrefs::Set(keys::FirstTime, 1);
+    PlayerPrefs::Set(keys::volum, 1);
   }
-  BGSlider->SetValue(PlayerPrefs::GetFloat(keys::Music));
-  if (PlayerPrefs::GetInt(keys::Firstimemenu) == 1) {
+  BGSlider->SetValue(PlayerPrefs::Get(keys::Music));
+  if (PlayerPrefs::Get(keys::Firstimemenu) == 1) {
     px::Log::Info("sound is not running");
-    const int volum = PlayerPrefs::GetInt(keys::volum);
+    const int volum = PlayerPrefs::Get(keys::volum);
     if (volum == 1) px::AudioListener::SetVolume(1.f);
     if (volum == 0) px::AudioListener::SetVolume(0.f);
-    PlayerPrefs::SetInt(keys::Sound, 1);
+    PlayerPrefs::Set(keys::Sound, 1);
   } else {
     px::Log::Info("sound is running");
     px::AudioListener::SetVolume(1.f);
-    PlayerPrefs::SetInt(keys::Firstimemenu, 1);
-    PlayerPrefs::SetInt(keys::volum, 1);
+    PlayerPrefs::Set(keys::Firstimemenu, 1);
+    PlayerPrefs::Set(keys::volum, 1);
   }
-  const int volum = PlayerPrefs::GetInt(keys::volum);
+  const int volum = PlayerPrefs::Get(keys::volum);
   if (volum == 1) {
     VolumeOff->SetActive(true);
     MusicSliderPanel->SetActive(true);
@@ -59,8 +60,8 @@ void GameStart::Start() {
     VolumeOn->SetActive(true);
     MusicSliderPanel->SetActive(false);
   }
-  if (PlayerPrefs::GetInt(keys::FirstRun) != 0) Invoke("RateStart", kRateDelaySeconds);
-  else PlayerPrefs::SetInt(keys::FirstRun, 1);
+  if (PlayerPrefs::Get(keys::FirstRun) != 0) Invoke("RateStart", kRateDelaySeconds);
+  else PlayerPrefs::Set(keys::FirstRun, 1);
   ShowCoins();
 }
 
@@ -70,8 +71,8 @@ void GameStart::Update() {
   ShowCoins();
   const float music = BGSlider->Value();
   BGSound->volume = music;
-  PlayerPrefs::SetFloat(keys::Music, music);
-  const int volum = PlayerPrefs::GetInt(keys::volum);
+  PlayerPrefs::Set(keys::Music, music);
+  const int volum = PlayerPrefs::Get(keys::volum);
   if (volum == 1) MusicSliderPanel->SetActive(true);
   else if (volum == 0) MusicSliderPanel->SetActive(false);
 }
@@ -91,12 +92,12 @@ px::VehicleKitSettings* GameStart::Settings() {
 }
 
 void GameStart::btnsimplemode() {
-  PlayerPrefs::SetString(keys::Modeselection, "Free");
+  SaveMode(Mode::Free);
   px::SceneManager::LoadScene("LevelSelection");
 }
 
 void GameStart::btnhelicoptermode() {
-  PlayerPrefs::SetString(keys::Modeselection, "helicopter");
+  SaveMode(Mode::helicopter);
   px::SceneManager::LoadScene("LevelSelection");
 }
 
@@ -106,15 +107,15 @@ void GameStart::PlayLevel() { px::SceneManager::LoadScene("InAppPurchase"); }
 // with; "buttons" are the level's left and right touch buttons.
 void GameStart::Tilt() {
   Settings()->mobileController = px::MobileControllerType::Gyroscope;
-  PlayerPrefs::SetInt(keys::Controls, 2);
+  PlayerPrefs::Set(keys::Controls, 2);
 }
 void GameStart::Stearing() {
   Settings()->mobileController = px::MobileControllerType::SteeringWheel;
-  PlayerPrefs::SetInt(keys::Controls, 1);
+  PlayerPrefs::Set(keys::Controls, 1);
 }
 void GameStart::Buttons() {
   Settings()->mobileController = px::MobileControllerType::TouchScreen;
-  PlayerPrefs::SetInt(keys::Controls, 0);
+  PlayerPrefs::Set(keys::Controls, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -122,12 +123,12 @@ void GameStart::Buttons() {
 
 void GameStart::BTNSoundON() {
   px::AudioListener::SetVolume(1.f);
-  PlayerPrefs::SetInt(keys::volum, 1);
+  PlayerPrefs::Set(keys::volum, 1);
 }
 
 void GameStart::BTNSoundOFF() {
   px::AudioListener::SetVolume(0.f);
-  PlayerPrefs::SetInt(keys::volum, 0);
+  PlayerPrefs::Set(keys::volum, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -199,7 +200,7 @@ void GameStart::Bind(px::BindTable& t) {
 
 void SteeringStyleMarks::Update() {
   // The stored choice, so the style every level will use is marked from the first opening.
-  const int stored = PlayerPrefs::GetInt(keys::Controls);
+  const int stored = PlayerPrefs::Get(keys::Controls);
   const int pick = stored >= 0 && stored <= 2 ? stored : -1;
   for (std::size_t i = 0; i < frames.size(); ++i)
     if (frames[i]) frames[i]->color = int(i) == pick ? chosen : other;
@@ -210,10 +211,10 @@ void SteeringStyleMarks::Update() {
 // ---------------------------------------------------------------------------------------------
 
 void privacy::Start() {
-  priv_Policy->SetActive(PlayerPrefs::GetInt(keys::Policy, keys::PolicyDefault) == 1);
+  priv_Policy->SetActive(PlayerPrefs::Get(keys::Policy) == 1);
 }
 
-void privacy::Agree() { PlayerPrefs::SetInt(keys::Policy, 2); }
+void privacy::Agree() { PlayerPrefs::Set(keys::Policy, 2); }
 void privacy::link() { links::Open(PrivacyPolicy); }
 void privacy::Exit() { px::Application::Quit(); }
 
@@ -226,14 +227,14 @@ void privacy::Bind(px::BindTable& t) {
 // ---------------------------------------------------------------------------------------------
 
 void ModeSelecton::btnsimple() {
-  PlayerPrefs::SetString(keys::Mode, "Free");
-  PlayerPrefs::SetString(keys::Modeselection, "Free");
+  PlayerPrefs::Set(keys::Mode, ModeName(Mode::Free));
+  SaveMode(Mode::Free);
   px::SceneManager::LoadScene("LevelSelection");
 }
 
 void ModeSelecton::btnhelicopter() {
-  PlayerPrefs::SetString(keys::Mode, "helicopter");
-  PlayerPrefs::SetString(keys::Modeselection, "helicopter");
+  PlayerPrefs::Set(keys::Mode, ModeName(Mode::helicopter));
+  SaveMode(Mode::helicopter);
   px::SceneManager::LoadScene("LevelSelection");
 }
 

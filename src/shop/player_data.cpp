@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "px/log.h"
+#include "px/state/global_value.h"
 #include "px/prefs.h"
 
 namespace {
@@ -29,6 +30,6 @@ void PlayerData::DeductCurrency(int amount) {
 
 void PlayerData::LoadCurrency() { px::Log::Info("load currency"); }
 
-void PlayerData::Unlock(std::string_view name) { px::PlayerPrefs::SetInt(name, 1); }
+void PlayerData::Unlock(std::string_view name) { px::PlayerPrefs::Set(keys::Lock(name), 1); }
 
 int PlayerData::GetCurrency() { return currency; }

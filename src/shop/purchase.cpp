@@ -30,26 +30,26 @@ void Purchase::Start() {
   px::Time::SetTimeScale(1.f);
   pp = this;
   // The truck the levels wear, when it is still the player's; the first one otherwise.
-  const int chosen = px::PlayerPrefs::GetInt(keys::FirstVehicle);
+  const int chosen = px::PlayerPrefs::Get(keys::FirstVehicle);
   PlayerIndex = 0;
   if (chosen > 0 && chosen < static_cast<int>(PlayerShow.size()) && PlayerShow[static_cast<std::size_t>(chosen)] &&
-      px::PlayerPrefs::GetInt(PlayerShow[static_cast<std::size_t>(chosen)]->name) == 1)
+      px::PlayerPrefs::Get(keys::Lock(PlayerShow[static_cast<std::size_t>(chosen)]->name)) == 1)
     PlayerIndex = chosen;
   ScoreLevels = Coins::Balance();
-  indexLevel = px::PlayerPrefs::GetInt("CurrentLevel");
+  indexLevel = px::PlayerPrefs::Get(keys::CurrentLevel);
   if (!PlayerShow.empty()) ShowVehicle();
 }
 
 void Purchase::Update() {
-  if (px::PlayerPrefs::GetInt("AutumnUnlock") == 1) {
+  if (px::PlayerPrefs::Get(keys::AutumnUnlock) == 1) {
     autumnBtn->interactable = true;
     autumnLock->gameObject().SetActive(false);
   }
-  if (px::PlayerPrefs::GetInt("WinterUnlock") == 1) {
+  if (px::PlayerPrefs::Get(keys::WinterUnlock) == 1) {
     winterBtn->interactable = true;
     winterLock->gameObject().SetActive(false);
   }
-  if (px::PlayerPrefs::GetInt("AdsWatched") == AdsToWatch) Set(BikesWatchVideo, false);
+  if (px::PlayerPrefs::Get(keys::AdsWatched) == AdsToWatch) Set(BikesWatchVideo, false);
   ScoreMenu->SetText(std::to_string(Coins::Balance()));
   if (PlayerIndex >= 0 && PlayerIndex < static_cast<int>(kFigures.size())) {
     const Figures& f = kFigures[static_cast<std::size_t>(PlayerIndex)];
@@ -78,7 +78,7 @@ void Purchase::ShowVehicle() {
   iapBikeImage->sprite = PlayerShow.at(static_cast<std::size_t>(PlayerIndex));
   ScoreLevels = Coins::Balance();
   // The first truck is always the player's.
-  PlayerPurchased = PlayerIndex == 0 ? 1 : px::PlayerPrefs::GetInt(Key());
+  PlayerPurchased = PlayerIndex == 0 ? 1 : px::PlayerPrefs::Get(keys::Lock(Key()));
   const bool owned = PlayerPurchased == 1;
   Set(BuyButton, !owned);
   Set(PlayButton, owned);
@@ -129,8 +129,8 @@ void Purchase::Buy_item() {
     return;
   }
   ScoreLevels = Coins::Balance();
-  px::PlayerPrefs::SetInt(Key(), 1);
-  PlayerPurchased = px::PlayerPrefs::GetInt(Key());
+  px::PlayerPrefs::Set(keys::Lock(Key()), 1);
+  PlayerPurchased = px::PlayerPrefs::Get(keys::Lock(Key()));
   Set(BuyCanvas, false);
   Set(BuyButton, false);
   Set(PlayButton, true);
@@ -158,18 +158,18 @@ void Purchase::WatchVideo(int adType) {
 
 void Purchase::AfterWatchVideo() {
   PlaySound();
-  const int count = px::PlayerPrefs::GetInt("AdsWatched") + 1;
+  const int count = px::PlayerPrefs::Get(keys::AdsWatched) + 1;
   adsWatched_txt->SetText(std::to_string(count));
-  px::PlayerPrefs::SetInt("AdsWatched", count);
-  if (px::PlayerPrefs::GetInt("AdsWatched") == AdsToWatch) Set(UnlockConfirmation, true);
+  px::PlayerPrefs::Set(keys::AdsWatched, count);
+  if (px::PlayerPrefs::Get(keys::AdsWatched) == AdsToWatch) Set(UnlockConfirmation, true);
   switch (numb) {
     case 4:
-      px::PlayerPrefs::SetInt("WinterUnlock", 1);
+      px::PlayerPrefs::Set(keys::WinterUnlock, 1);
       winterBtn->interactable = true;
       winterLock->gameObject().SetActive(false);
       break;
     case 3:
-      px::PlayerPrefs::SetInt("AutumnUnlock", 1);
+      px::PlayerPrefs::Set(keys::AutumnUnlock, 1);
       autumnBtn->interactable = true;
       autumnLock->gameObject().SetActive(false);
       break;
@@ -186,8 +186,8 @@ void Purchase::AfterWatchVideo() {
 void Purchase::PlayLevel() {
   // The truck on the stand is the one the levels wear from now on ("123", as the shop hands it
   // over), and the race and course levels drive it: the player's truck, vehicle 0.
-  px::PlayerPrefs::SetInt(keys::FirstVehicle, PlayerIndex);
-  px::PlayerPrefs::SetInt(keys::PlayerIndex, 0);
+  px::PlayerPrefs::Set(keys::FirstVehicle, PlayerIndex);
+  px::PlayerPrefs::Set(keys::PlayerIndex, 0);
 }
 
 void Purchase::HomeButton() {

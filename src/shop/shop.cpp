@@ -1,4 +1,6 @@
 #include "px/shop/shop.h"
+#include "px/state/global_value.h"
+#include "px/state/mode.h"
 
 #include <string>
 
@@ -12,11 +14,11 @@ namespace {
 
 int LockOf(const px::Ref<px::GameObject>& item) {
   if (!item) throw px::SceneError("shop: a vehicle on sale has no display object");
-  return px::PlayerPrefs::GetInt(item->Name());
+  return px::PlayerPrefs::Get(keys::Lock(item->Name()));
 }
 void Own(const px::Ref<px::GameObject>& item) {
   if (!item) throw px::SceneError("shop: a vehicle on sale has no display object");
-  px::PlayerPrefs::SetInt(item->Name(), 1);
+  px::PlayerPrefs::Set(keys::Lock(item->Name()), 1);
 }
 void Show(const px::Ref<px::GameObject>& item, bool shown) {
   if (!item) throw px::SceneError("shop: a vehicle on sale has no display object");
@@ -55,8 +57,8 @@ bool shop::HelicoptersOnSale() const {
 namespace {
 // The vehicle of `list` chosen last (under `key`) when it is owned, else the first.
 template <class List>
-int ChosenOwned(const List& list, std::string_view key) {
-  const int chosen = px::PlayerPrefs::GetInt(key);
+int ChosenOwned(const List& list, const px::Pref<int>& key) {
+  const int chosen = px::PlayerPrefs::Get(key);
   if (chosen <= 0 || chosen >= static_cast<int>(list.size()) || !list[static_cast<std::size_t>(chosen)].item) return 0;
   return LockOf(list[static_cast<std::size_t>(chosen)].item) == 1 ? chosen : 0;
 }
@@ -67,19 +69,19 @@ void shop::Awake() {
 }
 
 void shop::Start() {
-  BGSound->volume = px::PlayerPrefs::GetFloat("Music");
+  BGSound->volume = px::PlayerPrefs::Get(keys::Music);
   px::Time::SetTimeScale(1.f);
-  levelindex = px::PlayerPrefs::GetInt("CurrentLevel") - 1;
+  levelindex = px::PlayerPrefs::Get(keys::CurrentLevel) - 1;
   // A list the scene chose is on show in any mode; the level sets are the simple mode's.
-  if (stock != Stock::ByLevel || px::PlayerPrefs::GetString("Modeselection") == "Free") {
+  if (stock != Stock::ByLevel || SavedMode() == Mode::Free) {
     if (TrucksOnSale()) {
-      PlayerIndex = ChosenOwned(Players, "123");
+      PlayerIndex = ChosenOwned(Players, keys::FirstVehicle);
       Show(At(Players, PlayerIndex, "Players").item, true);
     } else if (HelicoptersOnSale()) {
       // The last helicopter is kept for another visit: it cannot be browsed here.
       if (!heliPlayers.empty()) heliPlayers.pop_back();
       Own(At(heliPlayers, 0, "heliPlayers").item);
-      heliPlayerIndex = ChosenOwned(heliPlayers, "1234");
+      heliPlayerIndex = ChosenOwned(heliPlayers, keys::SecondVehicle);
       Show(heliPlayers[static_cast<std::size_t>(heliPlayerIndex)].item, true);
     }
   }
@@ -208,7 +210,7 @@ void shop::oknotcoins() {
 void shop::Watchvideo1() { PlaySound(); }
 
 void shop::UpdateCash() {
-  m_TotalCash = px::PlayerPrefs::GetInt("TotalScore");
+  m_TotalCash = px::PlayerPrefs::Get(keys::TotalScore);
   txtTotalCash->SetText(std::to_string(m_TotalCash));
 }
 
@@ -218,8 +220,8 @@ void shop::PlayLevel() {
   // The level reads the choice when it starts: "123" the truck, "1234" the helicopter. Every
   // truck level hands its truck over, and every helicopter level its helicopter; neither
   // touches the other's choice.
-  if (TrucksOnSale()) px::PlayerPrefs::SetInt("123", PlayerIndex);
-  if (HelicoptersOnSale()) px::PlayerPrefs::SetInt("1234", heliPlayerIndex);
+  if (TrucksOnSale()) px::PlayerPrefs::Set(keys::FirstVehicle, PlayerIndex);
+  if (HelicoptersOnSale()) px::PlayerPrefs::Set(keys::SecondVehicle, heliPlayerIndex);
   px::SceneManager::LoadScene("Loading");
 }
 

@@ -81,7 +81,7 @@ std::string LevelManger::FilePath() const {
 
 void LevelManger::Awake() {
   TotalLevels = ListInUse().NoOfLevels;
-  px::PlayerPrefs::SetInt(keys::ModeType, lvlArg);
+  px::PlayerPrefs::Set(keys::ModeType, lvlArg);
   MakeSingleton();
   if (zigzag) InitializeLevel();
   if (icons) InitializeIcon();
@@ -214,7 +214,7 @@ bool LevelManger::CanRecord(const char* op, int levelIndex, int starIndex) const
 }
 
 void LevelManger::LevelCompleteWithoutSceneChange(int star) {
-  RecordWonLevel(px::PlayerPrefs::GetInt(keys::Complete) - 1, star);  // "Complete" is one ahead here
+  RecordWonLevel(px::PlayerPrefs::Get(keys::Complete) - 1, star);  // "Complete" is one ahead here
 }
 
 void LevelManger::RecordWonLevel(int level, int star) {
@@ -228,7 +228,7 @@ void LevelManger::RecordWonLevel(int level, int star) {
 
 void LevelManger::LevelCompleted(int star) {
   if (currentLevel < TotalLevels) {
-    const int c = px::PlayerPrefs::GetInt(keys::Complete);
+    const int c = px::PlayerPrefs::Get(keys::Complete);
     if (CanRecord("LevelCompleted", c, c - 1)) {
       Levels[static_cast<std::size_t>(c)] = true;     // unlocks level c + 1
       Stars[static_cast<std::size_t>(c - 1)] = star;  // level c

@@ -7,6 +7,7 @@
 #include "kit_fixture.h"
 #include "px/input.h"
 #include "px/kits/character.h"
+#include "px/kits/level_link.h"
 #include "px/kits/vehicle.h"
 #include "px/physics.h"
 #include "px/prefs.h"
@@ -16,12 +17,17 @@ namespace px::test {
 namespace {
 
 TEST(CharacterCamera, LooksAroundOnlyOnceTheLevelHasBegun) {
+  struct Level : LevelChoices {
+    bool begun = false;
+    bool LevelBegun() const override { return begun; }
+  };
   for (int isgamestart : {0, 1}) {
     SCOPED_TRACE(isgamestart);
     TestWorld world;
+    Level level;
+    level.begun = isgamestart != 0;
     CharacterCamera* cam = nullptr;
     world.Build([&] {
-      PlayerPrefs::SetInt("isgamestart", isgamestart);
       GameObject* horse = GameObject::Create("Horse");
       cam = GameObject::Create("PlayerCam")->AddComponent<CharacterCamera>();
       cam->target = horse;

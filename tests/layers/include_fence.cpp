@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <regex>
 
 namespace px::fence {
 namespace {
@@ -76,6 +77,30 @@ std::vector<std::string> CheckIncludes(const Folder& folder, std::string_view fi
         problem = exists(file, spelling) ? "" : "is not a header of " + folder.name;
     }
     if (!problem.empty()) out.push_back(where + std::string(line.substr(i, stop - i + 1)) + " " + problem);
+  }
+  return out;
+}
+
+std::vector<std::string> CheckPrefKeys(const Folder& folder, std::string_view file, std::string_view text, bool declares) {
+  static const std::regex byName(R"re(PlayerPrefs::(GetInt|GetFloat|GetString|SetInt|SetFloat|SetString|HasKey|DeleteKey)\s*\()re");
+  static const std::regex literal(R"re(PlayerPrefs::(Get|Set|Has|Delete)\s*\(\s*[{"])re");
+  static const std::regex declaration(R"re(Pref<[^>]*>\s*\w*\s*[{(]\s*")re");
+  static const std::regex modeText(R"re([=!]=\s*"(Free|helicopter)"|"(Free|helicopter)"\s*[=!]=)re");
+  std::vector<std::string> out;
+  int line_no = 0;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(pos, end - pos));
+    pos = end + 1;
+    ++line_no;
+    if (const std::size_t comment = line.find("//"); comment != std::string::npos) line.resize(comment);
+    const std::string where = folder.name + "/" + std::string(file) + ":" + std::to_string(line_no) + ": ";
+    if (std::regex_search(line, byName)) out.push_back(where + "names a preference by its text: read and write it through its declaration");
+    if (std::regex_search(line, literal)) out.push_back(where + "passes a preference key as a literal: use its declaration");
+    if (!declares && std::regex_search(line, declaration)) out.push_back(where + "declares a preference key outside the key table");
+    if (!declares && std::regex_search(line, modeText)) out.push_back(where + "compares a game mode as text: use Mode (px/state/mode.h)");
   }
   return out;
 }

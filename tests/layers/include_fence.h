@@ -26,4 +26,10 @@ using PrivateHeaderExists = std::function<bool(std::string_view from, std::strin
 std::vector<std::string> CheckIncludes(const Folder& folder, std::string_view file, std::string_view text,
                                        const PrivateHeaderExists& exists);
 
+// One message per line of `text` that names a stored preference other than through its one
+// declaration (a Pref in the key table, px/state/global_value.h, or a kit's own), or that compares
+// a game mode as text instead of through Mode. `declares`: the file is a key table or the mode's
+// parser, which may do both.
+std::vector<std::string> CheckPrefKeys(const Folder& folder, std::string_view file, std::string_view text, bool declares);
+
 }  // namespace px::fence

@@ -70,7 +70,33 @@ TEST(IncludeFence, LetsThroughWhatAFolderMayUse) {
   EXPECT_TRUE(CheckIncludes(kits, "a.cpp", "// #include <SDL.h>\nconst char* s = \"#include <SDL.h>\";\n", FixtureHeaders).empty());
 }
 
-// Every game folder of the tree keeps to the fence, and every folder of src/ is either a game folder
+TEST(PrefKeys, RefuseAKeyNamedByTextAndAModeComparedAsText) {
+  const Folder shop{"shop", {"state"}};
+  struct Case { const char* line; const char* says; };
+  const Case cases[] = {
+      {"int n = px::PlayerPrefs::GetInt(\"TotalScore\");", "by its text"},
+      {"PlayerPrefs::SetString(name, \"x\");", "by its text"},
+      {"if (PlayerPrefs::HasKey(key)) {}", "by its text"},
+      {"PlayerPrefs::Set({\"TotalScroe\"}, 5);", "as a literal"},
+      {"constexpr px::Pref<int> Typo{\"TotalScroe\"};", "outside the key table"},
+      {"if (mode == \"helicopter\") {}", "compares a game mode"},
+      {"if (\"Free\" != mode) {}", "compares a game mode"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> found = CheckPrefKeys(shop, "shop.cpp", std::string("\n") + c.line + "\n", false);
+    ASSERT_EQ(found.size(), 1u) << c.line;
+    EXPECT_NE(found[0].find("shop/shop.cpp:2: "), std::string::npos) << found[0];
+    EXPECT_NE(found[0].find(c.says), std::string::npos) << found[0];
+  }
+  const std::string fine =
+      "PlayerPrefs::Set(keys::TotalScore, 5);\nif (SavedMode() == Mode::Free) {}\n"
+      "PlayerPrefs::Get(keys::Lock(item->Name()));\n// PlayerPrefs::GetInt(\"old\") in a comment\n";
+  EXPECT_TRUE(CheckPrefKeys(shop, "shop.cpp", fine, false).empty());
+  EXPECT_TRUE(CheckPrefKeys(shop, "keys.h", "inline constexpr px::Pref<int> TotalScore{\"TotalScore\"};\n", true).empty());
+}
+
+// Every game folder of the tree keeps to the fence and names its preferences through their
+// declarations, and every folder of src/ is either a game folder
 // (declared with its uses) or one of the layers below or beside them.
 TEST(IncludeFence, HoldsForEveryFileOfTheGame) {
   const fs::path src = fs::path(PADDOCK_SOURCE_DIR) / "src";
@@ -90,6 +116,11 @@ TEST(IncludeFence, HoldsForEveryFileOfTheGame) {
       std::stringstream text;
       text << in.rdbuf();
       for (std::string& f : CheckIncludes(folder, rel.generic_string(), text.str(), exists)) found.push_back(f);
+      // The key tables (the game's and the daily-reward calendar's own) and the mode's one parser.
+      const bool declares = rel.generic_string() == "include/px/state/global_value.h" ||
+                            rel.generic_string() == "include/px/kits/daily_reward.h" ||
+                            rel.generic_string() == "include/px/state/mode.h";
+      for (std::string& f : CheckPrefKeys(folder, rel.generic_string(), text.str(), declares)) found.push_back(f);
     }
   }
   for (const std::string& f : found) ADD_FAILURE() << f;

@@ -383,11 +383,11 @@ TEST(PreferenceKeys, FreshStoreReadsTheStatedDefaults) {
                    keys::Controls, keys::TutorialActive, keys::Scene, keys::volum, keys::FirstTime,
                    keys::Firstimemenu, keys::Sound, keys::FirstRun, keys::AdsWatched, keys::AutumnUnlock,
                    keys::WinterUnlock})
-    EXPECT_EQ(px::PlayerPrefs::GetInt(key), 0) << key;
-  EXPECT_EQ(px::PlayerPrefs::GetFloat(keys::Music), 0.f);
-  EXPECT_EQ(px::PlayerPrefs::GetString(keys::Modeselection), "");
-  EXPECT_EQ(px::PlayerPrefs::GetString(keys::Mode), "");
-  EXPECT_EQ(px::PlayerPrefs::GetInt(keys::Policy, keys::PolicyDefault), 1) << "consent panel shows";
+    EXPECT_EQ(px::PlayerPrefs::Get(key), 0) << key.name;
+  EXPECT_EQ(px::PlayerPrefs::Get(keys::Music), 0.f);
+  EXPECT_EQ(px::PlayerPrefs::Get(keys::Modeselection), "");
+  EXPECT_EQ(px::PlayerPrefs::Get(keys::Mode), "");
+  EXPECT_EQ(px::PlayerPrefs::Get(keys::Policy), 1) << "consent panel shows";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "chosen_vehicle.h"
 
 #include "px/actors/fly_controller.h"
+#include "px/state/global_value.h"
 #include "px/kits/vehicle.h"
 #include "px/log.h"
 #include "px/physics.h"
@@ -8,10 +9,10 @@
 
 namespace px::content::mainscene {
 
-const VehicleKind& ChosenTruck() { return TruckAt(PlayerPrefs::GetInt("123")); }
+const VehicleKind& ChosenTruck() { return TruckAt(PlayerPrefs::Get(keys::FirstVehicle)); }
 
 void WearChosenTruck(GameObject* truck) {
-  const int kind = TruckIndexIn(PlayerPrefs::GetInt("123"));
+  const int kind = TruckIndexIn(PlayerPrefs::Get(keys::FirstVehicle));
   BuildTruckOfKind(&truck->transform(), kind);
   const VehicleKind& k = Trucks()[std::size_t(kind)];
   if (auto* car = truck->GetComponent<CarController>()) ApplyTruckFigures(*car, k);
@@ -20,7 +21,7 @@ void WearChosenTruck(GameObject* truck) {
 }
 
 void WearChosenHelicopter(GameObject* helicopter) {
-  const int kind = HelicopterIndexIn(PlayerPrefs::GetInt("1234"));
+  const int kind = HelicopterIndexIn(PlayerPrefs::Get(keys::SecondVehicle));
   BuildHelicopterOfKind(&helicopter->transform(), kind);
   const VehicleKind& k = Helicopters()[std::size_t(kind)];
   if (auto* body = helicopter->GetComponent<Rigidbody>()) body->mass = k.massKg;
@@ -30,7 +31,7 @@ void WearChosenHelicopter(GameObject* helicopter) {
 void FitChosenHelicopter(GameObject* helicopter) {
   auto* fly = helicopter ? helicopter->GetComponent<FlyControllerC>() : nullptr;
   if (!fly) return;
-  const VehicleKind& k = HelicopterAt(PlayerPrefs::GetInt("1234"));
+  const VehicleKind& k = HelicopterAt(PlayerPrefs::Get(keys::SecondVehicle));
   const VehicleKind& first = Helicopters().front();
   const float speed = k.topSpeedKmh / first.topSpeedKmh;
   fly->normalSpeed *= speed;

@@ -6,6 +6,7 @@
 
 #include "parts.h"
 #include "px/content/models.h"
+#include "px/state/global_value.h"
 #include "px/decor/decor.h"
 #include "px/physics.h"
 #include "px/prefs.h"
@@ -63,7 +64,7 @@ class ConfettiBurst final : public Component {
   int confetti = 0;  // entry in the effects' list
   void OnEnable() override {
     if (!effects || confetti >= int(effects->particlePrefabs.size())) return;
-    if (PlayerPrefs::GetInt("FlashEffects", 1) == 0) return;  // the player turned flashing effects off
+    if (PlayerPrefs::Get(keys::FlashEffects) == 0) return;  // the player turned flashing effects off
     Camera* cam = Camera::Main();
     if (!cam) return;
     const Transform& eye = cam->transform();

@@ -6,6 +6,7 @@
 
 #include "parts.h"
 #include "px/content/models.h"
+#include "px/state/mode.h"
 #include "px/kits/map.h"
 #include "px/input.h"
 #include "px/kits/vehicle.h"
@@ -202,9 +203,9 @@ GamePlay::Levels Unused(int slot) {
 void BuildLevelTable(Parts& parts) {
   GamePlay& gp = *parts.gp;
   const LevelTable& table = *parts.table;
-  if (const LevelMode* heli = table.Mode("helicopter")) gp.helicopterSlotOffset = heli->firstSlot - 1;
-  gp.simpleLevelCount = table.Count("Free");
-  gp.helicopterLevelCount = table.Count("helicopter");
+  if (const LevelMode* heli = table.Mode(ModeName(Mode::helicopter))) gp.helicopterSlotOffset = heli->firstSlot - 1;
+  gp.simpleLevelCount = table.Count(ModeName(Mode::Free));
+  gp.helicopterLevelCount = table.Count(ModeName(Mode::helicopter));
   for (std::size_t slot = 0; slot < table.slots.size(); ++slot) {
     const LevelSlot& s = table.slots[slot];
     gp.levels.push_back(s.record ? FromRecord(*s.record, int(slot)) : Unused(int(slot)));

@@ -7,6 +7,7 @@
 
 #include "level_play_parts.h"
 #include "px/menus/back_key.h"
+#include "px/state/global_value.h"
 #include "px/menus/focus.h"
 #include "px/component.h"
 #include "px/content/pictures.h"
@@ -28,7 +29,7 @@ class CoinLine : public Component {
  public:
   Ref<Text> text;
   void Update() override {
-    if (text) text->SetText("Coins  " + std::to_string(PlayerPrefs::GetInt("TotalScore")));
+    if (text) text->SetText("Coins  " + std::to_string(PlayerPrefs::Get(keys::TotalScore)));
   }
 };
 
@@ -59,7 +60,7 @@ class ChosenStyleTicks : public Component {
  public:
   std::vector<Ref<GameObject>> ticks;
   void Update() override {
-    const int chosen = PlayerPrefs::GetInt("Controls");
+    const int chosen = PlayerPrefs::Get(keys::Controls);
     for (std::size_t i = 0; i < ticks.size(); ++i)
       if (ticks[i] && ticks[i]->ActiveSelf() != (int(i) == chosen)) ticks[i]->SetActive(int(i) == chosen);
   }

@@ -2,6 +2,7 @@
 // pedals and steering, the hint window with its start control, the waypoint pointer, the fade.
 #include "parts.h"
 #include "px/actors/vehicle_controller.h"
+#include "px/state/global_value.h"
 #include "px/content/ui_build.h"
 #include "px/input.h"
 #include "px/kits/map.h"
@@ -213,7 +214,7 @@ void BuildPanels(Parts& parts) {
   map->gameObject().AddComponent<RectMask>();
   // The player's choice, from the settings: the map turns with the player unless north stays up.
   auto* minimap = map->gameObject().AddComponent<Minimap>();
-  minimap->rotateWithFollowed = PlayerPrefs::GetInt("MinimapNorthUp") != 1;
+  minimap->rotateWithFollowed = PlayerPrefs::Get(keys::MinimapNorthUp) != 1;
   minimap->playerIcon = MinimapIcon(MapIcon::Arrow);
   Text* north = Label(&map->transform(), "North", "N", kCenter, {0.f, 0.f}, {28.f, 28.f}, 22, palette::Cream,
                       TextAnchor::MiddleCenter, true);

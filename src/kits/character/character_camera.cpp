@@ -80,7 +80,8 @@ void CharacterCamera::LateUpdate() {
 
   sinceLook_ += dt;
   // The level holds the view still until it begins.
-  if (PlayerPrefs::GetInt("isgamestart") != 0 && dt > 0.f) TakeLookInput(dt);
+  const LevelChoices* level = LevelChoices::Current();
+  if (level && level->LevelBegun() && dt > 0.f) TakeLookInput(dt);
 
   const float lo = std::min(framing.minDistance, framing.maxDistance);
   const float hi = std::max(framing.minDistance, framing.maxDistance);

@@ -31,12 +31,12 @@ DayClock::Fn DayClock::Install(Fn clock) { return std::exchange(ClockSlot(), std
 // A date earlier than the last claim (the clock was set back) waits until the clock passes the
 // claim again, so turning the clock back and forth gives no extra claims.
 bool DailyRewardCalendar::CanClaim() const {
-  if (!PlayerPrefs::HasKey(kDateKey)) return true;
-  return DayClock::Today() > PlayerPrefs::GetInt(kDateKey);
+  if (!PlayerPrefs::Has(kDateKey)) return true;
+  return DayClock::Today() > PlayerPrefs::Get(kDateKey);
 }
 
 int DailyRewardCalendar::TodaysDay() const {
-  int last = PlayerPrefs::GetInt(kDayKey);
+  int last = PlayerPrefs::Get(kDayKey);
   if (last < 1 || last > kDays) last = 0;  // never claimed, or a value no calendar wrote
   if (!CanClaim() && last >= 1) return last;
   return last % kDays + 1;
@@ -54,8 +54,8 @@ void DailyRewardCalendar::Start() {
 bool DailyRewardCalendar::MarkClaimed() {
   if (!CanClaim()) return false;
   const int day = TodaysDay();
-  PlayerPrefs::SetInt(kDayKey, day);
-  PlayerPrefs::SetInt(kDateKey, DayClock::Today());
+  PlayerPrefs::Set(kDayKey, day);
+  PlayerPrefs::Set(kDateKey, DayClock::Today());
   Refresh();
   return true;
 }

@@ -96,7 +96,7 @@ class CharacterInputController : public Component {
 // Follow camera that orbits its target: aims `framing.targetHeight` above it at `framing.distance`
 // (zoom keeps it within the minimum and maximum), swings behind the target's heading when left
 // alone, takes look input (mouse or touch drag off the controls, right stick "Mouse X" /
-// "Mouse Y") and zoom (mouse wheel, "Zoom" axis) only while the preference "isgamestart" is not 0,
+// "Mouse Y") and zoom (mouse wheel, "Zoom" axis) only once the level has begun (LevelChoices::LevelBegun),
 // and pulls in when scenery stands in the way. With a turn speed above 0 it also turns its
 // target's heading with "Horizontal" (the helicopter).
 class CharacterCamera : public Component {

@@ -13,6 +13,7 @@
 #include "px/component.h"
 #include "px/event.h"
 #include "px/math.h"
+#include "px/prefs.h"
 #include "px/ui.h"
 
 namespace px {
@@ -41,8 +42,9 @@ class ScopedDayClock {
 class DailyRewardCalendar : public Component {
  public:
   static constexpr int kDays = 7;
-  static constexpr const char* kDayKey = "DailyRewardDay";
-  static constexpr const char* kDateKey = "DailyRewardDate";
+  // The calendar's own stored keys.
+  static constexpr Pref<int> kDayKey{"DailyRewardDay"};    // the last day claimed, 0 none
+  static constexpr Pref<int> kDateKey{"DailyRewardDate"};  // the day number it was claimed on
 
   std::vector<int> rewards = {250, 500, 1000, 1500, 2000, 2500, 3000};  // coins of days 1..7, shown on the tiles
 

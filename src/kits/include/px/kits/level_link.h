@@ -41,6 +41,8 @@ class LevelChoices {
   virtual GameObject* ChosenAnimal() const { return nullptr; }
   virtual GameObject* ChosenVehicle() const { return nullptr; }
   virtual GameObject* PlayerObject() const { return nullptr; }
+  // Whether the player has started the level (its start control pressed).
+  virtual bool LevelBegun() const { return false; }
 
   static LevelChoices* Current() { return current_; }
 

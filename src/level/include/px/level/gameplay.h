@@ -263,6 +263,7 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
   // The vehicle once the view is the vehicle's (CameraHandler), else the chosen animal; a level
   // with no animal is played in its vehicle.
   px::GameObject* PlayerObject() const override;
+  bool LevelBegun() const override;
 
   // The current slot's definition; a slot outside the table is a scene error naming it.
   Levels& CurrentLevel();
