@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "open_level.h"
 #include "px/ads.h"
 #include "px/content/autoplay.h"
 #include "px/content/scenes.h"
@@ -168,12 +169,9 @@ struct Level {
   ScopedAds scoped{ads};
   TestWorld world;
   explicit Level(int level) {
-    PlayerPrefs::SetString("Modeselection", "Free");
-    PlayerPrefs::SetInt("CurrentLevel", level);
     PlayerPrefs::SetInt("Complete", level);
-    world.AddScene("MainScene", content::BuildMainScene);
+    OpenLevel(world, "Free", level);
     world.AddScene("MainMenu", [] { GameObject::Create("MainMenu screen"); });
-    world.Step(3);
     EXPECT_TRUE(Click("StartButton"));
     world.Step();
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mainscene/chosen_vehicle.h"
+#include "open_level.h"
 #include "px/actors/fly_controller.h"
 #include "px/content/scenes.h"
 #include "px/content/vehicles.h"
@@ -32,12 +33,9 @@ TEST(ChosenVehicle, TheLevelSpawnsTheShopsTruckAndHelicopterWithTheirFigures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.truck << ", " << c.heli);
     TestWorld world;
-    PlayerPrefs::SetString("Modeselection", "Free");
-    PlayerPrefs::SetInt("CurrentLevel", 4);  // the truck from the start
     PlayerPrefs::SetInt("123", c.truck);
     PlayerPrefs::SetInt("1234", c.heli);
-    world.AddScene("MainScene", content::BuildMainScene);
-    world.Step(3);
+    OpenLevel(world, "Free", 4);  // the truck from the start
     GamePlay& gp = *GamePlay::ins;
     const content::VehicleKind& kind = content::Trucks()[std::size_t(c.wornTruck)];
     for (int v = 0; v < 2; ++v) {

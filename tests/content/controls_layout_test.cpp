@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "open_level.h"
 #include "px/content/scenes.h"
 #include "px/engine/ui_draw.h"
 #include "px/game_object.h"
@@ -64,10 +65,7 @@ TEST(ControlsLayout, ALevelShowsOnlyTheControlsItUses) {
   };
   for (const Case& c : cases) {
     TestWorld world;
-    PlayerPrefs::SetString("Modeselection", c.mode);
-    PlayerPrefs::SetInt("CurrentLevel", c.level);
-    world.AddScene("MainScene", content::BuildMainScene);
-    world.Step(2);
+    OpenLevel(world, c.mode, c.level, 2);
     GameObject* start = GameObject::Find("StartButton");
     ASSERT_NE(start, nullptr) << c.what;
     ASSERT_TRUE(ui::Click(*start->GetComponent<Button>())) << c.what;
@@ -85,11 +83,8 @@ TEST(ControlsLayout, ALevelShowsOnlyTheControlsItUses) {
 TEST(ControlsLayout, TheMinimapKeepsNorthUpWhenChosen) {
   for (const int northUp : {0, 1}) {
     TestWorld world;
-    PlayerPrefs::SetString("Modeselection", "Free");
-    PlayerPrefs::SetInt("CurrentLevel", 3);
     PlayerPrefs::SetInt("MinimapNorthUp", northUp);
-    world.AddScene("MainScene", content::BuildMainScene);
-    world.Step();
+    OpenLevel(world, "Free", 3, 1);
     const auto maps = FindObjectsOfType<Minimap>(true);
     ASSERT_EQ(maps.size(), 1u);
     EXPECT_EQ(maps[0]->rotateWithFollowed, northUp == 0);

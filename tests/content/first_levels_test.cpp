@@ -3,6 +3,7 @@
 // level's course shows its first gate when play starts, and its passenger rides inside.
 #include <gtest/gtest.h>
 
+#include "open_level.h"
 #include "px/actors/obstacles.h"
 #include "px/actors/vehicle_controller.h"
 #include "px/content/scenes.h"
@@ -21,10 +22,7 @@ namespace {
 using T = GamePlay::LevelType;
 
 GamePlay& StartLevel(TestWorld& world, int level) {
-  PlayerPrefs::SetString("Modeselection", "Free");
-  PlayerPrefs::SetInt("CurrentLevel", level);
-  world.AddScene("MainScene", content::BuildMainScene);
-  world.Step(3);
+  OpenLevel(world, "Free", level);
   return *GamePlay::ins;
 }
 

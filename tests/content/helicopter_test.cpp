@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "open_level.h"
 #include "px/audio.h"
 #include "px/content/models.h"
 #include "px/content/scenes.h"
@@ -19,10 +20,7 @@ namespace {
 
 TEST(Helicopter, FliesOnInputAndItsRotorsFollowItsSpeed) {
   TestWorld world;
-  PlayerPrefs::SetString("Modeselection", "helicopter");
-  PlayerPrefs::SetInt("CurrentLevel", 1);
-  world.AddScene("MainScene", content::BuildMainScene);
-  world.Step(3);
+  OpenLevel(world, "helicopter", 1);
   GamePlay& gp = *GamePlay::ins;
   GameObject& heli = *gp.PlayerVehicle[2];
   ASSERT_TRUE(heli.ActiveInHierarchy());

@@ -2,6 +2,7 @@
 // the water splashes when the truck drives in, and the complete screen bursts confetti.
 #include <gtest/gtest.h>
 
+#include "open_level.h"
 #include "px/content/scenes.h"
 #include "px/game_object.h"
 #include "px/level/checkpoint.h"
@@ -23,10 +24,7 @@ int Bursts() {
 
 TEST(LevelDecorations, BarnsShareATintedPaintWaterSplashesAndTheCompleteScreenBurstsConfetti) {
   TestWorld world;
-  PlayerPrefs::SetString("Modeselection", "Free");
-  PlayerPrefs::SetInt("CurrentLevel", 4);
-  world.AddScene("MainScene", content::BuildMainScene);
-  world.Step(3);
+  OpenLevel(world, "Free", 4);
   GamePlay* gp = GamePlay::ins.Get();
   ASSERT_NE(gp, nullptr);
 
@@ -65,11 +63,8 @@ TEST(LevelDecorations, BarnsShareATintedPaintWaterSplashesAndTheCompleteScreenBu
 TEST(LevelDecorations, FlashingEffectsOffMeanNoSparksAndNoConfetti) {
   for (const int flashing : {1, 0}) {
     TestWorld world;
-    PlayerPrefs::SetString("Modeselection", "Free");
-    PlayerPrefs::SetInt("CurrentLevel", 4);
     PlayerPrefs::SetInt("FlashEffects", flashing);
-    world.AddScene("MainScene", content::BuildMainScene);
-    world.Step(3);
+    OpenLevel(world, "Free", 4);
     Checkpoint* gate = nullptr;
     for (Checkpoint* c : FindObjectsOfType<Checkpoint>(true))
       if (c->gameObject().ActiveInHierarchy() || !gate) gate = c;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "open_level.h"
 #include "px/ads.h"
 #include "mainscene/door_ramp.h"
 #include "px/content/scenes.h"
@@ -37,13 +38,10 @@ struct Played {
   GamePlay* gp = nullptr;
 
   explicit Played(int level) {
-    PlayerPrefs::SetString("Modeselection", "Free");
-    PlayerPrefs::SetInt("CurrentLevel", level);
     PlayerPrefs::SetInt("Complete", level);
     PlayerPrefs::SetInt("TotalScore", 5000);
-    world.AddScene("MainScene", content::BuildMainScene);
+    OpenLevel(world, "Free", level);
     world.AddScene("MainMenu", [] {});
-    world.Step(3);
     gp = GamePlay::ins.Get();
     EXPECT_TRUE(Press("StartButton"));
     world.Step();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "open_level.h"
 #include "px/content/level_records.h"
 #include "px/content/scenes.h"
 #include "px/game_object.h"
@@ -212,10 +213,7 @@ TEST(LevelTable, ANewLevelOfEitherModeIsItsFileAlone) {
   for (const char* mode : {"helicopter", "Free"}) {
     SCOPED_TRACE(mode);
     TestWorld world;
-    PlayerPrefs::SetString("Modeselection", mode);
-    PlayerPrefs::SetInt("CurrentLevel", 1);
-    world.AddScene("MainScene", content::BuildMainScene);
-    world.Step(3);
+    OpenLevel(world, mode, 1);
     ASSERT_TRUE(GamePlay::ins);
     const GamePlay::Levels& level = GamePlay::ins->levels[std::size_t(content::GameLevels().CurrentSlot())];
     // Its rings and its landing pad are what wins it; the ring over the hill's top clears it.

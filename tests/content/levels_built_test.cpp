@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "open_level.h"
 #include "px/content/level_records.h"
 #include "px/content/scenes.h"
 #include "px/game_object.h"
@@ -25,12 +26,9 @@ struct Level {
   TestWorld world;
   GamePlay* gp = nullptr;
   explicit Level(int level) {
-    PlayerPrefs::SetString("Modeselection", "Free");
-    PlayerPrefs::SetInt("CurrentLevel", level);
     PlayerPrefs::SetInt("Complete", level);
-    world.AddScene("MainScene", content::BuildMainScene);
+    OpenLevel(world, "Free", level);
     world.AddScene("MainMenu", [] {});
-    world.Step(3);
     gp = GamePlay::ins.Get();
   }
 };

@@ -4,7 +4,9 @@
 
 #include <set>
 
+#include "open_level.h"
 #include "px/actors/vehicle_controller.h"
+#include "px/content/level_records.h"
 #include "px/content/scenes.h"
 #include "px/game_object.h"
 #include "px/input.h"
@@ -29,15 +31,14 @@ TEST(MainScene, EveryLevelOfBothModesStartsAndHandsOverAtTheStartControl) {
     int levels;
     int firstSlot;
   };
+  const content::LevelTable& table = content::GameLevels();
   std::set<T> typesSeen;
-  for (const Mode& mode : {Mode{"Free", 14, 0}, Mode{"helicopter", 5, 20}}) {
+  for (const Mode& mode : {Mode{"Free", table.Count("Free"), table.SlotOf("Free", 1)},
+                           Mode{"helicopter", table.Count("helicopter"), table.SlotOf("helicopter", 1)}}) {
     for (int level = 1; level <= mode.levels; ++level) {
       SCOPED_TRACE(testing::Message() << mode.name << " level " << level);
       TestWorld world;
-      PlayerPrefs::SetString("Modeselection", mode.name);
-      PlayerPrefs::SetInt("CurrentLevel", level);
-      world.AddScene("MainScene", content::BuildMainScene);
-      world.Step(3);
+      OpenLevel(world, mode.name, level);
       GamePlay* gp = GamePlay::ins.Get();
       ASSERT_NE(gp, nullptr);
       ASSERT_EQ(gp->indexLevel, mode.firstSlot + level - 1);
@@ -71,10 +72,7 @@ namespace {
 // The door key (F, or the pad's Y) presses "Open door" while the button shows, and only then.
 TEST(MainScene, TheDoorKeyPressesTheOpenDoorButtonWhileItShows) {
   TestWorld world;
-  PlayerPrefs::SetString("Modeselection", "Free");
-  PlayerPrefs::SetInt("CurrentLevel", 3);
-  world.AddScene("MainScene", content::BuildMainScene);
-  world.Step(2);
+  OpenLevel(world, "Free", 3, 2);
   ASSERT_NE(StartButton(), nullptr);
   ASSERT_TRUE(ui::Click(*StartButton()));
   world.Step(2);
@@ -98,10 +96,7 @@ TEST(MainScene, PlayersStayOnTheGround) {
   for (int level : {1, 2, 5}) {  // horse training, dog training, the truck from the start
     SCOPED_TRACE(level);
     TestWorld world;
-    PlayerPrefs::SetString("Modeselection", "Free");
-    PlayerPrefs::SetInt("CurrentLevel", level);
-    world.AddScene("MainScene", content::BuildMainScene);
-    world.Step();
+    OpenLevel(world, "Free", level, 1);
     GamePlay& gp = *GamePlay::ins;
     gp.StartGame();
     world.StepSeconds(2.f);
@@ -122,13 +117,10 @@ namespace {
 // a horse at the loading gate is set down inside its own truck.
 TEST(MainScene, TheTruckOfTheLoadingSequenceIsTheLevelsOwn) {
   int checked = 0;
-  for (int level = 1; level <= 14; ++level) {
+  for (int level = 1; level <= content::GameLevels().Count("Free"); ++level) {
     SCOPED_TRACE(level);
     TestWorld world;
-    PlayerPrefs::SetString("Modeselection", "Free");
-    PlayerPrefs::SetInt("CurrentLevel", level);
-    world.AddScene("MainScene", content::BuildMainScene);
-    world.Step();
+    OpenLevel(world, "Free", level, 1);
     GamePlay& gp = *GamePlay::ins;
     const T type = gp.CurrentLevel().levelType;
     if ((type != T::Horse && type != T::Dog && type != T::Vehicle) || gp.CurrentLevel().isTraining) continue;

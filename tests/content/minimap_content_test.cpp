@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "open_level.h"
 #include "px/content/scenes.h"
 #include "px/game_object.h"
 #include "px/kits/map.h"
@@ -55,10 +56,7 @@ MinimapMarker* MarkerOf(const char* name) {
 }
 
 void StartLevel(TestWorld& world, const char* mode, int level) {
-  PlayerPrefs::SetString("Modeselection", mode);
-  PlayerPrefs::SetInt("CurrentLevel", level);
-  world.AddScene("MainScene", content::BuildMainScene);
-  world.Step(2);
+  OpenLevel(world, mode, level, 2);
   GameObject* start = GameObject::Find("StartButton");
   ASSERT_NE(start, nullptr);
   ASSERT_TRUE(ui::Click(*start->GetComponent<Button>()));

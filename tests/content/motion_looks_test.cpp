@@ -3,6 +3,7 @@
 // rises off the tarmac; the animals' gaits call a footfall per leg each stride.
 #include <gtest/gtest.h>
 
+#include "open_level.h"
 #include "px/animation.h"
 #include "px/content/models.h"
 #include "px/content/motion_looks.h"
@@ -19,10 +20,7 @@ namespace {
 
 TEST(TruckLooks, EngineNoteBrakeLampsAndLeanFollowTheDriving) {
   TestWorld world;
-  PlayerPrefs::SetString("Modeselection", "Free");
-  PlayerPrefs::SetInt("CurrentLevel", 4);  // the truck from the start
-  world.AddScene("MainScene", content::BuildMainScene);
-  world.Step(3);
+  OpenLevel(world, "Free", 4);  // the truck from the start
   GamePlay& gp = *GamePlay::ins;
   GameObject* start = GameObject::Find("StartButton");
   ASSERT_NE(start, nullptr);

@@ -2,6 +2,7 @@
 // sky and sunlight.
 #include <gtest/gtest.h>
 
+#include "open_level.h"
 #include "px/content/scenes.h"
 #include "px/content/season.h"
 #include "px/game_object.h"
@@ -21,13 +22,10 @@ struct Seen {
 
 Seen LevelThreeIn(int season, bool unlocked) {
   TestWorld world;
-  PlayerPrefs::SetString("Modeselection", "Free");
-  PlayerPrefs::SetInt("CurrentLevel", 3);
   PlayerPrefs::SetInt("SeasonMap", season);
   PlayerPrefs::SetInt("AutumnUnlock", unlocked ? 1 : 0);
   PlayerPrefs::SetInt("WinterUnlock", unlocked ? 1 : 0);
-  world.AddScene("MainScene", content::BuildMainScene);
-  world.Step(2);
+  OpenLevel(world, "Free", 3, 2);
   Seen seen;
   seen.ground = GameObject::Find("Ground")->transform().Find("Ground")->gameObject().GetComponent<MeshRenderer>()->material->color;
   for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>())

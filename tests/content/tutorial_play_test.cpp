@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "open_level.h"
 #include "px/content/autoplay.h"
 #include "px/content/scenes.h"
 #include "px/game_object.h"
@@ -51,10 +52,7 @@ TEST(FirstLevel, TheAutomatedPlayerFollowsTheTutorialStepByStepToTheEnd) {
 TEST(FirstLevel, EscPausesEveryTutorialStepAndResumingGoesOnFromThere) {
   TestWorld world;
   GamePlay::isLevelUp = false;
-  PlayerPrefs::SetString("Modeselection", "Free");
-  PlayerPrefs::SetInt("CurrentLevel", 1);
-  world.AddScene("MainScene", content::BuildMainScene);
-  world.Step(2);
+  OpenLevel(world, "Free", 1, 2);
   auto* tutorial = FindObjectOfType<TutorialManager>();
   ASSERT_NE(tutorial, nullptr);
   GamePlay& gp = *GamePlay::ins;

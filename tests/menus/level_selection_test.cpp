@@ -7,6 +7,7 @@
 #include <string>
 
 #include "px/ads.h"
+#include "px/content/level_records.h"
 #include "px/content/scenes.h"
 #include "px/engine/ui_draw.h"
 #include "px/input.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int kLevels = 14;  // the simple mode's level list
+const int kLevels = px::content::GameLevels().Count("Free");  // the simple mode's level list, from the records
 
 using FakeAds = px::test::RewardedAds;
 
