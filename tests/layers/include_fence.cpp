@@ -42,23 +42,29 @@ std::string Problem(const Folder& folder, std::string_view spelling, bool angled
   return "private";  // resolved by the caller
 }
 
-}  // namespace
-
-std::vector<std::string> CheckIncludes(const Folder& folder, std::string_view file, std::string_view text,
-                                       const PrivateHeaderExists& exists) {
-  std::vector<std::string> out;
+// Calls `each(line_no, line)` for every line of `text`, numbered from 1.
+template <class F>
+void ForEachLine(std::string_view text, F&& each) {
   int line_no = 0;
   std::size_t pos = 0;
   while (pos <= text.size()) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
+    each(++line_no, text.substr(pos, end - pos));
     pos = end + 1;
-    ++line_no;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckIncludes(const Folder& folder, std::string_view file, std::string_view text,
+                                       const PrivateHeaderExists& exists) {
+  std::vector<std::string> out;
+  ForEachLine(text, [&](int line_no, std::string_view line) {
     std::size_t i = line.find_first_not_of(" \t");
-    if (i == std::string_view::npos || line[i] != '#') continue;
+    if (i == std::string_view::npos || line[i] != '#') return;
     i = line.find_first_not_of(" \t", i + 1);
-    if (i == std::string_view::npos || line.substr(i, 7) != "include") continue;
+    if (i == std::string_view::npos || line.substr(i, 7) != "include") return;
     i = line.find_first_not_of(" \t", i + 7);
     std::string where = folder.name + "/" + std::string(file) + ":" + std::to_string(line_no) + ": ";
     char open = i == std::string_view::npos ? '\0' : line[i];
@@ -66,7 +72,7 @@ std::vector<std::string> CheckIncludes(const Folder& folder, std::string_view fi
     std::size_t stop = (open == '<' || open == '"') ? line.find(close, i + 1) : std::string_view::npos;
     if (stop == std::string_view::npos) {
       out.push_back(where + std::string(line) + " cannot be checked: include a header by its name");
-      continue;
+      return;
     }
     std::string_view spelling = line.substr(i + 1, stop - i - 1);
     std::string problem = Problem(folder, spelling, open == '<');
@@ -77,7 +83,7 @@ std::vector<std::string> CheckIncludes(const Folder& folder, std::string_view fi
         problem = exists(file, spelling) ? "" : "is not a header of " + folder.name;
     }
     if (!problem.empty()) out.push_back(where + std::string(line.substr(i, stop - i + 1)) + " " + problem);
-  }
+  });
   return out;
 }
 
@@ -87,21 +93,15 @@ std::vector<std::string> CheckPrefKeys(const Folder& folder, std::string_view fi
   static const std::regex declaration(R"re(Pref<[^>]*>\s*\w*\s*[{(]\s*")re");
   static const std::regex modeText(R"re([=!]=\s*"(Free|helicopter)"|"(Free|helicopter)"\s*[=!]=)re");
   std::vector<std::string> out;
-  int line_no = 0;
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(pos, end - pos));
-    pos = end + 1;
-    ++line_no;
+  ForEachLine(text, [&](int line_no, std::string_view whole) {
+    std::string line(whole);
     if (const std::size_t comment = line.find("//"); comment != std::string::npos) line.resize(comment);
     const std::string where = folder.name + "/" + std::string(file) + ":" + std::to_string(line_no) + ": ";
     if (std::regex_search(line, byName)) out.push_back(where + "names a preference by its text: read and write it through its declaration");
     if (std::regex_search(line, literal)) out.push_back(where + "passes a preference key as a literal: use its declaration");
     if (!declares && std::regex_search(line, declaration)) out.push_back(where + "declares a preference key outside the key table");
     if (!declares && std::regex_search(line, modeText)) out.push_back(where + "compares a game mode as text: use Mode (px/state/mode.h)");
-  }
+  });
   return out;
 }
 
