@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "px/content/models.h"
 #include "px/content/ui_build.h"
@@ -156,44 +157,45 @@ VehicleDialog NotEnoughDialog(Transform* root, const char* name, int videoCoins)
   return d;
 }
 
+namespace {
+// A small square picture painted by `paint(u, v)` (each -1 to 1 across it, v up), which gives a
+// packed colour or 0 to leave the place clear.
+template <class Paint>
+TexturePtr PaintedSprite(const char* name, Paint&& paint) {
+  constexpr int n = 64;
+  auto tex = Texture::Create(n, n, 0u);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float u = (float(x) + 0.5f) / float(n) * 2.f - 1.f, v = 1.f - (float(y) + 0.5f) / float(n) * 2.f;
+      if (const std::uint32_t c = paint(u, v)) tex->SetPixel(x, y, c);
+    }
+  tex->repeat = false;
+  if (name) tex->name = name;
+  return tex;
+}
+}  // namespace
+
 TexturePtr CoinSprite() {
-  static TexturePtr coin = [] {
-    constexpr int n = 64;
-    auto tex = Texture::Create(n, n, 0u);
-    for (int y = 0; y < n; ++y)
-      for (int x = 0; x < n; ++x) {
-        const float u = (float(x) + 0.5f) / float(n) * 2.f - 1.f, v = (float(y) + 0.5f) / float(n) * 2.f - 1.f;
-        const float r = std::sqrt(u * u + v * v);
-        if (r > 0.97f) continue;
-        const float edge = mathf::Clamp01((0.97f - r) * 30.f);  // soft outer edge
-        const bool rim = r > 0.78f;
-        const bool mark = std::fabs(u) < 0.14f && std::fabs(v) < 0.45f;  // a bar across the face
-        const float shade = rim ? 0.8f : (mark ? 0.72f : 1.f);
-        tex->SetPixel(x, y, PackRGBA(1.f * shade, 0.8f * shade, 0.18f * shade, edge));
-      }
-    tex->repeat = false;
-    tex->name = "Coin";
-    return tex;
-  }();
+  static TexturePtr coin = PaintedSprite("Coin", [](float u, float v) -> std::uint32_t {
+    const float r = std::sqrt(u * u + v * v);
+    if (r > 0.97f) return 0;
+    const float edge = mathf::Clamp01((0.97f - r) * 30.f);  // soft outer edge
+    const bool rim = r > 0.78f;
+    const bool mark = std::fabs(u) < 0.14f && std::fabs(v) < 0.45f;  // a bar across the face
+    const float shade = rim ? 0.8f : (mark ? 0.72f : 1.f);
+    return PackRGBA(1.f * shade, 0.8f * shade, 0.18f * shade, edge);
+  });
   return coin;
 }
 
 TexturePtr LockSprite() {
-  static TexturePtr lock = [] {
-    constexpr int n = 64;
-    auto tex = Texture::Create(n, n, 0u);
-    for (int y = 0; y < n; ++y)
-      for (int x = 0; x < n; ++x) {
-        const float u = (float(x) + 0.5f) / float(n) * 2.f - 1.f, v = 1.f - (float(y) + 0.5f) / float(n) * 2.f;
-        const bool body = std::fabs(u) < 0.62f && v > -0.9f && v < 0.15f;
-        const float ring = std::sqrt(u * u + (v - 0.15f) * (v - 0.15f));
-        const bool shackle = v >= 0.15f && ring < 0.5f && ring > 0.3f;
-        const bool keyhole = std::fabs(u) < 0.08f && v > -0.6f && v < -0.25f;
-        if ((body && !keyhole) || shackle) tex->SetPixel(x, y, PackRGBA(0.25f, 0.22f, 0.2f));
-      }
-    tex->repeat = false;
-    return tex;
-  }();
+  static TexturePtr lock = PaintedSprite(nullptr, [](float u, float v) -> std::uint32_t {
+    const bool body = std::fabs(u) < 0.62f && v > -0.9f && v < 0.15f;
+    const float ring = std::sqrt(u * u + (v - 0.15f) * (v - 0.15f));
+    const bool shackle = v >= 0.15f && ring < 0.5f && ring > 0.3f;
+    const bool keyhole = std::fabs(u) < 0.08f && v > -0.6f && v < -0.25f;
+    return (body && !keyhole) || shackle ? PackRGBA(0.25f, 0.22f, 0.2f) : 0u;
+  });
   return lock;
 }
 
