@@ -30,7 +30,7 @@ void BuildSounds(Parts& parts) {
   sfx.maleScreem = sfx.fmScreem = sounds::FailTone();
   sfx.pizza = sounds::Chime();
   sfx.checkPoint = sounds::Checkpoint();
-  gp.btn_Sound = sounds::Click();
+  gp.unread.btn_Sound = sounds::Click();
 }
 
 }  // namespace px::content::mainscene

@@ -100,20 +100,31 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
     px::AudioClipPtr checkPoint;
   };
 
+  // Fields of the controller that nothing in the game reads (the scene may fill them), kept apart.
+  struct Unread {
+    int m_TotalCash = 0;
+    bool isTestPlayer = false;
+    bool isTraining = false;
+    std::vector<px::Ref<px::Animator>> vehicleAnimator;
+    px::Ref<px::Text> scoreMenu;
+    ObjectRef helicargomodel;
+    px::Ref<px::Animator> helidoor;
+    ObjectList buttons;
+    px::AudioClipPtr btn_Sound;
+  };
+  Unread unread;
+
   // The controller of the running scene; the one created last wins.
   static inline px::Ref<GamePlay> ins;
 
-  int m_TotalCash = 0;    // unused
   bool isTestLevel = false;
   int testLevel = 0;      // with isTestLevel, slot testLevel + 1 is played
-  bool isTestPlayer = false;  // unused
   int dogIndex = 0;       // into dogs
   int horseIndex = 0;     // into horses
   std::vector<Levels> levels;
   int helicopterSlotOffset = 19;  // helicopter level n plays slot n + this (the table's layout)
   int simpleLevelCount = 14;      // after this simple level, NextLevel leads to the main menu
   int helicopterLevelCount = 5;   // and after this helicopter level
-  bool isTraining = false;  // unused
   px::Event afterTrainingEvent;  // a training part is over and the level goes on
   int vehicleIndex = 0;   // into PlayerVehicle
 
@@ -121,7 +132,6 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
   ObjectList dogs;
   ObjectList horses;
   ObjectList PlayerVehicle;  // 0 horse truck, 1 dog truck, 2 helicopter (the showroom may pick others)
-  std::vector<px::Ref<px::Animator>> vehicleAnimator;  // unused
   ObjectRef BannerAd;  // carries the banner placement; off at level end
   px::Ref<px::AudioSource> pickup;
   std::string Message;  // the instruction text being typed
@@ -136,7 +146,6 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
   int totalScore = 0;    // the saved total when the level began
   int grantedCoins = 0;  // what this level has added to the balance so far
   px::Ref<px::Text> instructionText;
-  px::Ref<px::Text> scoreMenu;  // unused
   px::Ref<px::Text> lavelUpScore;
   px::Ref<px::Text> levelFailScore;
   px::Ref<px::Text> levelFailReason;  // why the level was lost, on the failed screen; may be unset
@@ -154,7 +163,7 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
   px::Ref<px::Canvas> pauseCanvas;
   px::Ref<px::Canvas> NavigationIndicatorCanvas;  // the waypoint pointer
   px::Ref<px::Canvas> FadeCanvas;                 // fade used at boarding
-  px::Ref<px::Button> btnPause;  // unused
+  px::Ref<px::Button> btnPause;  // the pause control; the outcome screens take it
   ObjectRef btnJump;
   px::Ref<px::Button> btnDoor;   // the truck door button
 
@@ -175,14 +184,10 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
   ObjectRef playerControls;
   ObjectRef playerControlsOnlyForward;  // forward-only control while boarding
   ObjectRef tutorialCanvas;
-  ObjectRef helicargomodel;           // unused
-  px::Ref<px::Animator> helidoor;     // unused
-  ObjectList buttons;                 // unused
   px::Ref<px::Image> StaringWheel;    // steering-style choices
   px::Ref<px::Image> LeftRight;
   px::Ref<px::Image> GYro;
   px::Ref<px::Button> ReInstentiateBtn;  // put back on the course
-  px::AudioClipPtr btn_Sound;         // unused
   CheeringSFX _cheerSFX;
   px::Ref<px::VehicleCamera> vexCam;  // found by CameraHandler
 
