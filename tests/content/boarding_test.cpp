@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "open_level.h"
 #include "px/content/scenes.h"
 #include "px/game_object.h"
 #include "px/input.h"
@@ -17,10 +18,7 @@ namespace px::test {
 namespace {
 
 GamePlay& StartLevel(TestWorld& world, int level) {
-  PlayerPrefs::SetString("Modeselection", "Free");
-  PlayerPrefs::SetInt("CurrentLevel", level);
-  world.AddScene("MainScene", content::BuildMainScene);
-  world.Step(3);
+  OpenLevel(world, "Free", level);
   GamePlay& gp = *GamePlay::ins;
   gp.StartGame();
   world.Step();

@@ -70,10 +70,7 @@ namespace {
 // clear of the map, and shows the landing pad above the controls as the helicopter comes down.
 TEST(Helicopter, TheCameraFramesTheNextRingAndThePadClearOfTheControls) {
   TestWorld world;
-  PlayerPrefs::SetString("Modeselection", "helicopter");
-  PlayerPrefs::SetInt("CurrentLevel", 1);
-  world.AddScene("MainScene", content::BuildMainScene);
-  world.Step(3);
+  OpenLevel(world, "helicopter", 1);
   ASSERT_TRUE(ui::Click(*GameObject::Find("StartButton")->GetComponent<Button>()));
   world.Step(2);
   GamePlay& gp = *GamePlay::ins;

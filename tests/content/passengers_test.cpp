@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "open_level.h"
 #include "px/actors/vehicle_controller.h"
 #include "px/content/scenes.h"
 #include "px/game_object.h"
@@ -44,10 +45,7 @@ float OutOfTheBox(const GameObject& animal, const Transform& truck) {
 }
 
 GamePlay& StartLevel(TestWorld& world, int level) {
-  PlayerPrefs::SetString("Modeselection", "Free");
-  PlayerPrefs::SetInt("CurrentLevel", level);
-  world.AddScene("MainScene", content::BuildMainScene);
-  world.Step(3);
+  OpenLevel(world, "Free", level);
   EXPECT_TRUE(ui::Click(*GameObject::Find("StartButton")->GetComponent<Button>()));
   world.Step(2);
   return *GamePlay::ins;

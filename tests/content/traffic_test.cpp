@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "open_level.h"
 #include "px/content/scenes.h"
 #include "px/game_object.h"
 #include "px/kits/vehicle.h"
@@ -18,10 +19,7 @@ namespace {
 
 TEST(Traffic, CarsDriveTheRoadAndStopForThePlayer) {
   TestWorld world;
-  PlayerPrefs::SetString("Modeselection", "Free");
-  PlayerPrefs::SetInt("CurrentLevel", 4);
-  world.AddScene("MainScene", content::BuildMainScene);
-  world.Step(3);
+  OpenLevel(world, "Free", 4);
   ASSERT_TRUE(ui::Click(*GameObject::Find("StartButton")->GetComponent<Button>()));
   world.Step(2);
   std::vector<GameObject*> cars = GameObject::FindGameObjectsWithTag("Traffic");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "open_level.h"
 #include "px/actors/obstacles.h"
 #include "px/actors/vehicle_controller.h"
 #include "px/content/scenes.h"
@@ -26,10 +27,7 @@ constexpr int kFence = 5, kRings = 6, kToTheTruck = 8, kDoor = 9, kAboard = 10, 
 
 TutorialManager& StartFirstLevel(TestWorld& world) {
   GamePlay::isLevelUp = false;
-  PlayerPrefs::SetString("Modeselection", "Free");
-  PlayerPrefs::SetInt("CurrentLevel", 1);
-  world.AddScene("MainScene", content::BuildMainScene);
-  world.Step(2);
+  OpenLevel(world, "Free", 1, 2);
   return *FindObjectOfType<TutorialManager>();
 }
 
