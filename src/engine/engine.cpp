@@ -350,6 +350,7 @@ bool SceneManager::LoadPending() { return Engine::Current().scenes().pending.has
 
 // Application
 const std::string& Application::PersistentDataPath() { return Engine::Current().config().dataDir; }
+std::uint64_t Application::Run() { return Engine::Current().Serial(); }
 bool Application::OpenURL(std::string_view url) { return Engine::Current().OpenLink(url); }
 void Application::Quit() { Engine::Current().app.quitRequested = true; }
 bool Application::QuitRequested() { return Engine::Current().app.quitRequested; }

@@ -1,6 +1,7 @@
 // The program around the game: data directory, web links, quitting, pause and screen sleep.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,9 @@ namespace px {
 class Application {
  public:
   static const std::string& PersistentDataPath();
+  // This run's number, never given to two runs of one process (each test starts a run): what a
+  // run remembers outside its objects is keyed on it.
+  static std::uint64_t Run();
   // Opens an http or https address with the desktop's opener; anything else is refused and
   // logged. Returns whether the link was handed over.
   static bool OpenURL(std::string_view url);
