@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "px/ads.h"
+#include "px/application.h"
 #include "px/game_object.h"
 #include "px/input.h"
 #include "px/texture.h"
@@ -19,7 +21,11 @@ std::vector<px::Ref<FocusScope>>& Scopes() {
   return scopes;
 }
 long openings = 0;
-long pressTakenFrame = -1;
+// The frame whose key press was taken, and its run: a new run counts its frames from 0 again.
+struct {
+  std::uint64_t run = 0;
+  long frame = -1;
+} pressTaken;
 
 // The canvas a scope draws on: the outermost one, whose sort order places it among the others.
 const px::Canvas* RootCanvas(const px::Transform& at) {
@@ -100,8 +106,9 @@ bool FocusScope::Reaches(const px::Component& control) {
 bool FocusScope::TakePress() {
   if (px::Ads::FullScreenShowing()) return false;  // the ad on screen has the keys (it closes on Esc)
   const long frame = px::Time::FrameCount();
-  if (pressTakenFrame == frame) return false;
-  pressTakenFrame = frame;
+  const std::uint64_t run = px::Application::Run();
+  if (pressTaken.run == run && pressTaken.frame == frame) return false;
+  pressTaken = {run, frame};
   return true;
 }
 
