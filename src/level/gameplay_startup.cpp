@@ -92,6 +92,7 @@ void GamePlay::SetVehicleControlsShown(bool shown) {
 
 void GamePlay::Awake() {
   ins = this;
+  isLevelUp = false;  // a complete screen still pending belongs to a level that was left
   px::PlayerPrefs::Set(keys::isgamestart, 0);
   CanDrive = false;
 

@@ -82,14 +82,20 @@ TEST(Training, RingsTakenGoOnToTheLevelsMainGoal) {
 }
 
 TEST(Training, ThatWinsTheLevelEndsItInstead) {
-  TestWorld world;
-  GamePlay& gp = StartLevel(world, 2);
-  gp.CurrentLevel().levelUpAfterTraining = true;
-  PressStart(world);
-  TakeTheRings(world, gp);
-  world.StepSeconds(1.1f);
-  EXPECT_TRUE(GamePlay::isLevelUp);
-  EXPECT_FALSE(gp.HintWindow->ActiveSelf());
+  {
+    TestWorld world;
+    GamePlay& gp = StartLevel(world, 2);
+    gp.CurrentLevel().levelUpAfterTraining = true;
+    PressStart(world);
+    TakeTheRings(world, gp);
+    world.StepSeconds(1.1f);
+    EXPECT_TRUE(GamePlay::isLevelUp);
+    EXPECT_FALSE(gp.HintWindow->ActiveSelf());
+  }
+  // Left before its complete screen came up: the next level is not taken as won already.
+  TestWorld next;
+  StartLevel(next, 8);
+  EXPECT_FALSE(GamePlay::isLevelUp);
 }
 
 TEST(TruckLevel, TheCourseShowsItsFirstGateAtTheStartAndThePassengerRidesInside) {
