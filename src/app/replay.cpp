@@ -9,12 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <limits>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "px/engine/input_state.h"
@@ -26,23 +23,21 @@
 #include "px/game_object.h"
 #include "px/level/gameplay.h"
 #include "px/log.h"
+#include "replay_file.h"
 
 namespace px::app {
 namespace {
 
-// The most frames a replay line may name (2^40, or what a 32-bit long holds in the browser).
-constexpr long kMostFrames = long(std::min<long long>(1LL << 40, std::numeric_limits<long>::max()));
-
 namespace fs = std::filesystem;
 using engine::InputState;
 
-constexpr const char* kMagic = "paddock-replay 1";
 constexpr std::uintmax_t kMaxSavedFile = 4u << 20;  // bigger files of the data directory are left out
 constexpr int kSources = InputState::kSources;
 constexpr int kKeys = static_cast<int>(Key::Count);
+static_assert(kSources == kReplaySources && kKeys == kReplayKeys);
 
 // ---------------------------------------------------------------------------------------------
-// Small pieces: hashing, line checks, names and numbers in tokens, base64 for saved files.
+// What the sources fed the input layer, and the hash of a run.
 
 struct Fnv64 {
   std::uint64_t h = 1469598103934665603ull;
@@ -61,161 +56,6 @@ struct Fnv64 {
   }
 };
 
-std::uint32_t LineCheck(std::string_view s) {
-  std::uint32_t h = 2166136261u;
-  for (unsigned char c : s) h = (h ^ c) * 16777619u;
-  return h;
-}
-
-std::string Hex64(std::uint64_t v) {
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-  return buf;
-}
-
-std::string Num(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.9g", double(v));
-  return buf;
-}
-
-bool ParseFloat(std::string_view s, float& out) {
-  if (s.empty() || s.size() > 40) return false;
-  char buf[48];
-  std::memcpy(buf, s.data(), s.size());
-  buf[s.size()] = 0;
-  char* end = nullptr;
-  out = std::strtof(buf, &end);
-  return end == buf + s.size();
-}
-
-bool ParseInt(std::string_view s, long& out, long lo, long hi) {
-  if (s.empty() || s.size() > 18) return false;
-  long v = 0;
-  bool neg = false;
-  std::size_t i = 0;
-  if (s[0] == '-') neg = true, i = 1;
-  if (i == s.size()) return false;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
-  }
-  out = neg ? -v : v;
-  return out >= lo && out <= hi;
-}
-
-bool ParseFloats(std::string_view s, float* out, int n) {
-  for (int i = 0; i < n; ++i) {
-    const auto comma = i + 1 < n ? s.find(',') : s.size();
-    if (comma == std::string_view::npos || !ParseFloat(s.substr(0, comma), out[i])) return false;
-    s.remove_prefix(std::min(s.size(), comma + 1));
-  }
-  return true;
-}
-
-// Axis and button names may hold spaces ("Mouse X"): those and the token's own marks are escaped.
-std::string EscapeName(std::string_view name) {
-  std::string out;
-  for (unsigned char c : name) {
-    if (c <= 0x20 || c >= 0x7f || c == '%' || c == '=' || c == ':' || c == '#') {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, "%%%02X", c);
-      out += buf;
-    } else {
-      out += char(c);
-    }
-  }
-  return out;
-}
-
-bool UnescapeName(std::string_view s, std::string& out) {
-  out.clear();
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '%') {
-      out += s[i];
-      continue;
-    }
-    if (i + 2 >= s.size()) return false;
-    long v = 0;
-    for (int k = 1; k <= 2; ++k) {
-      const char c = s[i + std::size_t(k)];
-      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-      if (d < 0) return false;
-      v = v * 16 + d;
-    }
-    out += char(v);
-    i += 2;
-  }
-  return true;
-}
-
-constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string Base64(std::string_view in) {
-  std::string out;
-  out.reserve((in.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < in.size(); i += 3) {
-    const std::uint32_t n = std::uint32_t(std::uint8_t(in[i])) << 16 |
-                            (i + 1 < in.size() ? std::uint32_t(std::uint8_t(in[i + 1])) << 8 : 0) |
-                            (i + 2 < in.size() ? std::uint32_t(std::uint8_t(in[i + 2])) : 0);
-    out += kB64[n >> 18 & 63];
-    out += kB64[n >> 12 & 63];
-    out += i + 1 < in.size() ? kB64[n >> 6 & 63] : '=';
-    out += i + 2 < in.size() ? kB64[n & 63] : '=';
-  }
-  return out;
-}
-
-std::optional<std::string> Unbase64(std::string_view in) {
-  if (in.size() % 4) return std::nullopt;
-  std::string out;
-  for (std::size_t i = 0; i < in.size(); i += 4) {
-    std::uint32_t n = 0;
-    int pad = 0;
-    for (int k = 0; k < 4; ++k) {
-      const char c = in[i + std::size_t(k)];
-      int d = 0;
-      if (c == '=' && k >= 2 && i + 4 == in.size()) {
-        ++pad;
-      } else if (const char* at = std::strchr(kB64, c); c && at && !pad) {
-        d = int(at - kB64);
-      } else {
-        return std::nullopt;
-      }
-      n = n << 6 | std::uint32_t(d);
-    }
-    out += char(n >> 16 & 255);
-    if (pad < 2) out += char(n >> 8 & 255);
-    if (pad < 1) out += char(n & 255);
-  }
-  return out;
-}
-
-// ---------------------------------------------------------------------------------------------
-// What the sources fed the input layer when a frame latched it.
-
-struct Feed {
-  std::map<std::string, std::array<float, kSources>, std::less<>> axes;
-  std::map<std::string, std::array<bool, kSources>, std::less<>> buttons;
-  std::array<std::array<bool, kSources>, kKeys> keys{};
-  std::array<bool, 3> mouse{};
-  Vector2 mousePosition{0.f};
-  Vector2 scroll{0.f};  // per frame: what was scrolled since the last latch
-  std::vector<Touch> touches;
-  Vector3 acceleration{0.f, -1.f, 0.f};
-  int width = 1280, height = 720;
-  bool paused = false;
-};
-
-bool SameTouches(const std::vector<Touch>& a, const std::vector<Touch>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i].fingerId != b[i].fingerId || a[i].position != b[i].position || a[i].deltaPosition != b[i].deltaPosition ||
-        a[i].phase != b[i].phase)
-      return false;
-  return true;
-}
-
 Feed Capture(InputState& in, const engine::Engine& e) {
   Feed f;
   in.ForEachAxis([&](const std::string& name, const InputState::Axis& a) { f.axes.emplace(name, a.source); });
@@ -230,141 +70,6 @@ Feed Capture(InputState& in, const engine::Engine& e) {
   f.height = e.app.screenHeight;
   f.paused = e.app.paused;
   return f;
-}
-
-// The tokens that turn `before` into `now`.
-std::string Diff(const Feed& before, const Feed& now) {
-  std::string out;
-  auto token = [&](const std::string& t) {
-    out += ' ';
-    out += t;
-  };
-  for (const auto& [name, v] : now.axes) {
-    auto it = before.axes.find(name);
-    for (int s = 0; s < kSources; ++s) {
-      const float was = it == before.axes.end() ? 0.f : it->second[std::size_t(s)];
-      if (v[std::size_t(s)] != was || (it == before.axes.end() && s == 0))
-        token("A" + std::to_string(s) + ":" + EscapeName(name) + "=" + Num(v[std::size_t(s)]));
-    }
-  }
-  for (const auto& [name, v] : now.buttons) {
-    auto it = before.buttons.find(name);
-    for (int s = 0; s < kSources; ++s) {
-      const bool was = it != before.buttons.end() && it->second[std::size_t(s)];
-      if (v[std::size_t(s)] != was || (it == before.buttons.end() && s == 0))
-        token("B" + std::to_string(s) + ":" + EscapeName(name) + "=" + (v[std::size_t(s)] ? "1" : "0"));
-    }
-  }
-  for (int k = 0; k < kKeys; ++k)
-    for (int s = 0; s < kSources; ++s)
-      if (now.keys[std::size_t(k)][std::size_t(s)] != before.keys[std::size_t(k)][std::size_t(s)])
-        token("K" + std::to_string(s) + ":" + std::to_string(k) + "=" + (now.keys[std::size_t(k)][std::size_t(s)] ? "1" : "0"));
-  for (int b = 0; b < 3; ++b)
-    if (now.mouse[std::size_t(b)] != before.mouse[std::size_t(b)])
-      token("M" + std::to_string(b) + "=" + (now.mouse[std::size_t(b)] ? "1" : "0"));
-  if (now.mousePosition != before.mousePosition) token("P=" + Num(now.mousePosition.x) + "," + Num(now.mousePosition.y));
-  if (now.scroll != Vector2(0.f)) token("W=" + Num(now.scroll.x) + "," + Num(now.scroll.y));
-  if (!SameTouches(now.touches, before.touches)) {
-    std::string t = "T=" + std::to_string(now.touches.size());
-    for (const Touch& touch : now.touches)
-      t += ":" + std::to_string(touch.fingerId) + "," + Num(touch.position.x) + "," + Num(touch.position.y) + "," +
-           Num(touch.deltaPosition.x) + "," + Num(touch.deltaPosition.y) + "," + std::to_string(int(touch.phase));
-    token(t);
-  }
-  if (now.acceleration != before.acceleration)
-    token("G=" + Num(now.acceleration.x) + "," + Num(now.acceleration.y) + "," + Num(now.acceleration.z));
-  if (now.width != before.width || now.height != before.height)
-    token("S=" + std::to_string(now.width) + "," + std::to_string(now.height));
-  if (now.paused != before.paused) token(std::string("Z=") + (now.paused ? "1" : "0"));
-  return out;
-}
-
-// Applies one token to `f`; false when it is not one this build writes.
-bool ApplyToken(std::string_view t, Feed& f) {
-  if (t.size() < 3) return false;
-  const char kind = t[0];
-  const auto eq = t.find('=');
-  if (eq == std::string_view::npos) return false;
-  const std::string_view value = t.substr(eq + 1);
-  if (kind == 'A' || kind == 'B' || kind == 'K') {
-    const auto colon = t.find(':');
-    long src = 0;
-    if (colon == std::string_view::npos || colon > eq || !ParseInt(t.substr(1, colon - 1), src, 0, kSources - 1)) return false;
-    const std::string_view what = t.substr(colon + 1, eq - colon - 1);
-    if (kind == 'K') {
-      long key = 0;
-      if (!ParseInt(what, key, 0, kKeys - 1) || (value != "0" && value != "1")) return false;
-      f.keys[std::size_t(key)][std::size_t(src)] = value == "1";
-      return true;
-    }
-    std::string name;
-    if (!UnescapeName(what, name) || name.empty()) return false;
-    if (kind == 'A') {
-      float v = 0.f;
-      if (!ParseFloat(value, v)) return false;
-      f.axes[name][std::size_t(src)] = v;
-    } else {
-      if (value != "0" && value != "1") return false;
-      f.buttons[name][std::size_t(src)] = value == "1";
-    }
-    return true;
-  }
-  if (eq != (kind == 'M' ? 2u : 1u)) return false;
-  switch (kind) {
-    case 'M': {
-      long b = 0;
-      if (!ParseInt(t.substr(1, 1), b, 0, 2) || (value != "0" && value != "1")) return false;
-      f.mouse[std::size_t(b)] = value == "1";
-      return true;
-    }
-    case 'P': return ParseFloats(value, &f.mousePosition.x, 2);
-    case 'W': return ParseFloats(value, &f.scroll.x, 2);
-    case 'G': return ParseFloats(value, &f.acceleration.x, 3);
-    case 'Z':
-      if (value != "0" && value != "1") return false;
-      f.paused = value == "1";
-      return true;
-    case 'S': {
-      const auto comma = value.find(',');
-      long w = 0, h = 0;
-      if (comma == std::string_view::npos || !ParseInt(value.substr(0, comma), w, 1, 65536) ||
-          !ParseInt(value.substr(comma + 1), h, 1, 65536))
-        return false;
-      f.width = int(w);
-      f.height = int(h);
-      return true;
-    }
-    case 'T': {
-      std::vector<std::string_view> parts;
-      for (std::string_view rest = value;;) {
-        const auto c = rest.find(':');
-        parts.push_back(rest.substr(0, c));
-        if (c == std::string_view::npos) break;
-        rest.remove_prefix(c + 1);
-      }
-      long n = 0;
-      if (!ParseInt(parts[0], n, 0, 64) || parts.size() != std::size_t(n) + 1) return false;
-      f.touches.clear();
-      for (long i = 1; i <= n; ++i) {
-        std::string_view p = parts[std::size_t(i)];
-        const auto c1 = p.find(',');
-        const auto cLast = p.rfind(',');
-        long id = 0, phase = 0;
-        Touch touch;
-        float v[4];
-        if (c1 == std::string_view::npos || cLast <= c1 || !ParseInt(p.substr(0, c1), id, -1000000, 1000000) ||
-            !ParseInt(p.substr(cLast + 1), phase, 0, 4) || !ParseFloats(p.substr(c1 + 1, cLast - c1 - 1), v, 4))
-          return false;
-        touch.fingerId = int(id);
-        touch.position = {v[0], v[1]};
-        touch.deltaPosition = {v[2], v[3]};
-        touch.phase = static_cast<Touch::Phase>(phase);
-        f.touches.push_back(touch);
-      }
-      return true;
-    }
-    default: return false;
-  }
 }
 
 // Makes the input layer's sources exactly what `f` holds.
@@ -412,6 +117,7 @@ std::string SceneName(engine::Engine& e) {
 
 std::map<std::string, std::string> SavedFiles(const std::string& dir, const std::vector<std::string>& skip) {
   std::map<std::string, std::string> out;
+  std::size_t total = 0;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
     std::error_code fec;
@@ -426,7 +132,14 @@ std::map<std::string, std::string> SavedFiles(const std::string& dir, const std:
       Log::Info("record: {} is too big to go into the recording; the replay starts without it", name);
       continue;
     }
-    if (auto bytes = files::Read(entry.path().string())) out.emplace(name, std::move(*bytes));
+    if (auto bytes = files::Read(entry.path().string())) {
+      if (total + bytes->size() > kMaxReplaySavedBytes) {
+        Log::Info("record: {} does not fit into the recording beside the other saved files; the replay starts without it", name);
+        continue;
+      }
+      total += bytes->size();
+      out.emplace(name, std::move(*bytes));
+    }
   }
   return out;
 }
@@ -458,9 +171,10 @@ class Recorder final : public Replay, InputState::Tap {
     for (const auto& [name, bytes] : saved_) files[name] = Base64(bytes);
     header["files"] = std::move(files);
     saved_.clear();
-    std::fputs(kMagic, out_);
+    std::fputs(kReplayMagic, out_);
     std::fputc('\n', out_);
-    Line("header " + header.dump());
+    written_ = std::strlen(kReplayMagic) + 1;
+    Line("header " + header.dump(), kMaxReplayHeaderLine);
     before_.width = e.app.screenWidth;
     before_.height = e.app.screenHeight;
     before_.paused = e.app.paused;
@@ -475,14 +189,15 @@ class Recorder final : public Replay, InputState::Tap {
   bool Done() const override { return false; }
 
   void BeforeLatch(InputState& in) override {
-    if (!out_) return;
+    if (!out_ || full_) return;
     const auto& reg = engine_->scenes();
     if (reg.builds != builds_) {
       builds_ = reg.builds;
-      Line("s " + std::to_string(frames_) + " " + EscapeName(SceneName(*engine_)) + " " + Hex64(SceneFingerprint(*engine_)));
+      if (!Line("s " + std::to_string(frames_) + " " + EscapeName(SceneName(*engine_)) + " " + Hex64(SceneFingerprint(*engine_))))
+        return;
     }
     Feed now = Capture(in, *engine_);
-    Line("f " + Num(dt_) + Diff(before_, now));
+    if (!Line("f " + Num(dt_) + Diff(before_, now))) return;
     now.scroll = Vector2(0.f);
     before_ = std::move(now);
     ++frames_;
@@ -493,7 +208,8 @@ class Recorder final : public Replay, InputState::Tap {
     const std::uint64_t hash = StateHash(e, frames_);
     std::cout << "record: " << frames_ << " frames, state hash " << Hex64(hash) << std::endl;
     if (out_) {
-      Line("end " + std::to_string(frames_) + " " + Hex64(hash));
+      // A full recording has no end line: it is played back as far as it goes.
+      if (!full_) Line("end " + std::to_string(frames_) + " " + Hex64(hash));
       if (std::fclose(out_) != 0) Log::Error("record: {} could not be written completely", path_);
       out_ = nullptr;
     }
@@ -506,10 +222,22 @@ class Recorder final : public Replay, InputState::Tap {
 
  private:
   // Each line carries a check of its own, so damage anywhere in the file shows; each is
-  // flushed at once, so a run that ends in a crash still leaves its frames.
-  void Line(const std::string& s) {
-    std::fprintf(out_, "%s #%08x\n", s.c_str(), LineCheck(s));
+  // flushed at once, so a run that ends in a crash still leaves its frames. A line that would
+  // take the file past what a replay may hold ends the recording (with room kept for the end).
+  bool Line(const std::string& s, std::size_t longest = kMaxReplayLine) {
+    const std::string line = CheckedLine(s) + "\n";
+    constexpr std::size_t kEndRoom = 64;
+    if (full_ || line.size() > longest + 1 || written_ + line.size() + kEndRoom > kMaxReplayBytes) {
+      if (!full_)
+        Log::Error("record: {} is full at {} frames ({} MiB); the rest of the run is not recorded", path_, frames_,
+                   kMaxReplayBytes >> 20);
+      full_ = true;
+      return false;
+    }
+    std::fputs(line.c_str(), out_);
     std::fflush(out_);
+    written_ += line.size();
+    return true;
   }
 
   std::string path_;
@@ -521,16 +249,12 @@ class Recorder final : public Replay, InputState::Tap {
   float dt_ = 0.f;
   long frames_ = 0;
   int builds_ = 0;
+  std::size_t written_ = 0;
+  bool full_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Playing back
-
-struct RecordedFrame {
-  float dt = 0.f;
-  std::vector<std::string> tokens;  // checked when the file was read
-  std::optional<std::pair<std::string, std::string>> scene;  // built before this frame: name, fingerprint
-};
 
 class Player final : public Replay, InputState::Tap {
  public:
@@ -634,131 +358,19 @@ class Player final : public Replay, InputState::Tap {
 
 // Reads the whole file before anything runs; every line must be whole and as written.
 std::unique_ptr<Replay> ReadReplay(const std::string& path, RunSetup& setup, std::string& error) {
-  const auto text = files::Read(path);
   const std::string name = "--replay " + path;
-  if (!text) {
-    error = name + ": cannot read the file";
-    return nullptr;
-  }
-  std::istringstream in(*text);
-  std::string line;
-  if (!std::getline(in, line) || line != kMagic) {
-    error = line.rfind("paddock-replay ", 0) == 0 ? name + ": a replay of another format (\"" + line.substr(0, 40) + "\"); this build reads \"" + kMagic + "\""
-                                                  : name + ": not a replay of this game";
-    return nullptr;
-  }
-  std::vector<RecordedFrame> frames;
-  std::optional<std::pair<std::string, std::string>> scene;
-  std::optional<std::string> endHash;
-  nlohmann::json header;
-  int number = 1;
-  Feed check;  // tokens are tried on a scratch state so that a bad one is found now
-  while (std::getline(in, line)) {
-    ++number;
-    const std::string where = name + ": line " + std::to_string(number);
-    if (endHash) {
-      error = where + ": more after the end line; the file is damaged";
-      return nullptr;
-    }
-    const auto mark = line.rfind(" #");
-    char expect[16];
-    if (mark == std::string::npos || line.size() - mark != 10 ||
-        (std::snprintf(expect, sizeof expect, "%08x", LineCheck(std::string_view(line).substr(0, mark))), line.compare(mark + 2, 8, expect) != 0)) {
-      error = where + ": the line is damaged (its check does not match)";
-      return nullptr;
-    }
-    const std::string body = line.substr(0, mark);
-    if (number == 2) {
-      if (body.rfind("header ", 0) != 0) {
-        error = where + ": no header";
-        return nullptr;
-      }
-      header = nlohmann::json::parse(body.substr(7), nullptr, false);
-      if (header.is_discarded() || !header.is_object()) {
-        error = where + ": the header is not readable";
-        return nullptr;
-      }
-      continue;
-    }
-    std::istringstream words(body);
-    std::string kind;
-    words >> kind;
-    if (kind == "s") {
-      std::string at, sceneName, print;
-      words >> at >> sceneName >> print;
-      long atFrame = 0;
-      std::string unescaped;
-      if (!ParseInt(at, atFrame, 0, kMostFrames) || atFrame != long(frames.size()) || !UnescapeName(sceneName, unescaped) ||
-          print.size() != 16) {
-        error = where + ": not a scene line";
-        return nullptr;
-      }
-      scene = std::make_pair(unescaped, print);
-    } else if (kind == "f") {
-      RecordedFrame f;
-      std::string dt, token;
-      words >> dt;
-      if (!ParseFloat(dt, f.dt) || !(f.dt >= 0.f) || f.dt > 10.f) {
-        error = where + ": not a frame time";
-        return nullptr;
-      }
-      while (words >> token) {
-        if (!ApplyToken(token, check)) {
-          error = where + ": unknown input \"" + token.substr(0, 40) + "\"";
-          return nullptr;
-        }
-        f.tokens.push_back(token);
-      }
-      f.scene = std::move(scene);
-      scene.reset();
-      frames.push_back(std::move(f));
-    } else if (kind == "end") {
-      std::string count, hash;
-      words >> count >> hash;
-      long n = 0;
-      if (!ParseInt(count, n, 0, kMostFrames) || n != long(frames.size()) || hash.size() != 16) {
-        error = where + ": the end line does not fit the frames before it";
-        return nullptr;
-      }
-      endHash = hash;
-    } else {
-      error = where + ": not a line of a replay";
-      return nullptr;
-    }
-  }
-  if (header.is_null()) {
-    error = name + ": no header";
-    return nullptr;
-  }
-  if (!endHash) Log::Info("replay: {} has no end line (the recorded run stopped early); its {} frames are played", path, frames.size());
-
-  // The header: this build, and the run's start.
-  try {
-    const std::string version = header.at("version").get<std::string>();
-    if (version != PADDOCK_VERSION) {
-      error = name + ": recorded with paddock " + version + "; this is paddock " + PADDOCK_VERSION;
-      return nullptr;
-    }
-    setup.seed = header.at("seed").get<std::uint64_t>();
-    setup.scene = header.at("scene").get<std::string>();
-    setup.ads = header.at("ads").get<std::string>();
-    setup.noAnalytics = !header.at("analytics").get<bool>();
-    setup.width = header.at("screen").at(0).get<int>();
-    setup.height = header.at("screen").at(1).get<int>();
-    for (const auto& [fileName, bytes] : header.at("files").items())
-      if (fileName.empty() || fileName.find('/') != std::string::npos || fileName == "." || fileName == ".." ||
-          !Unbase64(bytes.get<std::string>())) {
-        error = name + ": the saved file \"" + fileName.substr(0, 40) + "\" in the header is not readable";
-        return nullptr;
-      }
-  } catch (const std::exception&) {
-    error = name + ": the header lacks what a run starts from (version, seed, scene, screen, saved files)";
-    return nullptr;
-  }
-  if (setup.ads != "always" && setup.ads != "never" && setup.ads != "normal") {
-    error = name + ": unknown advertisement setting \"" + setup.ads.substr(0, 20) + "\"";
-    return nullptr;
-  }
+  std::string text;
+  ReplayText replay;
+  if (!ReadReplayFile(path, name, text, error) || !ParseReplay(text, name, replay, error)) return nullptr;
+  text = {};
+  if (!replay.endHash)
+    Log::Info("replay: {} has no end line (the recorded run stopped early); its {} frames are played", path, replay.frames.size());
+  setup.seed = replay.seed;
+  setup.scene = replay.scene;
+  setup.ads = replay.ads;
+  setup.noAnalytics = !replay.analytics;
+  setup.width = replay.width;
+  setup.height = replay.height;
 
   // The saved data it started from goes into a data directory that holds nothing yet, so that
   // no one's own progress is overwritten; without --data-dir, one of its own.
@@ -778,15 +390,16 @@ std::unique_ptr<Replay> ReadReplay(const std::string& path, RunSetup& setup, std
   } else {
     fs::create_directories(setup.dataDir, ec);
   }
-  for (const auto& [fileName, bytes] : header.at("files").items()) {
+  for (const auto& [fileName, bytes] : replay.files) {
     std::string err;
-    if (!files::WriteAtomic(files::Join(setup.dataDir, fileName), *Unbase64(bytes.get<std::string>()), &err)) {
+    if (!files::WriteAtomic(files::Join(setup.dataDir, fileName), bytes, &err)) {
       error = "--replay: cannot write the saved data: " + err;
       if (!scratch.empty()) fs::remove_all(scratch, ec);
       return nullptr;
     }
   }
-  return std::make_unique<Player>(std::move(frames), std::move(endHash), std::move(scratch), setup.width, setup.height);
+  return std::make_unique<Player>(std::move(replay.frames), std::move(replay.endHash), std::move(scratch), setup.width,
+                                  setup.height);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -109,6 +110,23 @@ TEST(Replay, DamagedForeignAndMisfittingFilesAreRefused) {
     const Outcome play = Replay(file);
     EXPECT_EQ(play.status, c.status) << play.Tail();
     EXPECT_NE(play.output.find(c.says), std::string::npos) << play.Tail();
+  }
+
+  // Past what a replay may hold, or no file at all: refused at once, unread (a device of endless
+  // bytes included), within a bound of time however the file goes on.
+  const std::string big = out.File("big.replay"), longLine = out.File("long.replay");
+  ASSERT_TRUE(files::WriteAtomic(big, "paddock-replay 1\n"));
+  std::filesystem::resize_file(big, std::uintmax_t(200) << 20);  // sparse: nothing is written
+  ASSERT_TRUE(files::WriteAtomic(longLine, text.substr(0, text.find("\ns 0 ") + 1) + "f 0.0166666675 " + std::string(300000, 'x')));
+  struct Bound {
+    std::string path;
+    const char* says;
+  };
+  for (const Bound& b : {Bound{"/dev/zero", "not a replay of this game"}, Bound{out.Path(), "it is a directory"},
+                         Bound{big, "bigger than a replay can be (128 MiB)"}, Bound{longLine, "line 3: longer than a line of a replay can be"}}) {
+    const Outcome play = Shell("timeout 20 " + Game() + " --headless --replay '" + b.path + "'");
+    EXPECT_EQ(play.status, 2) << b.path << "\n" << play.Tail();
+    EXPECT_NE(play.output.find(b.says), std::string::npos) << b.path << "\n" << play.Tail();
   }
 
   // A data directory that already holds saved data is not overwritten.
