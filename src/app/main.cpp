@@ -1,11 +1,13 @@
 // paddock: command line, data directory, choice of back end, the frame loop.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "px/content/scenes.h"
 #include "px/engine/audio_device.h"
@@ -36,6 +38,15 @@ int UsageError(const std::string& what) {
   return 2;
 }
 
+// A whole number from 0 to 2^64 - 1, in decimal digits alone: no sign, no wrapping, no clamping.
+std::optional<std::uint64_t> ParseSeed(const std::string& text) {
+  if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  errno = 0;
+  const unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);
+  if (errno == ERANGE) return std::nullopt;
+  return std::uint64_t(v);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +59,7 @@ int main(int argc, char** argv) {
   std::string scene;
   std::string window;
   std::string screenshot;
+  std::string seedText;
   std::uint64_t seed = 0;
   long frames = -1;
   double frameMs = 0.0;
@@ -56,7 +68,7 @@ int main(int argc, char** argv) {
   px::app::Options extra;
   cli.add_flag("--headless", headless, "Run without a window or sound (tests, automated play)");
   cli.add_option("--data-dir", dataDir, "Where preferences and progress live");
-  cli.add_option("--seed", seed, "Seed for the random generator, to repeat a run exactly");
+  cli.add_option("--seed", seedText, "Seed for the random generator, to repeat a run exactly (0 to 2^64-1)");
   cli.add_option("--frames", frames, "Run this many frames, save and exit")->check(CLI::Range(0L, 2000000000L));
   cli.add_option("--scene", scene, "Start in this scene instead of the first one");
   cli.add_option("--log", logFile, "Also write the log to this file");
@@ -82,6 +94,23 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return UsageError(e.what());
   }
+
+  // A name given empty is no name at all: say so rather than fall back to a default.
+  for (const auto& [flag, value] : {std::pair<const char*, const std::string*>{"--data-dir", &dataDir}, {"--log", &logFile},
+                                    {"--scene", &scene}, {"--window", &window}, {"--screenshot", &screenshot},
+                                    {"--audio-out", &extra.audioOut}, {"--record", &replayFiles.record},
+                                    {"--replay", &replayFiles.replay}})
+    if (cli.count(flag) > 0 && value->empty()) return UsageError(std::string(flag) + ": the name given is empty");
+  if (cli.count("--seed") > 0) {
+    const auto parsed = ParseSeed(seedText);
+    if (!parsed) return UsageError("--seed: expected a whole number from 0 to 18446744073709551615, got \"" + seedText.substr(0, 40) + "\"");
+    seed = *parsed;
+  }
+  // The range check lets a NaN through (it compares false both ways).
+  if (cli.count("--frame-time") > 0 && !(frameMs >= 1.0 && frameMs <= 333.0))
+    return UsageError("--frame-time: expected milliseconds from 1 to 333, got " + std::to_string(frameMs));
+  if (headless && (!window.empty() || fullscreen))
+    return UsageError(std::string(window.empty() ? "--fullscreen" : "--window") + " opens no window with --headless: leave one of them out");
 
   px::engine::DesktopOptions desktop;
   if (!window.empty()) {
@@ -134,10 +163,7 @@ int main(int argc, char** argv) {
   config.headless = headless;
   config.openLinks = !headless;
   px::engine::Engine engine(config);
-  if (std::string err; !px::app::CheckLevel(extra, err)) {
-    std::cerr << "paddock: " << err << "\n";
-    return 1;
-  }
+  if (std::string err; !px::app::CheckLevel(extra, err)) return UsageError(err);
   px::app::InstallSubsystems(engine, extra, headless);
   px::content::RegisterGameScenes();
 
@@ -160,10 +186,7 @@ int main(int argc, char** argv) {
   }
 
   if (replay) replay->Prepare(engine);
-  if (std::string err; !px::app::BeforeSceneStart(engine, extra, err)) {
-    std::cerr << "paddock: " << err << "\n";
-    return 1;
-  }
+  if (std::string err; !px::app::BeforeSceneStart(engine, extra, err)) return UsageError(err);
   if (!scene.empty()) {
     if (!engine.StartScene(scene)) return UsageError("--scene: no scene named \"" + scene + "\"");
   } else {

@@ -119,10 +119,14 @@ void AfterSceneStart(engine::Engine&, const Options& o) {
 
 int ExitStatus(engine::Engine& e, const Options& o) {
   int status = 0;
-  if (!o.audioOut.empty()) engine::StopAudioRecording(e);
+  const std::string soundFailure = o.audioOut.empty() ? std::string() : engine::StopAudioRecording(e);
   if (o.autoplay) {
     status = g_autoplay.result == content::AutoPlayReport::Result::Completed ? 0 : 1;
     std::cout << "autoplay: " << g_autoplay.Summary() << std::endl;
+  }
+  if (!soundFailure.empty()) {
+    std::cerr << "paddock: the sound recording \"" << o.audioOut << "\" could not be written: " << soundFailure << "\n";
+    status = 1;
   }
   // The last analytics events reach the file before the program ends; the client's threads are
   // joined while the engine still stands.

@@ -15,6 +15,7 @@
 #include "px/menus/level_buttons.h"
 #include "px/physics.h"
 #include "px/scene.h"
+#include "px/state/level_manger.h"
 #include "px/time.h"
 #include "px/ui.h"
 #include "autoplay_course.h"
@@ -193,6 +194,14 @@ void AutoPlayer::OnLevelSelection() {
   if (pressedNext_) {
     Finish(Result::Completed);
     return;
+  }
+  // No level asked for: the one the screen marks as where the player goes on, as Enter presses it.
+  if (level_ == 0) {
+    const LevelManger* list = LevelManger::ins;
+    if (!list || list->currentLevel < 1) return;  // not made yet
+    level_ = list->currentLevel;
+    if (report_) report_->level = level_;
+    Log::Info("autoplay: no --level given: level {}, the one the level selection marks", level_);
   }
   // The level's button is the one numbered N, as a player finds it.
   const std::string number = std::to_string(level_);

@@ -92,15 +92,29 @@ TEST(FirstStart, HelicopterModeAndAPressThatChangesNothing) {
 TEST(FirstStart, BadRecordingFileAndModeFlagsAreRefused) {
   TempDir dir;
   const Outcome wav = Paddock("--headless --frames 2 --data-dir '" + dir.Path() + "' --audio-out '" + dir.File("no/such/dir/x.wav") + "'");
-  EXPECT_EQ(wav.status, 1);
+  EXPECT_EQ(wav.status, 2);
   EXPECT_NE(wav.output.find("cannot write the sound recording"), std::string::npos) << wav.output;
   const Outcome mode = Paddock("--headless --frames 2 --mode helicopter");
   EXPECT_EQ(mode.status, 2);
   EXPECT_NE(mode.output.find("--mode needs --autoplay"), std::string::npos) << mode.output;
   // The level is checked against the mode it will pick in the menu, not the one stored.
   const Outcome level = Paddock("--headless --autoplay --mode helicopter --level 6 --data-dir '" + dir.Path() + "'");
-  EXPECT_EQ(level.status, 1);
+  EXPECT_EQ(level.status, 2);
   EXPECT_NE(level.output.find("the helicopter mode has 5 levels"), std::string::npos) << level.output;
+}
+
+// With no --level the automated player plays the level the selection marks as where the player
+// goes on (the last one open), as Enter would, instead of waiting for a level nobody named.
+TEST(FirstStart, AutoplayWithoutALevelPlaysTheMarkedOne) {
+  TempDir dir;
+  std::ofstream(dir.File("prefs.json")) << R"({"string":{"Modeselection":"Free"}})";
+  const std::string progress = R"({"Stars":[3,3,0,0,0,0,0,0,0,0,0,0,0,0],"highScore":0,)"
+                               R"("Levels":[true,true,true,false,false,false,false,false,false,false,false,false,false,false],)"
+                               R"("IsGameStartedFirstTime":false})";
+  e2e::Shell("echo '" + progress + "' | '" + PADDOCK_SAVE + "' write '" + dir.File("dayMode.dat") + "'");
+  const Outcome run = Paddock("--headless --autoplay --scene LevelSelection --seed 7 --data-dir '" + dir.Path() + "'");
+  EXPECT_EQ(run.status, 0) << Tail(run.output);
+  EXPECT_NE(run.output.find("autoplay: level 3: completed"), std::string::npos) << Tail(run.output);
 }
 
 }  // namespace

@@ -48,7 +48,17 @@ TEST(CommandLine, BadInputGivesUsageAndStatusTwo) {
                         Case{"--seed x", "--seed"}, Case{"--headless --scene Nowhere" + data, "Nowhere"},
                         Case{"--window 12", "--window"}, Case{"--ads sometimes", "--ads"},
                         Case{"--screenshot a.png", "--frames"},
-                        Case{"--headless --frames 3 --screenshot a.png", "needs a window"}}) {
+                        Case{"--headless --frames 3 --screenshot a.png", "needs a window"},
+                        Case{"--headless --frames 3 --data-dir ''", "--data-dir: the name given is empty"},
+                        Case{"--headless --replay ''", "--replay: the name given is empty"},
+                        Case{"--seed -1", "--seed: expected a whole number from 0 to 18446744073709551615, got \"-1\""},
+                        Case{"--seed 18446744073709551616", "--seed: expected a whole number"},
+                        Case{"--seed ' 5'", "--seed: expected a whole number"},
+                        Case{"--headless --frame-time nan", "--frame-time: expected milliseconds from 1 to 333"},
+                        Case{"--headless --window 640x360", "--window opens no window with --headless"},
+                        Case{"--headless --fullscreen", "--fullscreen opens no window with --headless"},
+                        Case{"--headless --frames 3 --audio-out /no/such/dir/x.wav" + data, "cannot write the sound recording"},
+                        Case{"--headless --frames 3 --audio-out /dev/full" + data, "\"/dev/full\": No space left on device"}}) {
     const RunResult r = Paddock(c.args);
     EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find("usage: paddock"), std::string::npos) << c.args;
@@ -63,6 +73,25 @@ TEST(CommandLine, HelpVersionAndAHeadlessRun) {
   const RunResult r = Paddock("--headless --frames 30 --seed 7 --data-dir '" + dir.Path() + "' --log '" + dir.File("log.txt") + "'");
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(files::Exists(dir.File("log.txt")));
+  EXPECT_EQ(Paddock("--headless --frames 2 --seed 18446744073709551615 --data-dir '" + dir.Path() + "'").status, 0) << "the largest seed";
+}
+
+// A disk that fills while the sound is recorded: the run goes on, the file keeps what reached it,
+// and the end says what failed, with a status that is not success.
+TEST(CommandLine, ASoundRecordingThatCannotBeFinishedIsReported) {
+  TempDir dir;
+  // Files may grow to 64 KiB (a third of a second of sound); past that a write fails as on a full disk.
+  const std::string wav = dir.File("sound.wav");
+  const std::string cmd = "sh -c 'trap \"\" XFSZ; ulimit -f 64; exec \"" + std::string(PADDOCK_BINARY) +
+                          "\" --headless --frames 120 --data-dir \"" + dir.Path() + "\" --audio-out \"" + wav + "\"' 2>&1";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[512];
+  while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+  const int rc = p ? ::pclose(p) : -1;
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << out;
+  EXPECT_NE(out.find("the sound recording \"" + wav + "\" could not be written: File too large"), std::string::npos) << out;
+  EXPECT_GT(std::filesystem::file_size(wav), 44u) << "what was recorded before stays";
 }
 
 // The level selection writes diagnostic lines: the log file always has them, the terminal only
@@ -142,8 +171,8 @@ TEST(CommandLine, LevelBeyondTheModeIsRefusedAtOnce) {
     std::string says;
   };
   const Case cases[] = {
-      {"--headless --autoplay --level 6 --scene LevelSelection" + data, 1, "--level 6: the helicopter mode has 5 levels"},
-      {"--headless --autoplay --level 99 --scene LevelSelection" + data, 1, "has 5 levels"},
+      {"--headless --autoplay --level 6 --scene LevelSelection" + data, 2, "--level 6: the helicopter mode has 5 levels"},
+      {"--headless --autoplay --level 99 --scene LevelSelection" + data, 2, "has 5 levels"},
   };
   for (const Case& c : cases) {
     const RunResult r = Paddock(c.args);
@@ -152,7 +181,7 @@ TEST(CommandLine, LevelBeyondTheModeIsRefusedAtOnce) {
   }
   std::ofstream(dir.File("prefs.json")) << R"({"string":{"Modeselection":"Free"}})";
   const RunResult simple = Paddock("--headless --autoplay --level 15 --scene LevelSelection" + data);
-  EXPECT_EQ(simple.status, 1) << simple.output;
+  EXPECT_EQ(simple.status, 2) << simple.output;
   EXPECT_NE(simple.output.find("--level 15: the simple mode has 14 levels"), std::string::npos) << simple.output;
 }
 

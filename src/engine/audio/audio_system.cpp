@@ -72,6 +72,7 @@ void AudioSystem::OnLateUpdate() {
 
 bool AudioSystem::StartRecording(const std::string& path, std::string* error) {
   if (!deviceOpen_ && !capturing_) StartCapture(48000, 2);  // no device: the frames make the mix
+  failureTold_ = false;
   if (!wav_.Open(path, mixer_.SampleRate(), mixer_.Channels(), error)) return false;
   pendingFrames_ = 0.0;
   mixer_.SetTap(deviceOpen_);
@@ -86,6 +87,7 @@ void AudioSystem::WriteRecording(bool mixFrame) {
   if (deviceOpen_) {
     const std::vector<float> pulled = mixer_.TakeTap();
     wav_.Write(pulled.data(), pulled.size() / std::size_t(std::max(1, mixer_.Channels())));
+    NoteRecordingFailure();
     return;
   }
   if (!mixFrame) return;
@@ -96,14 +98,22 @@ void AudioSystem::WriteRecording(bool mixFrame) {
   std::vector<float> block(frames * std::size_t(mixer_.Channels()));
   mixer_.Mix(block.data(), frames);
   wav_.Write(block.data(), frames);
+  NoteRecordingFailure();
 }
 
-void AudioSystem::StopRecording() {
+void AudioSystem::NoteRecordingFailure() {
+  if (wav_.IsOpen() || wav_.Failure().empty() || failureTold_) return;
+  failureTold_ = true;
+  Log::Error("the sound recording could not be written ({}); it stops after {} frames", wav_.Failure(), wav_.Frames());
+}
+
+std::string AudioSystem::StopRecording() {
   if (wav_.IsOpen()) {
     WriteRecording(false);  // what the device pulled last; no new frame is mixed at the end
     wav_.Close();
   }
   mixer_.SetTap(false);
+  return wav_.Failure();
 }
 
 void AudioSystem::OnPause(bool paused) {
@@ -169,8 +179,9 @@ bool StartAudioRecording(Engine& engine, const std::string& path, std::string* e
   return engine.GetSystem<AudioSystem>()->StartRecording(path, error);
 }
 
-void StopAudioRecording(Engine& engine) {
-  if (AudioSystem* s = engine.GetSystem<AudioSystem>()) s->StopRecording();
+std::string StopAudioRecording(Engine& engine) {
+  AudioSystem* s = engine.GetSystem<AudioSystem>();
+  return s ? s->StopRecording() : std::string();
 }
 
 void CloseAudioDevice(Engine& engine) {

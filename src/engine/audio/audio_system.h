@@ -60,7 +60,8 @@ class AudioSystem final : public System {
   // Records what the mixer plays into a WAV file: what the device pulls when one is open,
   // otherwise the mix of each frame's real time, made here.
   bool StartRecording(const std::string& path, std::string* error);
-  void StopRecording();
+  // Finishes the file; why a write failed, or empty.
+  std::string StopRecording();
   bool Recording() const { return wav_.IsOpen(); }
 
   void OnLateUpdate() override;
@@ -79,7 +80,9 @@ class AudioSystem final : public System {
   bool capturing_ = false;
 
   void WriteRecording(bool mixFrame);
+  void NoteRecordingFailure();  // one log line when a write failed
   WavWriter wav_;
+  bool failureTold_ = false;
   double pendingFrames_ = 0.0;      // frames of real time not yet mixed (no device)
 };
 

@@ -24,6 +24,7 @@ bool WavWriter::Open(const std::string& path, int sampleRate, int channels, std:
     if (error) *error = "cannot write the sound recording \"" + path + "\": " + std::strerror(errno);
     return false;
   }
+  failure_.clear();
   channels_ = std::max(1, channels);
   frames_ = 0;
   std::fwrite("RIFF", 1, 4, file_);
@@ -38,8 +39,21 @@ bool WavWriter::Open(const std::string& path, int sampleRate, int channels, std:
   Put16(file_, 16);
   std::fwrite("data", 1, 4, file_);
   Put32(file_, 0);
-  std::fflush(file_);
+  if (!Check()) {
+    if (error) *error = "cannot write the sound recording \"" + path + "\": " + failure_;
+    return false;
+  }
   return true;
+}
+
+bool WavWriter::Check() {
+  if (!file_) return false;
+  if (std::fflush(file_) == 0 && !std::ferror(file_)) return true;
+  const int cause = errno;
+  if (failure_.empty()) failure_ = cause ? std::strerror(cause) : "write error";
+  std::fclose(file_);  // what reached the file stays; nothing more is tried
+  file_ = nullptr;
+  return false;
 }
 
 void WavWriter::Write(const float* samples, std::size_t frames) {
@@ -52,6 +66,7 @@ void WavWriter::Write(const float* samples, std::size_t frames) {
     bytes[2 * i + 1] = static_cast<unsigned char>(v >> 8);
   }
   std::fwrite(bytes.data(), 1, bytes.size(), file_);
+  if (!Check()) return;  // a short write leaves the stream's error set
   frames_ += frames;
   UpdateSizes();
 }
@@ -65,13 +80,13 @@ void WavWriter::UpdateSizes() {
   std::fseek(file_, 40, SEEK_SET);
   Put32(file_, std::uint32_t(data));
   std::fseek(file_, end, SEEK_SET);
-  std::fflush(file_);
+  Check();
 }
 
 void WavWriter::Close() {
   if (!file_) return;
   UpdateSizes();
-  std::fclose(file_);
+  if (file_ && std::fclose(file_) != 0 && failure_.empty()) failure_ = std::strerror(errno);
   file_ = nullptr;
 }
 

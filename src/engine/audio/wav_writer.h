@@ -1,5 +1,7 @@
 // A WAV file of 16-bit PCM written as the sound plays. The header's sizes are brought up to date
-// after every block, so a run that is cut short still leaves a file that players open.
+// after every block, so a run that is cut short still leaves a file that players open. A write
+// that fails (a full disk) ends the recording: the file is kept as far as it got and the cause is
+// kept for the program to report.
 #pragma once
 
 #include <cstddef>
@@ -22,10 +24,15 @@ class WavWriter {
   void Write(const float* samples, std::size_t frames);
   void Close();
   std::uint64_t Frames() const { return frames_; }
+  // Why a write failed ("No space left on device"); empty while every write went through.
+  const std::string& Failure() const { return failure_; }
 
  private:
   void UpdateSizes();
+  // After a write: notes a failure (the first one's cause) and stops the recording.
+  bool Check();
   std::FILE* file_ = nullptr;
+  std::string failure_;
   int channels_ = 2;
   std::uint64_t frames_ = 0;
 };

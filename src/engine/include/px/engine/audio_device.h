@@ -17,8 +17,10 @@ bool OpenAudioDevice(Engine& engine);
 void CloseAudioDevice(Engine& engine);
 // Writes what the mixer plays to a WAV file from now on (with a device: what it pulls; without:
 // each frame's real time mixed here). False, with the reason in `error`, when the file cannot be
-// written. Stopping finishes the file; the audio system's end stops it too.
+// written. A write that fails later (a full disk) ends the recording there, with a log line.
+// Stopping finishes the file and returns why a write failed (empty when none did); the audio
+// system's end stops it too.
 bool StartAudioRecording(Engine& engine, const std::string& path, std::string* error);
-void StopAudioRecording(Engine& engine);
+std::string StopAudioRecording(Engine& engine);
 
 }  // namespace px::engine
