@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 
 namespace px::app {
 namespace {
@@ -397,12 +398,18 @@ bool ParseReplay(std::string_view text, const std::string& name, ReplayText& out
   try {
     const std::string version = header.at("version").get<std::string>();
     if (version != PADDOCK_VERSION) return refuse(name + ": recorded with paddock " + version.substr(0, 40) + "; this is paddock " + PADDOCK_VERSION);
-    out.seed = header.at("seed").get<std::uint64_t>();
+    // Numbers as the recorder writes them: whole, and in range (a float or a huge one is not
+    // converted, which would be undefined).
+    const auto whole = [&](const nlohmann::json& v, std::uint64_t most) {
+      if (!v.is_number_unsigned() || v.get<std::uint64_t>() > most) throw std::out_of_range("not a whole number in range");
+      return v.get<std::uint64_t>();
+    };
+    out.seed = whole(header.at("seed"), ~std::uint64_t(0));
     out.scene = header.at("scene").get<std::string>();
     out.ads = header.at("ads").get<std::string>();
     out.analytics = header.at("analytics").get<bool>();
-    out.width = header.at("screen").at(0).get<int>();
-    out.height = header.at("screen").at(1).get<int>();
+    out.width = int(whole(header.at("screen").at(0), 65536));
+    out.height = int(whole(header.at("screen").at(1), 65536));
     for (const auto& [fileName, bytes] : header.at("files").items()) {
       auto decoded = Unbase64(bytes.get<std::string>());
       if (fileName.empty() || fileName.find('/') != std::string::npos || fileName == "." || fileName == ".." || !decoded)
