@@ -425,11 +425,13 @@ bool ParseReplay(std::string_view text, const std::string& name, ReplayText& out
 }
 
 bool ReadReplayFile(const std::string& path, const std::string& name, std::string& text, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting, so that a pipe nobody writes to is not waited for; read as usual then.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = name + ": cannot read the file: " + std::strerror(errno);
     return false;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   struct stat st{};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);

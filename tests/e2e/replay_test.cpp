@@ -3,6 +3,8 @@
 // by another build is refused with a clear message.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -117,12 +119,15 @@ TEST(Replay, DamagedForeignAndMisfittingFilesAreRefused) {
   const std::string big = out.File("big.replay"), longLine = out.File("long.replay");
   ASSERT_TRUE(files::WriteAtomic(big, "paddock-replay 1\n"));
   std::filesystem::resize_file(big, std::uintmax_t(200) << 20);  // sparse: nothing is written
+  const std::string pipe = out.File("nobody-writes.replay");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   ASSERT_TRUE(files::WriteAtomic(longLine, text.substr(0, text.find("\ns 0 ") + 1) + "f 0.0166666675 " + std::string(300000, 'x')));
   struct Bound {
     std::string path;
     const char* says;
   };
-  for (const Bound& b : {Bound{"/dev/zero", "not a replay of this game"}, Bound{out.Path(), "it is a directory"},
+  for (const Bound& b : {Bound{"/dev/zero", "not a replay of this game"}, Bound{pipe, "not a replay of this game"},
+                         Bound{out.Path(), "it is a directory"},
                          Bound{big, "bigger than a replay can be (128 MiB)"}, Bound{longLine, "line 3: longer than a line of a replay can be"}}) {
     const Outcome play = Shell("timeout 20 " + Game() + " --headless --replay '" + b.path + "'");
     EXPECT_EQ(play.status, 2) << b.path << "\n" << play.Tail();
