@@ -59,7 +59,7 @@ TEST(MinimapWindow, ShowsTheRoadThePlayerAndTheWayToTheTruckInBothOrientations) 
     std::ofstream(dir.File("prefs.json")) << R"({"int":{"CurrentLevel":3,"Complete":3,"MinimapNorthUp":)" << northUp
                                           << R"(},"string":{"Modeselection":"Free"}})";
     const std::string shot = dir.File("shot.png");
-    const Outcome run = Shell(std::string("'") + PADDOCK_BINARY + "' --scene MainScene --autoplay --window 640x360 --frames 12 --screenshot '" +
+    const Outcome run = Shell(std::string("'") + PADDOCK_BINARY + "' --scene MainScene --autoplay --window 640x360 --frames 40 --screenshot '" +
                               shot + "' --data-dir '" + dir.Path() + "'");
     if (run.output.find("cannot open a window") != std::string::npos || run.output.find("OpenGL 3.3 is not available") != std::string::npos)
       GTEST_SKIP() << "no usable window: " << run.output;
