@@ -59,9 +59,16 @@ struct Fnv64 {
 Feed Capture(InputState& in, const engine::Engine& e) {
   Feed f;
   in.ForEachAxis([&](const std::string& name, const InputState::Axis& a) { f.axes.emplace(name, a.source); });
-  in.ForEachButton([&](const std::string& name, const InputState::Button& b) { f.buttons.emplace(name, b.source); });
-  for (int k = 0; k < kKeys; ++k) f.keys[std::size_t(k)] = in.KeyState(static_cast<Key>(k)).source;
+  in.ForEachButton([&](const std::string& name, const InputState::Button& b) {
+    f.buttons.emplace(name, b.source);
+    if (b.flipped) f.flippedButtons.insert(name);
+  });
+  for (int k = 0; k < kKeys; ++k) {
+    f.keys[std::size_t(k)] = in.KeyState(static_cast<Key>(k)).source;
+    f.flippedKeys[std::size_t(k)] = in.KeyState(static_cast<Key>(k)).flipped;
+  }
   f.mouse = in.mouseFeed;
+  for (int b = 0; b < 3; ++b) f.flippedMouse[std::size_t(b)] = in.mouse[std::size_t(b)].flipped;
   f.mousePosition = in.mouseFeedPosition;
   f.scroll = in.scrollFeed;
   f.touches = in.touches;
@@ -82,10 +89,16 @@ void Impose(const Feed& f, InputState& in) {
   in.ForEachButton([&](const std::string& name, InputState::Button& b) {
     auto it = f.buttons.find(name);
     b.source = it == f.buttons.end() ? std::array<bool, kSources>{} : it->second;
+    b.flipped = f.flippedButtons.count(name) > 0;
   });
   for (const auto& [name, v] : f.buttons) in.ButtonNamed(name).source = v;
-  for (int k = 0; k < kKeys; ++k) in.KeyState(static_cast<Key>(k)).source = f.keys[std::size_t(k)];
+  for (const std::string& name : f.flippedButtons) in.ButtonNamed(name).flipped = true;
+  for (int k = 0; k < kKeys; ++k) {
+    in.KeyState(static_cast<Key>(k)).source = f.keys[std::size_t(k)];
+    in.KeyState(static_cast<Key>(k)).flipped = f.flippedKeys[std::size_t(k)];
+  }
   in.mouseFeed = f.mouse;
+  for (int b = 0; b < 3; ++b) in.mouse[std::size_t(b)].flipped = f.flippedMouse[std::size_t(b)];
   in.mouseFeedPosition = f.mousePosition;
   in.scrollFeed = f.scroll;
   in.touches = f.touches;
@@ -198,7 +211,7 @@ class Recorder final : public Replay, InputState::Tap {
     }
     Feed now = Capture(in, *engine_);
     if (!Line("f " + Num(dt_) + Diff(before_, now))) return;
-    now.scroll = Vector2(0.f);
+    EndFrame(now);
     before_ = std::move(now);
     ++frames_;
   }
@@ -303,7 +316,7 @@ class Player final : public Replay, InputState::Tap {
     }
     for (const std::string& t : frame.tokens) ApplyToken(t, mirror_);
     Impose(mirror_, in);
-    mirror_.scroll = Vector2(0.f);
+    EndFrame(mirror_);
     if (engine_->app.screenWidth != mirror_.width || engine_->app.screenHeight != mirror_.height) SetScreen(*engine_);
     if (engine_->app.paused != mirror_.paused) engine_->SetPaused(mirror_.paused);
     ++next_;

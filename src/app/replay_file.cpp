@@ -212,7 +212,19 @@ std::string Diff(const Feed& before, const Feed& now) {
   if (now.width != before.width || now.height != before.height)
     token("S=" + std::to_string(now.width) + "," + std::to_string(now.height));
   if (now.paused != before.paused) token(std::string("Z=") + (now.paused ? "1" : "0"));
+  for (const std::string& name : now.flippedButtons) token("F=B:" + EscapeName(name));
+  for (int k = 0; k < kKeys; ++k)
+    if (now.flippedKeys[std::size_t(k)]) token("F=K:" + std::to_string(k));
+  for (int b = 0; b < 3; ++b)
+    if (now.flippedMouse[std::size_t(b)]) token("F=M:" + std::to_string(b));
   return out;
+}
+
+void EndFrame(Feed& f) {
+  f.scroll = Vector2(0.f);
+  f.flippedButtons.clear();
+  f.flippedKeys = {};
+  f.flippedMouse = {};
 }
 
 bool ApplyToken(std::string_view t, Feed& f) {
@@ -255,6 +267,25 @@ bool ApplyToken(std::string_view t, Feed& f) {
     case 'P': return ParseFloats(value, &f.mousePosition.x, 2);
     case 'W': return ParseFloats(value, &f.scroll.x, 2);
     case 'G': return ParseFloats(value, &f.acceleration.x, 3);
+    case 'F': {
+      if (value.size() < 3 || value[1] != ':') return false;
+      const std::string_view what = value.substr(2);
+      long n = 0;
+      if (value[0] == 'K') {
+        if (!ParseInt(what, n, 0, kKeys - 1)) return false;
+        f.flippedKeys[std::size_t(n)] = true;
+        return true;
+      }
+      if (value[0] == 'M') {
+        if (!ParseInt(what, n, 0, 2)) return false;
+        f.flippedMouse[std::size_t(n)] = true;
+        return true;
+      }
+      std::string name;
+      if (value[0] != 'B' || !UnescapeName(what, name) || name.empty()) return false;
+      f.flippedButtons.insert(std::move(name));
+      return true;
+    }
     case 'Z':
       if (value != "0" && value != "1") return false;
       f.paused = value == "1";

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,11 @@ struct Feed {
   std::array<bool, 3> mouse{};
   Vector2 mousePosition{0.f};
   Vector2 scroll{0.f};  // per frame: what was scrolled since the last latch
+  // Per frame: what was pressed and let go again (or let go and pressed again) since the last
+  // latch, which the held state alone does not show.
+  std::set<std::string, std::less<>> flippedButtons;
+  std::array<bool, kReplayKeys> flippedKeys{};
+  std::array<bool, 3> flippedMouse{};
   std::vector<Touch> touches;
   Vector3 acceleration{0.f, -1.f, 0.f};
   int width = 1280, height = 720;
@@ -47,6 +53,8 @@ struct Feed {
 
 // The tokens that turn `before` into `now` (each led by a space).
 std::string Diff(const Feed& before, const Feed& now);
+// Forgets what held only for the frame just latched (scroll, quick presses).
+void EndFrame(Feed& f);
 // Applies one token to `f`; false when it is not one this build writes.
 bool ApplyToken(std::string_view token, Feed& f);
 

@@ -148,6 +148,30 @@ TEST(Replay, DamagedForeignAndMisfittingFilesAreRefused) {
   EXPECT_NE(mixed.output.find("leave out --scene"), std::string::npos) << mixed.output;
 }
 
+// A key pressed and let go between two frames (a quick tap in a window) acts in the run that met
+// it, so it acts in its replay too: the Return tapped on the level selection opens the shop.
+TEST(Replay, AKeyTappedBetweenTwoFramesActsInTheReplay) {
+  TempDir dir, out;
+  PrepareLevels(dir);
+  const std::string file = out.File("tap.replay");
+  const Outcome rec = Shell(Game() + " --headless --scene LevelSelection --frames 90 --seed 5 --data-dir '" + dir.Path() +
+                            "' --record '" + file + "'");
+  ASSERT_EQ(rec.status, 0) << rec.Tail();
+  std::string text = files::Read(file).value();
+  text = text.substr(0, text.find("\nend ") + 1);  // no end line: played as far as it goes
+  // Frame 40 as a window writes it when Return went down and up again before the frame.
+  std::size_t at = 0;
+  for (int f = 0; f <= 40; ++f) at = text.find("\nf ", at) + 1;
+  const std::size_t end = text.find('\n', at);
+  const std::string body = text.substr(at, text.find(" #", at) - at);
+  text.replace(at, end - at, Checked(body + " F=B:UiSubmit F=K:38"));
+  ASSERT_TRUE(files::WriteAtomic(file, text));
+
+  const Outcome play = Replay(file);
+  EXPECT_EQ(play.status, 1) << play.Tail();
+  EXPECT_NE(play.output.find("scene \"Shop\" was built at frame 4"), std::string::npos) << play.Tail();
+}
+
 // A run met in a window plays back headless to the same end.
 TEST(RoadWindow, ARunRecordedInAWindowReplaysHeadlessToTheSameEnd) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
