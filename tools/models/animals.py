@@ -30,11 +30,11 @@ def _rot_x(v, deg):
 class Quadruped:
     """One animal's rest skeleton and mesh, and its clips."""
 
-    def __init__(self, spec):
-        self.s = spec
-        m = Model(spec["name"])
+    def __init__(self, shape):
+        self.s = shape
+        m = Model(shape["name"])
         self.m = m
-        s = spec
+        s = shape
         m.node(s["mesh_node"])
         self.body = m.node("Body", None, s["body"])
         self.neck = m.node("Neck", self.body, s["neck"])
@@ -423,8 +423,8 @@ DOG = {
 }
 
 
-def animal(spec):
-    return Quadruped(spec).clips()
+def animal(shape):
+    return Quadruped(shape).clips()
 
 
 # ---------------------------------------------------------------------------------------------
