@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <filesystem>
@@ -54,8 +55,9 @@ bool HasDisplay() {
 // Runs `frames` frames through the desktop back end and returns the screenshot; skips the test
 // when there is no display to draw on.
 std::optional<Png> Render(TestWorld& world, int frames, const TempDir& dir, bool* skipped,
-                          const std::function<void(int frame)>& beforeFrame = {}) {
+                          const std::function<void(int frame)>& beforeFrame = {}, int sceneSamples = 0) {
   engine::DesktopOptions options;
+  options.sceneSamples = sceneSamples;
   options.width = 480;
   options.height = 270;
   options.screenshotPath = dir.File("shot.png");
@@ -87,84 +89,98 @@ std::optional<Png> Render(TestWorld& world, int frames, const TempDir& dir, bool
   return png;
 }
 
+// Drawn straight into the window (1 sample) and through the multisampled target resolved into
+// it (4): the same scene either way, but smoothed edges in the second.
 TEST(Window, DrawsALitBoxOnAPlaneWithShadowSkyAndACornerView) {
-  TempDir dir;
-  TestWorld world;
-  Ref<Camera> cam, map;
-  Ref<Light> sun;
-  world.Build([&] {
-    RenderSettings::Reset();
-    auto* ground = GameObject::Create("Ground");
-    auto* gr = ground->AddComponent<MeshRenderer>();
-    gr->mesh = Mesh::Plane(20.f, 20.f);
-    gr->material = Material::Create({0.45f, 0.75f, 0.35f, 1.f});
-    auto* box = GameObject::Create("Box");
-    box->transform().SetPosition({0.f, 0.75f, 0.f});
-    auto* br = box->AddComponent<MeshRenderer>();
-    br->mesh = Mesh::Box({1.5f, 1.5f, 1.5f});
-    br->material = Material::Create({0.9f, 0.2f, 0.15f, 1.f});
-    auto* light = GameObject::Create("Sun");
-    light->transform().SetEulerAngles({40.f, 90.f, 0.f});  // low, from -X: the shade falls to +X
-    sun = light->AddComponent<Light>();
-    auto* eye = GameObject::Create("Main Camera");
-    eye->SetTag("MainCamera");
-    eye->transform().SetPosition({0.f, 5.f, -9.f});
-    eye->transform().LookAt(Vector3{0.f, 0.5f, 0.f});
-    cam = eye->AddComponent<Camera>();
-    // A top-down corner view over everything, as the minimap draws.
-    auto* top = GameObject::Create("Map Camera");
-    top->transform().SetPosition({0.f, 30.f, 0.f});
-    top->transform().SetEulerAngles({90.f, 0.f, 0.f});
-    map = top->AddComponent<Camera>();
-    map->orthographic = true;
-    map->orthographicSize = 14.f;
-    map->depth = 1.f;
-    map->rect = {0.7f, 0.6f, 0.28f, 0.38f};
-    map->clearFlags = Camera::ClearFlags::SolidColor;
-    map->backgroundColor = {1.f, 0.f, 1.f, 1.f};
-  });
-  bool skipped = false;
-  const auto png = Render(world, 3, dir, &skipped);
-  if (skipped) GTEST_SKIP() << "no display to draw on";
-  ASSERT_TRUE(png);
-  ASSERT_EQ(png->width, 480);
-  ASSERT_EQ(png->height, 270);
+  std::vector<std::vector<std::uint8_t>> shots;
+  for (const int samples : {1, 4}) {
+    SCOPED_TRACE(testing::Message() << samples << " sample(s)");
+    TempDir dir;
+    TestWorld world;
+    Ref<Camera> cam, map;
+    Ref<Light> sun;
+    world.Build([&] {
+      RenderSettings::Reset();
+      auto* ground = GameObject::Create("Ground");
+      auto* gr = ground->AddComponent<MeshRenderer>();
+      gr->mesh = Mesh::Plane(20.f, 20.f);
+      gr->material = Material::Create({0.45f, 0.75f, 0.35f, 1.f});
+      auto* box = GameObject::Create("Box");
+      box->transform().SetPosition({0.f, 0.75f, 0.f});
+      auto* br = box->AddComponent<MeshRenderer>();
+      br->mesh = Mesh::Box({1.5f, 1.5f, 1.5f});
+      br->material = Material::Create({0.9f, 0.2f, 0.15f, 1.f});
+      auto* light = GameObject::Create("Sun");
+      light->transform().SetEulerAngles({40.f, 90.f, 0.f});  // low, from -X: the shade falls to +X
+      sun = light->AddComponent<Light>();
+      auto* eye = GameObject::Create("Main Camera");
+      eye->SetTag("MainCamera");
+      eye->transform().SetPosition({0.f, 5.f, -9.f});
+      eye->transform().LookAt(Vector3{0.f, 0.5f, 0.f});
+      cam = eye->AddComponent<Camera>();
+      // A top-down corner view over everything, as the minimap draws.
+      auto* top = GameObject::Create("Map Camera");
+      top->transform().SetPosition({0.f, 30.f, 0.f});
+      top->transform().SetEulerAngles({90.f, 0.f, 0.f});
+      map = top->AddComponent<Camera>();
+      map->orthographic = true;
+      map->orthographicSize = 14.f;
+      map->depth = 1.f;
+      map->rect = {0.7f, 0.6f, 0.28f, 0.38f};
+      map->clearFlags = Camera::ClearFlags::SolidColor;
+      map->backgroundColor = {1.f, 0.f, 1.f, 1.f};
+    });
+    bool skipped = false;
+    const auto png = Render(world, 3, dir, &skipped, {}, samples);
+    if (skipped) GTEST_SKIP() << "no display to draw on";
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->width, 480);
+    ASSERT_EQ(png->height, 270);
 
-  // Not blank: sky, grass, box and shade make many colours.
-  std::set<int> colours;
-  for (std::size_t i = 0; i < png->rgba.size(); i += 4 * 7)
-    colours.insert(png->rgba[i] << 16 | png->rgba[i + 1] << 8 | png->rgba[i + 2]);
-  EXPECT_GT(colours.size(), 20u);
+    // Not blank: sky, grass, box and shade make many colours.
+    std::set<int> colours;
+    for (std::size_t i = 0; i < png->rgba.size(); i += 4 * 7)
+      colours.insert(png->rgba[i] << 16 | png->rgba[i + 1] << 8 | png->rgba[i + 2]);
+    EXPECT_GT(colours.size(), 20u);
+    shots.push_back(png->rgba);
 
-  // The box is drawn where the camera's maths puts it, red.
-  const Vector3 boxAt = cam->WorldToScreenPoint({0.f, 0.75f, -0.76f});  // its front face
-  const auto box = png->At(boxAt.x, boxAt.y);
-  EXPECT_GT(box.r, box.g + 60) << "box pixel " << box.r << "," << box.g << "," << box.b;
-  EXPECT_GT(box.r, box.b + 60);
+    // The box is drawn where the camera's maths puts it, red.
+    const Vector3 boxAt = cam->WorldToScreenPoint({0.f, 0.75f, -0.76f});  // its front face
+    const auto box = png->At(boxAt.x, boxAt.y);
+    EXPECT_GT(box.r, box.g + 60) << "box pixel " << box.r << "," << box.g << "," << box.b;
+    EXPECT_GT(box.r, box.b + 60);
 
-  // Grass in front of the box, sky above the horizon.
-  const Vector3 grassAt = cam->WorldToScreenPoint({-4.f, 0.f, -3.f});
-  const auto grass = png->At(grassAt.x, grassAt.y);
-  EXPECT_GT(grass.g, grass.r + 30) << "grass pixel " << grass.r << "," << grass.g << "," << grass.b;
-  const auto sky = png->At(20.f, 265.f);
-  EXPECT_GT(sky.b, sky.r + 20) << "sky pixel " << sky.r << "," << sky.g << "," << sky.b;
+    // Grass in front of the box, sky above the horizon.
+    const Vector3 grassAt = cam->WorldToScreenPoint({-4.f, 0.f, -3.f});
+    const auto grass = png->At(grassAt.x, grassAt.y);
+    EXPECT_GT(grass.g, grass.r + 30) << "grass pixel " << grass.r << "," << grass.g << "," << grass.b;
+    const auto sky = png->At(20.f, 265.f);
+    EXPECT_GT(sky.b, sky.r + 20) << "sky pixel " << sky.r << "," << sky.g << "," << sky.b;
 
-  // The shadow: ground in the box's shade is darker than open ground as far away on the side
-  // the sun comes from.
-  const Vector3 shade{1.6f, 0.f, -0.3f}, open{-1.6f, 0.f, -0.3f};
-  const auto inShade = png->At(cam->WorldToScreenPoint(shade).x, cam->WorldToScreenPoint(shade).y);
-  const auto inSun = png->At(cam->WorldToScreenPoint(open).x, cam->WorldToScreenPoint(open).y);
-  EXPECT_LT(inShade.g + 25, inSun.g) << "shade " << inShade.g << " sun " << inSun.g;
+    // The shadow: ground in the box's shade is darker than open ground as far away on the side
+    // the sun comes from.
+    const Vector3 shade{1.6f, 0.f, -0.3f}, open{-1.6f, 0.f, -0.3f};
+    const auto inShade = png->At(cam->WorldToScreenPoint(shade).x, cam->WorldToScreenPoint(shade).y);
+    const auto inSun = png->At(cam->WorldToScreenPoint(open).x, cam->WorldToScreenPoint(open).y);
+    EXPECT_LT(inShade.g + 25, inSun.g) << "shade " << inShade.g << " sun " << inSun.g;
 
-  // The corner view: its own clear colour at its edge, the box's top in its middle.
-  const Vector4 r = map->PixelRect();
-  const auto edge = png->At(r.x + 2.f, r.y + 2.f);
-  EXPECT_GT(edge.r, 200);
-  EXPECT_LT(edge.g, 40);
-  EXPECT_GT(edge.b, 200);
-  const Vector3 mapBox = map->WorldToScreenPoint({0.f, 1.5f, 0.f});
-  const auto fromAbove = png->At(mapBox.x, mapBox.y);
-  EXPECT_GT(fromAbove.r, fromAbove.g + 60) << "map pixel " << fromAbove.r << "," << fromAbove.g;
+    // The corner view: its own clear colour at its edge, the box's top in its middle.
+    const Vector4 r = map->PixelRect();
+    const auto edge = png->At(r.x + 2.f, r.y + 2.f);
+    EXPECT_GT(edge.r, 200);
+    EXPECT_LT(edge.g, 40);
+    EXPECT_GT(edge.b, 200);
+    const Vector3 mapBox = map->WorldToScreenPoint({0.f, 1.5f, 0.f});
+    const auto fromAbove = png->At(mapBox.x, mapBox.y);
+    EXPECT_GT(fromAbove.r, fromAbove.g + 60) << "map pixel " << fromAbove.r << "," << fromAbove.g;
+  }
+  ASSERT_EQ(shots.size(), 2u);
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < shots[0].size(); i += 4)
+    if (std::memcmp(&shots[0][i], &shots[1][i], 3) != 0) ++differ;
+  const std::size_t pixels = shots[0].size() / 4;
+  EXPECT_GT(differ, pixels / 1000) << "the edges were not smoothed";
+  EXPECT_LT(differ, pixels / 10) << "not the same scene";
 }
 
 TEST(Window, TheScreenSaverIsHeldOffOnlyWhileTheGameAsksTheScreenNeverToSleep) {

@@ -229,16 +229,17 @@ bool DesktopBackend::Open(std::string* error) {
   windowedH_ = height;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  // Smooth edges suit the low-poly look; drivers without multisampling get plain edges.
-  for (const int samples : {4, 0}) {
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-    window_ = SDL_CreateWindow("Paddock Express", x, y, std::max(1, width), std::max(1, height), flags);
-    if (!window_) continue;
+  // No multisampling in the window itself: the renderer draws the scene multisampled into a
+  // target of its own and the UI on the resolved picture.
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+  window_ = SDL_CreateWindow("Paddock Express", x, y, std::max(1, width), std::max(1, height), flags);
+  if (window_) {
     context_ = SDL_GL_CreateContext(window_);
-    if (context_) break;
-    SDL_DestroyWindow(window_);
-    window_ = nullptr;
+    if (!context_) {
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+    }
   }
   if (!window_) return fail(std::string("OpenGL 3.3 is not available: ") + SDL_GetError());
   if (SDL_GL_MakeCurrent(window_, context_) != 0)
@@ -252,13 +253,16 @@ bool DesktopBackend::Open(std::string* error) {
 
   gl_ = std::make_unique<GlRenderer>();
   std::string glError;
-  if (!gl_->Init(&glError)) return fail("the OpenGL renderer cannot start: " + glError);
+  // Smooth edges suit the low-poly look; drivers without multisampling get plain edges.
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const int samples = options_.sceneSamples > 0 ? options_.sceneSamples : render::SceneSamplesFor(renderer ? renderer : "");
+  if (!gl_->Init(&glError, samples)) return fail("the OpenGL renderer cannot start: " + glError);
   if (!fullscreen) {
     SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
     hasPosition_ = true;
   }
-  Log::Info("window {}x{} ({}), OpenGL {} ({})", width, height, SDL_GetCurrentVideoDriver(),
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  Log::Info("window {}x{} ({}), OpenGL {} ({}), {} sample(s) a pixel", width, height, SDL_GetCurrentVideoDriver(),
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)), renderer ? renderer : "", gl_->SceneSamples());
 
   system_ = engine_.AddSystem(std::make_unique<RenderSystem>(this));
   // Web links open in the desktop's browser through SDL: the address is never seen by a shell.

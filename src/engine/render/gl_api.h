@@ -32,6 +32,13 @@ inline constexpr GLenum kDepthUploadType = GL_UNSIGNED_INT;
 inline constexpr GLenum kDepthUploadType = GL_FLOAT;
 #endif
 
+// The window's back buffer as a framebuffer attachment name.
+#ifdef __EMSCRIPTEN__
+inline constexpr GLenum kBackBuffer = GL_BACK;
+#else
+inline constexpr GLenum kBackBuffer = GL_BACK_LEFT;
+#endif
+
 // A framebuffer that writes no colour (ES has only the plural call).
 inline void DrawNoColor() {
 #ifdef __EMSCRIPTEN__

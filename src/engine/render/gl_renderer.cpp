@@ -308,6 +308,12 @@ std::uint32_t PackColor(const Color& c) { return PackRGBA(c.r, c.g, c.b, c.a); }
 
 }  // namespace
 
+int SceneSamplesFor(std::string_view glRenderer) {
+  for (const std::string_view software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer", "Basic Render"})
+    if (glRenderer.find(software) != std::string_view::npos) return 1;
+  return 4;
+}
+
 struct GlRenderer::Impl {
   Program mesh, depth, sky, particle, ui, skinned, skinnedDepth;
   GLuint emptyVao = 0;
@@ -320,6 +326,11 @@ struct GlRenderer::Impl {
   GLuint quadIbo = 0;  // 0,1,2 0,2,3 per quad, shared by particles and UI
   std::size_t quadCapacity = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
+  // The multisampled scene target, sized to the drawable when first needed.
+  int samples = 1;
+  GLenum sceneFormat = GL_RGBA8;
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneWidth = 0, sceneHeight = 0;
   GLuint white = 0, dot = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
@@ -335,8 +346,46 @@ struct GlRenderer::Impl {
     const GLuint buffers[] = {instanceVbo, particleVbo, uiVbo, quadIbo};
     glDeleteBuffers(4, buffers);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    ReleaseSceneTarget();
     const GLuint texs[] = {shadowTex, white, dot};
     glDeleteTextures(3, texs);
+  }
+
+  void ReleaseSceneTarget() {
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+    const GLuint rbs[] = {sceneColor, sceneDepth};
+    glDeleteRenderbuffers(2, rbs);
+    sceneFbo = sceneColor = sceneDepth = 0;
+    sceneWidth = sceneHeight = 0;
+  }
+
+  // The multisampled target at the drawable's size; false (and multisampling off for good) when
+  // the driver refuses it.
+  bool SceneTarget(int width, int height) {
+    if (samples <= 1) return false;
+    if (sceneFbo && sceneWidth == width && sceneHeight == height) return true;
+    ReleaseSceneTarget();
+    glGenFramebuffers(1, &sceneFbo);
+    glGenRenderbuffers(1, &sceneColor);
+    glGenRenderbuffers(1, &sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, sceneFormat, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete || glGetError() != GL_NO_ERROR) {
+      ReleaseSceneTarget();
+      samples = 1;
+      return false;
+    }
+    sceneWidth = width;
+    sceneHeight = height;
+    return true;
   }
 
   static void Release(GpuMesh& m) {
@@ -576,9 +625,18 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::Init(std::string* error) {
+bool GlRenderer::Init(std::string* error, int samples) {
   impl_ = std::make_unique<Impl>();
   Impl& r = *impl_;
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  r.samples = std::max(1, std::min(samples, int(maxSamples)));
+  // A resolve copies between like formats only: the window's, with or without alpha.
+  GLint alphaBits = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, kBackBuffer, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+  r.sceneFormat = alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
+  while (glGetError() != GL_NO_ERROR) {
+  }
   if (!Link(r.mesh, kMeshVs, kMeshFs, error) || !Link(r.depth, kDepthVs, kDepthFs, error) ||
       !Link(r.sky, kSkyVs, kSkyFs, error) || !Link(r.particle, kParticleVs, kTexturedFs, error) ||
       !Link(r.ui, kUiVs, kTexturedFs, error) || !Link(r.skinned, kSkinnedVs, kMeshFs, error) ||
@@ -673,6 +731,15 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
   const float sx = vp.windowWidth > 0 ? float(vp.drawableWidth) / float(vp.windowWidth) : 1.f;
   const float sy = vp.windowHeight > 0 ? float(vp.drawableHeight) / float(vp.windowHeight) : 1.f;
 
+  // The scene goes to the multisampled target when it draws anything; views that only clear
+  // to a colour look the same resolved or not, so those clear the window itself.
+  const bool sceneDraws = std::any_of(plan.views.begin(), plan.views.end(), [](const ViewPlan& v) {
+    return v.clear == Camera::ClearFlags::Skybox || !v.opaque.empty() || !v.skinned.empty() || !v.transparent.empty() ||
+           !v.particles.empty();
+  });
+  const bool multisampled = sceneDraws && r.SceneTarget(vp.drawableWidth, vp.drawableHeight);
+  const GLuint target = multisampled ? r.sceneFbo : 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, vp.drawableWidth, vp.drawableHeight);
   glDepthMask(GL_TRUE);
@@ -702,7 +769,7 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
     }
     r.stats.stateChanges += 3;  // the shadow pass's target, program and raster state
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
   }
 
   const RenderSettings& s = plan.settings;
@@ -809,6 +876,16 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
     glDepthMask(GL_TRUE);
   }
 
+  if (multisampled) {
+    glDisable(GL_SCISSOR_TEST);  // the resolve is the whole picture
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, vp.drawableWidth, vp.drawableHeight, 0, 0, vp.drawableWidth, vp.drawableHeight,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    r.stats.stateChanges += 2;  // the target, and back to the window
+  }
+
   // The UI over everything, in the window's pixels scaled to the drawable.
   if (ui && !ui->batches.empty() && !ui->vertices.empty() && ui->width > 0 && ui->height > 0) {
     glViewport(0, 0, vp.drawableWidth, vp.drawableHeight);
@@ -849,6 +926,8 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
 }
 
 const GlRenderer::FrameStats& GlRenderer::LastFrameStats() const { return impl_->stats; }
+
+int GlRenderer::SceneSamples() const { return impl_->samples; }
 
 void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {
   rgba.resize(std::size_t(width) * std::size_t(height) * 4);

@@ -182,7 +182,7 @@ bool WebBackend::MakeContext(std::string* error) {
   attrs.minorVersion = 0;
   attrs.alpha = EM_FALSE;
   attrs.depth = EM_TRUE;
-  attrs.antialias = EM_TRUE;
+  attrs.antialias = EM_FALSE;  // the renderer multisamples the scene itself, under the UI
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
   context_ = emscripten_webgl_create_context(kCanvas, &attrs);
   if (context_ <= 0) {
@@ -198,7 +198,8 @@ bool WebBackend::StartRenderer(std::string* error) {
   }  // what the lost context left (CONTEXT_LOST_WEBGL) is not the new renderer's
   gl_ = std::make_unique<GlRenderer>();
   std::string glError;
-  if (!gl_->Init(&glError)) {
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!gl_->Init(&glError, render::SceneSamplesFor(renderer ? renderer : ""))) {
     gl_.reset();
     if (error) *error = "the WebGL 2 renderer cannot start: " + glError;
     return false;

@@ -20,6 +20,9 @@ struct DesktopOptions {
   // they are kept as they change) unless the size or fullscreen above were asked for.
   bool rememberPlacement = false;
   bool sizeAsked = false;
+  // Samples a pixel for the 3D scene: 0 lets the driver's kind decide (none on a software
+  // rasteriser), 1 turns multisampling off, 4 asks for it.
+  int sceneSamples = 0;
 };
 
 struct HeadlessOptions {
