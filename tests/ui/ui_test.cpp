@@ -564,5 +564,36 @@ TEST_F(UiTest, TheDrawListFollowsSortOrderFillAndTint) {
   EXPECT_EQ(quads, 1u + label->EngineLayout().quads.size());
 }
 
+TEST_F(UiTest, AShadowedTextDrawsADarkCopyUnderItsGlyphsDownAndRight) {
+  Text* hint = nullptr;
+  world.Build([&] {
+    GameObject* go = GameObject::Create("hint", &MakeCanvas("C")->transform());
+    go->AddComponent<RectTransform>()->Place({0.5f, 0}, {0, 12}, {560, 60});
+    hint = go->AddComponent<Text>();
+    hint->SetText("Ride");
+    hint->color = {1.f, 1.f, 1.f, 0.5f};
+    hint->shadowColor = {0.f, 0.f, 0.f, 0.6f};
+  });
+  if (!ui->Font().Loaded(FontStyle::Normal)) GTEST_SKIP() << "DejaVu Sans is not installed";
+  for (const int scale : {1, 2}) {
+    ui->SetScreenSize(1280 * scale, 720 * scale);
+    const engine::UiDrawList& list = ui->BuildDrawList();
+    const std::size_t glyphs = hint->EngineLayout().quads.size();
+    ASSERT_GT(glyphs, 0u);
+    ASSERT_EQ(list.vertices.size(), glyphs * 8) << "the copy and the glyphs";
+    for (std::size_t i = 0; i < glyphs * 4; ++i) {
+      const engine::UiVertex& shade = list.vertices[i];
+      const engine::UiVertex& glyph = list.vertices[i + glyphs * 4];
+      EXPECT_EQ(shade.color, PackRGBA(0.f, 0.f, 0.f, 0.3f)) << "the text's own fading fades its shadow too";
+      EXPECT_EQ(glyph.color, PackRGBA(1.f, 1.f, 1.f, 0.5f));
+      EXPECT_FLOAT_EQ(shade.x - glyph.x, 2.f * float(scale)) << "scale " << scale;
+      EXPECT_FLOAT_EQ(shade.y - glyph.y, 2.f * float(scale)) << "down the screen";
+      EXPECT_EQ(shade.u, glyph.u);
+    }
+  }
+  hint->shadowColor = Color::Clear();
+  EXPECT_EQ(ui->BuildDrawList().vertices.size(), hint->EngineLayout().quads.size() * 4);
+}
+
 }  // namespace
 }  // namespace px

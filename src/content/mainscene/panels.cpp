@@ -25,9 +25,12 @@ constexpr Color kFrame{0.13f, 0.13f, 0.16f, 0.75f};
 PointerArea* PressArea(Transform* parent, const char* name, const Vector2& anchor, const Vector2& pos,
                        const Vector2& size, std::string_view caption) {
   Image* face = Panel(parent, name, anchor, pos, size, kControl);
-  if (!caption.empty())
-    Stretch(&Label(&face->transform(), "Caption", caption, kCenter, {0.f, 0.f}, size, 26, palette::Cream,
-                   TextAnchor::MiddleCenter, true)->gameObject());
+  if (!caption.empty()) {
+    Text* label = Label(&face->transform(), "Caption", caption, kCenter, {0.f, 0.f}, size, 26, palette::Cream,
+                        TextAnchor::MiddleCenter, true);
+    label->shadowColor = palette::Shade;
+    Stretch(&label->gameObject());
+  }
   return face->gameObject().AddComponent<PointerArea>();
 }
 
@@ -146,6 +149,7 @@ void BuildVehicleControls(GamePlay& gp) {
   pedals->wheelGraphic = spokes->gameObject().GetComponent<RectTransform>();
 
   Text* tilt = Label(at, "SteerTilt", "Tilt to steer", kBottomLeft, {40.f, 40.f}, {330.f, 60.f}, 26, palette::Cream);
+  tilt->shadowColor = palette::Shade;
   pedals->tiltGroup = &tilt->gameObject();
 }
 
@@ -229,6 +233,7 @@ void BuildPanels(Parts& parts) {
   Text* tip = Label(at, "TutorialOverlay", "", kBottom, {0.f, 12.f}, {560.f, 180.f}, 26, palette::Cream,
                     TextAnchor::LowerCenter);
   tip->raycastTarget = false;  // a press through it reaches the controls beside it
+  tip->shadowColor = palette::Shade;  // read over road paint, sky and snow
   auto* hint = tip->gameObject().AddComponent<PhaseHint>();
   hint->text = tip;
   hint->horse = RidesAHorse(type);
@@ -248,6 +253,7 @@ void BuildPanels(Parts& parts) {
   auto* waypoint = pointer->AddComponent<WaypointPointer>();
   waypoint->arrow = arrow->gameObject().GetComponent<RectTransform>();
   waypoint->distanceText = Label(&pointer->transform(), "Distance", "", kTopRight, {-5.f, -335.f}, {120.f, 40.f}, 24, palette::Cream);
+  waypoint->distanceText->shadowColor = palette::Shade;
   gp.NavigationIndicatorCanvas->SetEnabled(false);
 
   GameObject* fade = CanvasRoot("Fade", 40);

@@ -780,7 +780,6 @@ void UiSystem::EmitText(const Node& node, Text& text, const Color& tint) {
   if (c.a <= 0.f || layout.quads.empty()) return;
   const TextFrame f = FrameOf(node.toScreen, text.fontSize);
   if (f.sx <= 0.f || f.sy <= 0.f) return;
-  const std::uint32_t rgba = PackRGBA(c.r, c.g, c.b, c.a);
   const Texture* atlas = font_.Texture().get();
   const float inv = 1.f / float(font_.Size());
   const float h = float(height_);
@@ -788,20 +787,27 @@ void UiSystem::EmitText(const Node& node, Text& text, const Color& tint) {
   const bool upright = node.toScreen.AxisAligned() && node.toScreen.a > 0.f && node.toScreen.d > 0.f;
   const Vector2 topLeft = node.toScreen.Apply({node.min.x, node.max.y});
   const Vector2 origin{std::round(topLeft.x), std::round(h - topLeft.y)};
-  for (const TextLayout::Quad& q : layout.quads) {
-    Vector2 pos[4];
-    const Vector2 corners[4] = {{q.x0, q.y0}, {q.x1, q.y0}, {q.x1, q.y1}, {q.x0, q.y1}};
-    for (int k = 0; k < 4; ++k) {
-      if (upright) {
-        pos[k] = origin + corners[k];
-      } else {
-        const Vector2 s = node.toScreen.Apply({node.min.x + corners[k].x / f.sx, node.max.y - corners[k].y / f.sy});
-        pos[k] = {s.x, h - s.y};
+  // `shift` is in the text's own reference pixels, y up.
+  const auto glyphs = [&](Vector2 shift, std::uint32_t rgba) {
+    const Vector2 screenShift{std::round(shift.x * f.sx), std::round(-shift.y * f.sy)};
+    for (const TextLayout::Quad& q : layout.quads) {
+      Vector2 pos[4];
+      const Vector2 corners[4] = {{q.x0, q.y0}, {q.x1, q.y0}, {q.x1, q.y1}, {q.x0, q.y1}};
+      for (int k = 0; k < 4; ++k) {
+        if (upright) {
+          pos[k] = origin + corners[k] + screenShift;
+        } else {
+          const Vector2 s = node.toScreen.Apply({node.min.x + shift.x + corners[k].x / f.sx, node.max.y + shift.y - corners[k].y / f.sy});
+          pos[k] = {s.x, h - s.y};
+        }
       }
+      const Vector2 uv[4] = {{q.u0 * inv, q.v0 * inv}, {q.u1 * inv, q.v0 * inv}, {q.u1 * inv, q.v1 * inv}, {q.u0 * inv, q.v1 * inv}};
+      EmitQuad(atlas, node, pos, uv, rgba);
     }
-    const Vector2 uv[4] = {{q.u0 * inv, q.v0 * inv}, {q.u1 * inv, q.v0 * inv}, {q.u1 * inv, q.v1 * inv}, {q.u0 * inv, q.v1 * inv}};
-    EmitQuad(atlas, node, pos, uv, rgba);
-  }
+  };
+  const Color shadow = text.shadowColor;
+  if (shadow.a > 0.f) glyphs(text.shadowOffset, PackRGBA(shadow.r, shadow.g, shadow.b, shadow.a * c.a));
+  glyphs({0.f, 0.f}, PackRGBA(c.r, c.g, c.b, c.a));
 }
 
 const UiDrawList& UiSystem::BuildDrawList() {

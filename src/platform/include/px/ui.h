@@ -143,6 +143,10 @@ class Text : public Graphic {
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool wrap = true;  // breaks lines at the rectangle's width; false lets them run over
   float lineSpacing = 1.f;
+  // A dark copy drawn under the glyphs, a little down and right, so a label over the moving scene
+  // reads on bright sky, road paint and snow alike. Clear: none.
+  Color shadowColor = Color::Clear();
+  Vector2 shadowOffset{2.f, -2.f};  // reference pixels, y up
 
   const std::string& GetText() const { return text_; }
   void SetText(std::string_view text) {

@@ -20,6 +20,7 @@ inline constexpr Color Accent{0.98f, 0.66f, 0.12f, 1.f};  // main actions
 inline constexpr Color Go{0.27f, 0.72f, 0.33f, 1.f};
 inline constexpr Color Stop{0.86f, 0.27f, 0.22f, 1.f};
 inline constexpr Color Dim{0.f, 0.f, 0.f, 0.55f};
+inline constexpr Color Shade{0.f, 0.f, 0.f, 0.6f};  // under light text over the moving scene
 }  // namespace palette
 
 // A root canvas object (drawn above lower sort orders).
