@@ -105,7 +105,12 @@ ModelPtr GameModel(const std::string& name) {
   if (it != cache.end()) return it->second;
   const std::filesystem::path dir = ModelFolder();
   std::string error;
-  ModelPtr model = dir.empty() ? nullptr : LoadModel((dir / (name + ".gltf")).string(), &error);
+#ifdef PADDOCK_BAKED_MODELS
+  const std::string baked = PADDOCK_BAKED_MODELS;  // this build's; an installed game has them beside the glTF files
+#else
+  const std::string baked;
+#endif
+  ModelPtr model = dir.empty() ? nullptr : LoadModel((dir / (name + ".gltf")).string(), &error, baked);
   if (dir.empty()) error = name + ".gltf: the model folder was not found (set PADDOCK_ASSETS to the folder that holds models/)";
   if (!model) Log::Error("model {}: {}; it is left out", name, error);
   cache[name] = model;

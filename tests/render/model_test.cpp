@@ -3,11 +3,15 @@
 // meshes' bone palettes in the frame plan.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "model_data.h"
+#include "px/engine/log_sink.h"
 #include "px/game_object.h"
 #include "px/model.h"
 #include "px/render.h"
@@ -112,6 +116,119 @@ TEST(ModelFile, ADamagedFileIsRefusedWithWhatIsWrong) {
     EXPECT_EQ(error.rfind("thing.gltf: ", 0), 0u) << error;
     std::remove(path.c_str());
   }
+}
+
+// Two models alike in every field the game reads, and their clips posing alike at every time.
+void ExpectSameModel(const ModelAsset& a, const ModelAsset& b) {
+  EXPECT_EQ(a.name, b.name);
+  EXPECT_EQ(a.fileBytes, b.fileBytes);
+  EXPECT_EQ(a.bounds.center, b.bounds.center);
+  EXPECT_EQ(a.bounds.extents, b.bounds.extents);
+  ASSERT_EQ(a.nodes.size(), b.nodes.size());
+  for (std::size_t i = 0; i < a.nodes.size(); ++i) {
+    const ModelNode &x = a.nodes[i], &y = b.nodes[i];
+    EXPECT_EQ(x.name, y.name);
+    EXPECT_TRUE(x.parent == y.parent && x.mesh == y.mesh && x.skin == y.skin) << x.name;
+    EXPECT_TRUE(x.position == y.position && x.rotation == y.rotation && x.scale == y.scale) << x.name;
+  }
+  ASSERT_EQ(a.meshes.size(), b.meshes.size());
+  for (std::size_t i = 0; i < a.meshes.size(); ++i) {
+    ASSERT_EQ(a.meshes[i].primitives.size(), b.meshes[i].primitives.size());
+    for (std::size_t k = 0; k < a.meshes[i].primitives.size(); ++k) {
+      const ModelPrimitive &p = a.meshes[i].primitives[k], &q = b.meshes[i].primitives[k];
+      EXPECT_TRUE(p.material == q.material && p.color == q.color && p.unlit == q.unlit) << p.material;
+      const Mesh &m = *p.mesh, &n = *q.mesh;
+      EXPECT_TRUE(m.positions == n.positions && m.normals == n.normals && m.colors == n.colors && m.indices == n.indices &&
+                  m.joints == n.joints && m.weights == n.weights && m.uvs == n.uvs) << p.material;
+      EXPECT_EQ(m.LocalBounds().center, n.LocalBounds().center);
+    }
+  }
+  ASSERT_EQ(a.skins.size(), b.skins.size());
+  for (std::size_t i = 0; i < a.skins.size(); ++i) {
+    EXPECT_EQ(a.skins[i].joints, b.skins[i].joints);
+    EXPECT_EQ(a.skins[i].inverseBind, b.skins[i].inverseBind);
+  }
+  ASSERT_EQ(a.clips.size(), b.clips.size());
+  for (std::size_t i = 0; i < a.clips.size(); ++i) {
+    const AnimationClip &x = *a.clips[i], &y = *b.clips[i];
+    EXPECT_TRUE(x.name == y.name && x.length == y.length && x.loop == y.loop && x.groundSpeed == y.groundSpeed) << x.name;
+    ASSERT_EQ(x.events.size(), y.events.size());
+    for (std::size_t e = 0; e < x.events.size(); ++e) EXPECT_TRUE(x.events[e].time == y.events[e].time && x.events[e].op == y.events[e].op);
+    for (float t = -0.1f; t < x.length + 0.2f; t += x.length / 7.f) {
+      Pose p, q;
+      x.sample(t, p);
+      y.sample(t, q);
+      ASSERT_EQ(p.size(), q.size());
+      for (std::size_t k = 0; k < p.size(); ++k)
+        EXPECT_TRUE(p[k].bone == q[k].bone && p[k].rotation == q[k].rotation && p[k].position == q[k].position &&
+                    p[k].setPosition == q[k].setPosition) << x.name << " " << p[k].bone << " at " << t;
+    }
+  }
+}
+
+TEST(BakedModel, EveryGameModelReadsBackAsItsGltf) {
+  TempDir baked;
+  int models = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(PADDOCK_MODELS)) {
+    if (entry.path().extension() != ".gltf") continue;
+    const std::string gltf = entry.path().string();
+    SCOPED_TRACE(gltf);
+    std::string error;
+    ASSERT_TRUE(BakeModel(gltf, baked.Path(), &error)) << error;
+    const ModelPtr fromGltf = LoadModel(gltf, &error);
+    const ModelPtr fromBaked = model_data::ReadBaked(baked.Path(), gltf);
+    ASSERT_TRUE(fromGltf && fromBaked);
+    ExpectSameModel(*fromGltf, *fromBaked);
+    ++models;
+  }
+  EXPECT_GT(models, 10);
+}
+
+TEST(BakedModel, IsPassedOverWhenItsGltfChangedOrItIsDamaged) {
+  TempDir dir, baked;
+  const std::string gltf = Write(dir, "thing.gltf", Gltf());
+  const std::string bakedFile = baked.File("thing.pxmodel");
+  std::string error;
+  ASSERT_TRUE(BakeModel(gltf, baked.Path(), &error)) << error;
+  ASSERT_TRUE(model_data::ReadBaked(baked.Path(), gltf));
+  std::string bytes;
+  {
+    std::ifstream in(bakedFile, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  struct Case {
+    const char* what;
+    std::string bakedBytes;  // empty: the baked form as made
+    std::string gltfText;    // empty: the glTF as baked
+    bool warns;              // a damaged baked form is said; an old one is simply passed over
+  };
+  std::string flipped = bytes, otherMagic = bytes;
+  flipped[bytes.size() / 2] ^= 0x40;
+  otherMagic[0] = 'Q';
+  const Case cases[] = {
+      {"the glTF changed since", {}, Gltf({}, R"([{"name":"Thing","mesh":0,"children":[1]},{"name":"Hinge","translation":[4,2,3]}])"), false},
+      {"cut short", bytes.substr(0, bytes.size() - 9), {}, true},
+      {"a byte changed", flipped, {}, true},
+      {"not a baked model", otherMagic, {}, true},
+      {"empty", std::string(" "), {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.bakedBytes.empty()) std::ofstream(bakedFile, std::ios::binary) << c.bakedBytes;
+    Write(dir, "thing.gltf", c.gltfText.empty() ? Gltf() : c.gltfText);
+    engine::LogCapture log;
+    EXPECT_FALSE(model_data::ReadBaked(baked.Path(), gltf));
+    // The glTF is read in its place, as it is now.
+    const ModelPtr m = LoadModel(gltf, &error, baked.Path());
+    ASSERT_TRUE(m) << error;
+    EXPECT_EQ(m->nodes[1].position.x, c.gltfText.empty() ? -1.f : -4.f);
+    EXPECT_EQ(log.Contains("baked form thing.pxmodel is damaged"), c.warns);
+    std::ofstream(bakedFile, std::ios::binary) << bytes;
+  }
+  // Without its glTF a baked form is not read at all: the model is missing, as it says.
+  std::remove(gltf.c_str());
+  EXPECT_FALSE(LoadModel(gltf, &error, baked.Path()));
+  EXPECT_EQ(error, "thing.gltf: the file is missing");
 }
 
 TEST(SkinnedMesh, TheFramePlanCarriesOnePalettePerSkeletonPosedByItsBones) {

@@ -14,6 +14,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "model_data.h"
 #include "px/log.h"
 
 namespace px {
@@ -165,15 +166,9 @@ struct Reader {
     return true;
   }
 
-  // The tracks of one animation, sampled into a pose by node name.
-  struct Track {
-    std::string bone;
-    std::vector<float> times;
-    std::vector<Quaternion> rotations;  // either rotations or positions
-    std::vector<Vector3> positions;
-  };
-
-  bool Clip(const tinygltf::Animation& a, const std::vector<ModelNode>& nodes, ClipPtr& out) {
+  // The tracks of one animation, kept by bone name.
+  bool Clip(const tinygltf::Animation& a, const std::vector<ModelNode>& nodes, model_data::ClipData& out) {
+    using model_data::Track;
     std::map<std::string, std::pair<Track, Track>> byBone;  // rotation track, position track
     float length = 0.f;
     for (const tinygltf::AnimationChannel& ch : a.channels) {
@@ -185,7 +180,6 @@ struct Reader {
       const bool rotation = ch.target_path == "rotation";
       if (!rotation && ch.target_path != "translation") continue;  // scale and weights: not used
       Track t;
-      t.bone = nodes[std::size_t(ch.target_node)].name;
       if (!Floats(s.input, 1, t.times)) return false;
       std::vector<float> v;
       if (!Floats(s.output, rotation ? 4 : 3, v)) return false;
@@ -198,69 +192,43 @@ struct Reader {
           t.positions.push_back(Mirror(Vector3(v[i * 3], v[i * 3 + 1], v[i * 3 + 2])));
       }
       length = std::max(length, t.times.back());
-      auto& slot = byBone[t.bone];
+      auto& slot = byBone[nodes[std::size_t(ch.target_node)].name];
       (rotation ? slot.first : slot.second) = std::move(t);
     }
-    auto clip = std::make_shared<AnimationClip>();
-    clip->name = a.name;
-    clip->length = std::max(length, 1e-3f);
-    clip->loop = true;
+    out.name = a.name;
+    out.length = std::max(length, 1e-3f);
+    out.loop = true;
     if (a.extras.IsObject()) {
       const tinygltf::Value& x = a.extras;
-      if (x.Has("loop") && x.Get("loop").IsBool()) clip->loop = x.Get("loop").Get<bool>();
-      if (x.Has("groundSpeed") && x.Get("groundSpeed").IsNumber()) clip->groundSpeed = float(x.Get("groundSpeed").GetNumberAsDouble());
+      if (x.Has("loop") && x.Get("loop").IsBool()) out.loop = x.Get("loop").Get<bool>();
+      if (x.Has("groundSpeed") && x.Get("groundSpeed").IsNumber()) out.groundSpeed = float(x.Get("groundSpeed").GetNumberAsDouble());
       if (x.Has("events") && x.Get("events").IsArray())
         for (std::size_t i = 0; i < x.Get("events").ArrayLen(); ++i) {
           const tinygltf::Value& e = x.Get("events").Get(int(i));
           if (e.IsObject() && e.Has("time") && e.Get("time").IsNumber() && e.Has("op") && e.Get("op").IsString())
-            clip->events.push_back({float(e.Get("time").GetNumberAsDouble()), e.Get("op").Get<std::string>()});
+            out.events.push_back({float(e.Get("time").GetNumberAsDouble()), e.Get("op").Get<std::string>()});
         }
     }
-    // Every bone's rotation, and its position where the file moves it; a bone with only a
-    // position keeps the rotation it has at rest.
-    struct Bone {
-      std::string name;
-      Track rotation, position;
-      Quaternion rest;
-    };
-    std::vector<Bone> bones;
     for (auto& [name, tracks] : byBone) {
-      Bone b{name, std::move(tracks.first), std::move(tracks.second), Quaternion(1.f, 0.f, 0.f, 0.f)};
+      model_data::ClipBone b{name, std::move(tracks.first), std::move(tracks.second), Quaternion(1.f, 0.f, 0.f, 0.f)};
       for (const ModelNode& n : nodes)
         if (n.name == name) b.rest = n.rotation;
-      bones.push_back(std::move(b));
+      out.bones.push_back(std::move(b));
     }
-    clip->sample = [bones = std::move(bones)](float time, Pose& pose) {
-      for (const Bone& b : bones) {
-        BonePose p;
-        p.bone = b.name;
-        p.rotation = b.rest;
-        if (!b.rotation.times.empty()) {
-          const auto [i, k] = Key(b.rotation.times, time);
-          p.rotation = glm::slerp(b.rotation.rotations[i], b.rotation.rotations[std::min(i + 1, b.rotation.rotations.size() - 1)], k);
-        }
-        if (!b.position.times.empty()) {
-          const auto [i, k] = Key(b.position.times, time);
-          p.position = glm::mix(b.position.positions[i], b.position.positions[std::min(i + 1, b.position.positions.size() - 1)], k);
-          p.setPosition = true;
-        }
-        pose.push_back(std::move(p));
-      }
-    };
-    out = std::move(clip);
     return true;
   }
 
-  // The key at or before `time` and the share of the way to the next one.
-  static std::pair<std::size_t, float> Key(const std::vector<float>& times, float time) {
-    if (time <= times.front()) return {0, 0.f};
-    if (time >= times.back()) return {times.size() - 1, 0.f};
-    const std::size_t next = std::size_t(std::upper_bound(times.begin(), times.end(), time) - times.begin());
-    const std::size_t i = next - 1;
-    const float span = times[next] - times[i];
-    return {i, span > 0.f ? (time - times[i]) / span : 0.f};
-  }
 };
+
+// The key at or before `time` and the share of the way to the next one.
+std::pair<std::size_t, float> Key(const std::vector<float>& times, float time) {
+  if (time <= times.front()) return {0, 0.f};
+  if (time >= times.back()) return {times.size() - 1, 0.f};
+  const std::size_t next = std::size_t(std::upper_bound(times.begin(), times.end(), time) - times.begin());
+  const std::size_t i = next - 1;
+  const float span = times[next] - times[i];
+  return {i, span > 0.f ? (time - times[i]) / span : 0.f};
+}
 
 void Grow(Bounds& b, bool& empty, const Vector3& p) {
   if (empty) {
@@ -273,6 +241,37 @@ void Grow(Bounds& b, bool& empty, const Vector3& p) {
 }
 
 }  // namespace
+
+namespace model_data {
+
+ClipPtr MakeClip(ClipData data) {
+  auto clip = std::make_shared<AnimationClip>();
+  clip->name = std::move(data.name);
+  clip->length = data.length;
+  clip->loop = data.loop;
+  clip->groundSpeed = data.groundSpeed;
+  clip->events = std::move(data.events);
+  clip->sample = [bones = std::move(data.bones)](float time, Pose& pose) {
+    for (const ClipBone& b : bones) {
+      BonePose p;
+      p.bone = b.name;
+      p.rotation = b.rest;
+      if (!b.rotation.times.empty()) {
+        const auto [i, k] = Key(b.rotation.times, time);
+        p.rotation = glm::slerp(b.rotation.rotations[i], b.rotation.rotations[std::min(i + 1, b.rotation.rotations.size() - 1)], k);
+      }
+      if (!b.position.times.empty()) {
+        const auto [i, k] = Key(b.position.times, time);
+        p.position = glm::mix(b.position.positions[i], b.position.positions[std::min(i + 1, b.position.positions.size() - 1)], k);
+        p.setPosition = true;
+      }
+      pose.push_back(std::move(p));
+    }
+  };
+  return clip;
+}
+
+}  // namespace model_data
 
 int ModelAsset::Node(std::string_view nodeName) const {
   for (std::size_t i = 0; i < nodes.size(); ++i)
@@ -293,11 +292,11 @@ int ModelAsset::TriangleCount() const {
   return int(n);
 }
 
-ModelPtr LoadModel(const std::string& path, std::string* error) {
+bool model_data::ReadGltf(const std::string& path, ReadModel& out, std::string* error) {
   const std::string file = fs::path(path).filename().string();
-  auto fail = [&](const std::string& what) -> ModelPtr {
+  auto fail = [&](const std::string& what) {
     if (error) *error = file + ": " + what;
-    return nullptr;
+    return false;
   };
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return fail("the file is missing");
@@ -315,8 +314,12 @@ ModelPtr LoadModel(const std::string& path, std::string* error) {
   auto model = std::make_shared<ModelAsset>();
   model->name = fs::path(path).stem().string();
   model->fileBytes = std::size_t(fs::file_size(path, ec));
+  out.sources = {file};
   for (const tinygltf::Buffer& b : gltf.buffers)
-    if (!b.uri.empty() && b.uri.rfind("data:", 0) != 0) model->fileBytes += b.data.size();
+    if (!b.uri.empty() && b.uri.rfind("data:", 0) != 0) {
+      model->fileBytes += b.data.size();
+      out.sources.push_back(b.uri);
+    }
 
   Reader r{gltf, {}};
   // Nodes, parents first: walk the scene's tree (or every root when there is no scene).
@@ -405,9 +408,10 @@ ModelPtr LoadModel(const std::string& path, std::string* error) {
           if (j[std::size_t(c)] >= joints && (n.skin < 0 || j[std::size_t(c)] != 0)) return fail("a vertex names a joint past its skin's end");
   }
   for (const tinygltf::Animation& a : gltf.animations) {
-    ClipPtr clip;
+    model_data::ClipData clip;
     if (!r.Clip(a, model->nodes, clip)) return fail(r.error);
-    model->clips.push_back(std::move(clip));
+    model->clips.push_back(model_data::MakeClip(clip));
+    out.clips.push_back(std::move(clip));
   }
 
   // Rest bounds: every mesh placed by its node's rest transform (skinned ones sit in the model's space).
@@ -422,7 +426,18 @@ ModelPtr LoadModel(const std::string& path, std::string* error) {
     for (const ModelPrimitive& p : model->meshes[std::size_t(n.mesh)].primitives)
       for (const Vector3& v : p.mesh->positions) Grow(model->bounds, empty, Vector3(place * Vector4(v, 1.f)));
   }
-  return model;
+  out.model = std::move(model);
+  return true;
+}
+
+ModelPtr LoadModel(const std::string& path, std::string* error, const std::string& bakedFolder) {
+  // The baked form beside the file (an installed game), else in `bakedFolder` (a build's).
+  if (ModelPtr baked = model_data::ReadBaked(fs::path(path).parent_path().string(), path)) return baked;
+  if (!bakedFolder.empty())
+    if (ModelPtr baked = model_data::ReadBaked(bakedFolder, path)) return baked;
+  model_data::ReadModel read;
+  if (!model_data::ReadGltf(path, read, error)) return nullptr;
+  return read.model;
 }
 
 GameObject* InstantiateModel(const ModelAsset& model, Transform* parent, const std::string& rootName, const MaterialChooser& choose) {

@@ -72,7 +72,14 @@ using ModelPtr = std::shared_ptr<const ModelAsset>;
 // Reads a .gltf file and the buffers it names beside it. Null with `error` set ("horse.gltf:
 // what is wrong") when the file is missing, damaged or uses what the reader does not take
 // (only triangles; positions needed; at most SkinnedMeshRenderer::kMaxBones joints a skin).
-ModelPtr LoadModel(const std::string& path, std::string* error);
+// The model's baked form (BakeModel), beside the file or in `bakedFolder`, is read instead when
+// it was made from these very files: the same model, without parsing the glTF.
+ModelPtr LoadModel(const std::string& path, std::string* error, const std::string& bakedFolder = {});
+
+// Writes the baked form of the .gltf file at `path` into `folder` (as <name>.pxmodel): the model
+// as read, ready to copy into memory, with the size and a checksum of every file it came from.
+// False with `error` set when the model does not read or the file cannot be written.
+bool BakeModel(const std::string& path, const std::string& folder, std::string* error);
 
 // Chooses the material of each primitive: given its name in the file and its colour there.
 using MaterialChooser = std::function<MaterialPtr(const ModelPrimitive&)>;
