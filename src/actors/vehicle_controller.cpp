@@ -25,16 +25,16 @@ GamePlay::Levels& LevelOfNumber() {
   GamePlay& game = *GamePlay::ins;
   if (SavedMode() == Mode::helicopter) return game.CurrentLevel();
   const int slot = GlobalValue::LevelIndex() - 1;
-  if (slot < 0 || slot >= static_cast<int>(game.levels.size()))
-    throw SceneError(fmt::format("level number {} has no entry in GamePlay.levels ({} entries)", slot + 1, game.levels.size()));
-  return game.levels[std::size_t(slot)];
+  if (slot < 0 || slot >= static_cast<int>(game.table.levels.size()))
+    throw SceneError(fmt::format("level number {} has no entry in GamePlay.table.levels ({} entries)", slot + 1, game.table.levels.size()));
+  return game.table.levels[std::size_t(slot)];
 }
 
 GamePlay::Levels& LevelOfSlot() { return GamePlay::ins->CurrentLevel(); }
 
 Rigidbody& TruckBody() {
   GamePlay& game = *GamePlay::ins;
-  Rigidbody* body = game.Entry(game.PlayerVehicle, game.vehicleIndex, "PlayerVehicle").GetComponent<Rigidbody>();
+  Rigidbody* body = game.Entry(game.players.PlayerVehicle, game.players.vehicleIndex, "PlayerVehicle").GetComponent<Rigidbody>();
   if (!body) throw SceneError("the player's truck has no physics body");
   return *body;
 }
@@ -87,11 +87,11 @@ void VehicleController::VehicleInLevel() {
   if (level.vehicleDropType == GamePlay::VehicleDropType::Horse) {
     const int saved = PlayerPrefs::Get(keys::HorseIndex);
     horseIndex = saved >= 1 ? saved : 0;
-    animal = &game.Entry(game.horses, horseIndex, "horses");
+    animal = &game.Entry(game.players.horses, horseIndex, "horses");
   } else {
     const int saved = PlayerPrefs::Get(keys::DogIndex);
     dogIndex = saved >= 1 ? saved : 0;
-    animal = &game.Entry(game.dogs, dogIndex, "dogs");
+    animal = &game.Entry(game.players.dogs, dogIndex, "dogs");
   }
   animal->SetActive(true);
   Transform& seat = animalPos->transform();
@@ -108,13 +108,13 @@ void VehicleController::Update() {
 void VehicleController::OnTriggerEnter(Collider& other) {
   GameObject& go = other.gameObject();
   if (go.CompareTag("checkpoint")) {
-    GamePlay::ins->pickup->Play();
+    GamePlay::ins->sounds.pickup->Play();
     Checkpoint* gate = go.GetComponent<Checkpoint>();
     if (!gate) throw SceneError("a \"checkpoint\" trigger without a Checkpoint: " + go.Name());
     gate->Triggered();
   }
   if (go.CompareTag("water")) {
-    GamePlay::ins->failReason = "The truck went into the water";
+    GamePlay::ins->outcome.failReason = "The truck went into the water";
     GamePlay::ins->LevelFail(true);
   }
 }
@@ -135,24 +135,24 @@ void VehicleController::OnTriggerStay(Collider& other) {
     IsStay = true;
     Parking->SetActive(true);
     if (Fill->fillAmount == 1.f) {
-      game.CanDrive = false;
-      game.Entry(game.PlayerVehicle, 2, "PlayerVehicle").SetActive(true);
+      game.controls.CanDrive = false;
+      game.Entry(game.players.PlayerVehicle, 2, "PlayerVehicle").SetActive(true);
       if (auto* car = GetComponent<CarController>()) {
         car->KillEngine();
         car->canControl = false;
       }
       if (Transform* holder = go.transform().Parent()) holder->gameObject().SetActive(false);
-      game.helidouwn->SetActive(true);
-      game.heliup->SetActive(true);
-      game.playerControls->SetActive(true);
-      game.btnJump->SetActive(false);
-      game.btn->SetActive(false);
-      game.btnsprint->SetActive(false);
-      game.vehicleCam->SetActive(false);
-      game.helicamera->SetActive(true);
+      game.controls.helidouwn->SetActive(true);
+      game.controls.heliup->SetActive(true);
+      game.controls.playerControls->SetActive(true);
+      game.controls.btnJump->SetActive(false);
+      game.controls.btn->SetActive(false);
+      game.controls.btnsprint->SetActive(false);
+      game.cameras.vehicleCam->SetActive(false);
+      game.cameras.helicamera->SetActive(true);
       // The truck's put-back-at-the-gate control means nothing in the air.
-      if (game.ReInstentiateBtn) game.ReInstentiateBtn->gameObject().SetActive(false);
-      if (auto* canvas = game.vehicleControls->GetComponent<Canvas>()) canvas->SetEnabled(false);
+      if (game.controls.ReInstentiateBtn) game.controls.ReInstentiateBtn->gameObject().SetActive(false);
+      if (auto* canvas = game.controls.vehicleControls->GetComponent<Canvas>()) canvas->SetEnabled(false);
       Parking->SetActive(false);
       Fill->fillAmount = 0.f;
       gameObject().SetActive(false);
@@ -184,32 +184,33 @@ void PlayerCollisionHandler::OnTriggerEnter(Collider& other) {
     Log::Info("Car Triggered");
     GamePlay& game = *GamePlay::ins;
     LevelHandler& course = *LevelHandler::ins;
-    game.playerCam->SetActive(false);
-    game.SideCamera->SetActive(true);
-    game.FadeCanvas->gameObject().SetActive(true);
+    game.cameras.playerCam->SetActive(false);
+    game.cameras.SideCamera->SetActive(true);
+    game.panels.FadeCanvas->gameObject().SetActive(true);
     course.CarTrigger->SetActive(false);
     Transform& side = course.SideCamTransform->transform();
-    game.SideCamera->transform().SetPosition(side.Position());
-    game.SideCamera->transform().SetRotation(side.Rotation());
-    game.playerControls->SetActive(false);
+    game.cameras.SideCamera->transform().SetPosition(side.Position());
+    game.cameras.SideCamera->transform().SetRotation(side.Rotation());
+    game.controls.playerControls->SetActive(false);
     TruckBody().isKinematic = true;
     const LevelType type = LevelOfSlot().levelType;
-    if (type == LevelType::Dog) game.AssignPositionToPlayer(&game.Entry(game.dogs, game.dogIndex, "dogs"), course.CarTrigger);
+    if (type == LevelType::Dog)
+      game.AssignPositionToPlayer(&game.Entry(game.players.dogs, game.players.dogIndex, "dogs"), course.CarTrigger);
     if (type == LevelType::Horse)
-      game.AssignPositionToPlayer(&game.Entry(game.horses, game.horseIndex, "horses"), course.CarTrigger);
-    game.NavigationIndicatorCanvas->SetEnabled(false);
+      game.AssignPositionToPlayer(&game.Entry(game.players.horses, game.players.horseIndex, "horses"), course.CarTrigger);
+    game.panels.NavigationIndicatorCanvas->SetEnabled(false);
     StartCoroutine(PlayerContorlsOn());
     VehicleController::ins->doorOpenEvent.Invoke();
   }
   if (go.CompareTag("TruckGate")) {
     GamePlay& game = *GamePlay::ins;
-    GameObject& horse = game.Entry(game.horses, game.horseIndex, "horses");
+    GameObject& horse = game.Entry(game.players.horses, game.players.horseIndex, "horses");
     game.AssignPositionToPlayer(&horse, VehicleController::ins->InsideCol);
     StandAboard(horse, VehicleController::ins->gameObject(), true);
   }
   if (go.CompareTag("PickUp")) {
     GamePlay& game = *GamePlay::ins;
-    game.pickup->Play();
+    game.sounds.pickup->Play();
     Destroy(&go);
     ++pickUpCounter;
     const GamePlay::Levels& level = LevelOfNumber();
@@ -223,7 +224,7 @@ Routine PlayerCollisionHandler::PlayerContorlsOn() {
   // An animal that walked in within those 2 s is aboard already (the side camera of the boarding
   // has gone): its forward-only control would stay over the truck's steering.
   GamePlay& game = *GamePlay::ins;
-  if (game.SideCamera->ActiveSelf()) game.playerControlsOnlyForward->SetActive(true);
+  if (game.cameras.SideCamera->ActiveSelf()) game.controls.playerControlsOnlyForward->SetActive(true);
 }
 
 Routine PlayerCollisionHandler::IPickUp() {
@@ -235,7 +236,7 @@ Routine PlayerCollisionHandler::IPickUp() {
   }
   GamePlay::ins->ActivatePanelsAndControlls(false);
   co_await WaitSeconds{1.f};
-  GamePlay::ins->afterTrainingEvent.Invoke();
+  GamePlay::ins->outcome.afterTrainingEvent.Invoke();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -263,8 +264,10 @@ void PlayerCameraController::OnTriggerStay(Collider& other) {
   StartCoroutine(IVehicleHandler(true));
   GamePlay& game = *GamePlay::ins;
   const LevelType type = game.CurrentLevel().levelType;
-  if (type == LevelType::Dog) game.AssignPositionToPlayer(&game.Entry(game.dogs, game.dogIndex, "dogs"), truck.InsideCol);
-  if (type == LevelType::Horse) game.AssignPositionToPlayer(&game.Entry(game.horses, game.horseIndex, "horses"), truck.InsideCol);
+  if (type == LevelType::Dog)
+    game.AssignPositionToPlayer(&game.Entry(game.players.dogs, game.players.dogIndex, "dogs"), truck.InsideCol);
+  if (type == LevelType::Horse)
+    game.AssignPositionToPlayer(&game.Entry(game.players.horses, game.players.horseIndex, "horses"), truck.InsideCol);
 }
 
 Routine PlayerCameraController::IVehicleHandler(bool val) {
@@ -275,11 +278,11 @@ Routine PlayerCameraController::IVehicleHandler(bool val) {
   if (!val) StandAboard(gameObject(), VehicleController::ins->gameObject(), false);
   GamePlay& game = *GamePlay::ins;
   game.CameraHandler(val);
-  game.SideCamera->SetActive(!val);
+  game.cameras.SideCamera->SetActive(!val);
   LevelHandler& course = *LevelHandler::ins;
   course.CarTrigger->SetActive(false);
-  game.NavigationIndicatorCanvas->SetEnabled(true);
-  game.playerControlsOnlyForward->SetActive(false);
+  game.panels.NavigationIndicatorCanvas->SetEnabled(true);
+  game.controls.playerControlsOnlyForward->SetActive(false);
   course.EnableCheckpoints();
 }
 

@@ -462,12 +462,12 @@ std::uint64_t StateHash(engine::Engine& e, long frames) {
     if (go.CompareTag("Player")) place(go);
   });
   if (GamePlay* gp = GamePlay::ins.Get()) {
-    for (const auto& vehicle : gp->PlayerVehicle)
+    for (const auto& vehicle : gp->players.PlayerVehicle)
       if (vehicle) place(*vehicle);
-    h.Add(gp->indexLevel);
-    h.Add(gp->interval);
-    h.Add(gp->levelScore);
-    h.Add(gp->totalScore);
+    h.Add(gp->table.indexLevel);
+    h.Add(gp->clock.interval);
+    h.Add(gp->outcome.levelScore);
+    h.Add(gp->outcome.totalScore);
   }
   // Saved data: the preferences as the store holds them, and the progress files as written.
   h.Add(std::string_view(nlohmann::json::parse(e.prefs().ToJson()).dump()));

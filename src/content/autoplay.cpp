@@ -242,18 +242,18 @@ void AutoPlayer::OnLevel() {
     Finish(Result::Completed);
     return;
   }
-  if (CanvasShown(gp->levelFailCanvas)) {
+  if (CanvasShown(gp->panels.levelFailCanvas)) {
     Log::Error("autoplay: the level failed");
     Finish(Result::Failed);
     return;
   }
-  if (CanvasShown(gp->RatePanel)) {
+  if (CanvasShown(gp->panels.RatePanel)) {
     // The "rate us" panel covers the complete screen: a player says "later".
     Release();
     if (!PressButtonWithOperation("RateLatter")) PressButtonWithOperation("AfterRateCanvas");
     return;
   }
-  if (CanvasShown(gp->levelUpCanvas)) {
+  if (CanvasShown(gp->panels.levelUpCanvas)) {
     Release();
     if (Tracing() && frames_ % 60 == 0)
       for (Button* b : FindObjectsOfType<Button>())
@@ -266,7 +266,7 @@ void AutoPlayer::OnLevel() {
     }
     return;
   }
-  if (gp->HintWindow && gp->HintWindow->ActiveInHierarchy()) {
+  if (gp->panels.HintWindow && gp->panels.HintWindow->ActiveInHierarchy()) {
     Release();
     PressButtonWithOperation("StartGame");
     return;
@@ -277,7 +277,7 @@ void AutoPlayer::OnLevel() {
   const float dt = Time::DeltaTime();
   // Driving: the truck is the player's once the vehicle camera is on.
   GameObject* truck = gp->ChosenVehicle();
-  const bool driving = gp->vehicleCam && gp->vehicleCam->ActiveInHierarchy() && truck && truck->ActiveInHierarchy();
+  const bool driving = gp->cameras.vehicleCam && gp->cameras.vehicleCam->ActiveInHierarchy() && truck && truck->ActiveInHierarchy();
   if (driving) {
     const Vector3 pos = truck->transform().Position();
     Vector3 target = pos + truck->transform().Forward() * 10.f;

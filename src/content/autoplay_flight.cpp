@@ -52,12 +52,12 @@ void AutoFlight::Release() {
 }
 
 bool AutoFlight::Step(GamePlay& gp) {
-  GameObject* heli = gp.PlayerVehicle.size() > 2 ? gp.PlayerVehicle[2].Get() : nullptr;
+  GameObject* heli = gp.players.PlayerVehicle.size() > 2 ? gp.players.PlayerVehicle[2].Get() : nullptr;
   GameObject* chosen = gp.ChosenVehicle();
-  const bool helicopterLevel = gp.indexLevel >= 0 && gp.indexLevel < int(gp.levels.size()) &&
+  const bool helicopterLevel = gp.table.indexLevel >= 0 && gp.table.indexLevel < int(gp.table.levels.size()) &&
                                gp.CurrentLevel().levelType == GamePlay::LevelType::helicopter;
   // A helicopter the shop brought out beside a truck that is still driven is not flown.
-  const bool flying = heli && heli->ActiveInHierarchy() && gp.helicamera && gp.helicamera->ActiveInHierarchy() &&
+  const bool flying = heli && heli->ActiveInHierarchy() && gp.cameras.helicamera && gp.cameras.helicamera->ActiveInHierarchy() &&
                       (helicopterLevel || !chosen || !chosen->ActiveInHierarchy());
   if (!flying) {
     Release();

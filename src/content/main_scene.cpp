@@ -31,7 +31,7 @@ void BuildMainScene() {
   GameObject* controller = GameObject::Create("GamePlay");
   parts.gp = controller->AddComponent<GamePlay>();
   controller->AddComponent<AudioSource>()->playOnAwake = false;
-  parts.gp->PlayerVehicle = parts.vehicles;
+  parts.gp->players.PlayerVehicle = parts.vehicles;
 
   BuildAnimals(parts);
   DressPlayers(parts);

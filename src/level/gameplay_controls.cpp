@@ -40,12 +40,12 @@ void GamePlay::UpdateHighlight() {
   // A scene without the chooser has nothing to colour.
   px::Image* chosen = nullptr;
   switch (px::PlayerPrefs::Get(keys::Controls)) {
-    case 0: chosen = LeftRight.Get(); break;
-    case 1: chosen = StaringWheel.Get(); break;
-    case 2: chosen = GYro.Get(); break;
+    case 0: chosen = controls.LeftRight.Get(); break;
+    case 1: chosen = controls.StaringWheel.Get(); break;
+    case 2: chosen = controls.GYro.Get(); break;
     default: return;  // an unknown style leaves the colours as they are
   }
-  for (px::Image* choice : {LeftRight.Get(), StaringWheel.Get(), GYro.Get()})
+  for (px::Image* choice : {controls.LeftRight.Get(), controls.StaringWheel.Get(), controls.GYro.Get()})
     if (choice) choice->color = choice == chosen ? kChosen : px::Color::White();
 }
 
@@ -53,7 +53,7 @@ void GamePlay::UpdateHighlight() {
 // Buttons
 
 void GamePlay::DoorButtonClick() {
-  btn->SetActive(false);
+  controls.btn->SetActive(false);
   px::Log::Info("Door Btn Click");
   TruckDoor* truck = TruckDoor::Current();
   if (!truck) throw px::SceneError("DoorButtonClick: the level has no transport truck");
@@ -68,7 +68,7 @@ void GamePlay::JumpButton() {
 
 px::Routine GamePlay::IButtonActive() {
   co_await px::WaitSeconds{1.f};
-  btnJump->SetActive(true);
+  controls.btnJump->SetActive(true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -76,20 +76,21 @@ px::Routine GamePlay::IButtonActive() {
 
 void GamePlay::PlaySFX(const px::AudioClipPtr& sfx) {
   if (!sfx) throw px::SceneError("PlaySFX: no clip given");
-  _cheerSFX.cheeringSource->PlayOneShot(sfx);
+  sounds._cheerSFX.cheeringSource->PlayOneShot(sfx);
 }
 
 void GamePlay::PlaySFXNamed(std::string clipName) {
+  const CheeringSFX& cheer = sounds._cheerSFX;
   const std::pair<const char*, const px::AudioClipPtr*> clips[] = {
-      {"maleTY", &_cheerSFX.maleTY},
-      {"femaleTY", &_cheerSFX.femaleTY},
-      {"maleCalling", &_cheerSFX.maleCalling},
-      {"femaleCalling", &_cheerSFX.femaleCalling},
-      {"maleScreem", &_cheerSFX.maleScreem},
-      {"fmScreem", &_cheerSFX.fmScreem},
-      {"yahoo", &_cheerSFX.yahoo},
-      {"pizza", &_cheerSFX.pizza},
-      {"checkPoint", &_cheerSFX.checkPoint},
+      {"maleTY", &cheer.maleTY},
+      {"femaleTY", &cheer.femaleTY},
+      {"maleCalling", &cheer.maleCalling},
+      {"femaleCalling", &cheer.femaleCalling},
+      {"maleScreem", &cheer.maleScreem},
+      {"fmScreem", &cheer.fmScreem},
+      {"yahoo", &cheer.yahoo},
+      {"pizza", &cheer.pizza},
+      {"checkPoint", &cheer.checkPoint},
   };
   // The scene names a clip by its own name or by its place in the record.
   for (const auto& [field, clipPtr] : clips) {
@@ -102,6 +103,6 @@ void GamePlay::PlaySFXNamed(std::string clipName) {
   px::Log::Error("PlaySFX: the cheering record has no clip \"{}\"", clipName);
 }
 
-void GamePlay::pickupsoundplay() { pickup->Play(); }
+void GamePlay::pickupsoundplay() { sounds.pickup->Play(); }
 
 void GamePlay::PlaySound() {}

@@ -47,22 +47,22 @@ void ApplySoundSetting() {
 // The clock
 
 void GamePlay::UpdateClock() {
-  if (!showTimeForLevel) return;
-  if (interval < 0.f) {
+  if (!clock.showTimeForLevel) return;
+  if (clock.interval < 0.f) {
     // Time is up: the vehicle stops dead where it is, then the failed screen follows.
-    interval = 0.f;
-    failReason = "Time is up";
-    if (auto* body = Entry(PlayerVehicle, vehicleIndex, "PlayerVehicle").GetComponent<px::Rigidbody>())
+    clock.interval = 0.f;
+    outcome.failReason = "Time is up";
+    if (auto* body = Entry(players.PlayerVehicle, players.vehicleIndex, "PlayerVehicle").GetComponent<px::Rigidbody>())
       body->constraints = px::RigidbodyConstraints::FreezeAll;
     LevelFail(true);
   }
   // Held while the hint is up; counts only on frames it is redrawn.
-  if (interval > 0.f && !time_Check) timeText->SetText(convertToHHMMSS(interval));
+  if (clock.interval > 0.f && !clock.time_Check) clock.timeText->SetText(convertToHHMMSS(clock.interval));
 }
 
 std::string GamePlay::convertToHHMMSS(float seconds) {
-  interval -= px::Time::DeltaTime();
-  sec = std::floor(interval);
+  clock.interval -= px::Time::DeltaTime();
+  clock.sec = std::floor(clock.interval);
 
   // The reading shown is the one from before this frame's count.
   const float shown = seconds > 0.f ? seconds : 0.f;
@@ -89,41 +89,41 @@ namespace {
 // kept; only what the level has not given yet is added, so a repeat never adds twice and the
 // double reward ends at the start balance + 2 x the score.
 void GrantUpTo(GamePlay& gp, int total) {
-  if (total <= gp.grantedCoins) return;
-  Coins::Grant(total - gp.grantedCoins);
-  gp.grantedCoins = total;
+  if (total <= gp.outcome.grantedCoins) return;
+  Coins::Grant(total - gp.outcome.grantedCoins);
+  gp.outcome.grantedCoins = total;
 }
 }  // namespace
 
 void GamePlay::LevelUpFunc() {
   // A completion after the failed screen shows nothing, but is still reported.
-  if (!levelFailCanvas->gameObject().ActiveSelf()) {
-    isLevelUp = true;
+  if (!panels.levelFailCanvas->gameObject().ActiveSelf()) {
+    outcome.isLevelUp = true;
     StartCoroutine(ILevelUp());
   }
   // Reported once per level play, however often the goal calls.
   if (completionReported_) return;
   completionReported_ = true;
-  AnalyticsManager::Ins()->LogLevelComplete("LevelNo" + std::to_string(indexLevel));
+  AnalyticsManager::Ins()->LogLevelComplete("LevelNo" + std::to_string(table.indexLevel));
 }
 
 px::Routine GamePlay::ILevelUp() {
   TellAds("level end", false);
-  BannerAd->SetActive(false);
+  panels.BannerAd->SetActive(false);
   co_await px::WaitSeconds{1.f};
-  time_Check = true;
+  clock.time_Check = true;
   ActivatePanelsAndControlls(false);
   StartCoroutine(LevelScoreSeting());
-  Entry(PlayerVehicle, vehicleIndex, "PlayerVehicle").SetActive(false);
+  Entry(players.PlayerVehicle, players.vehicleIndex, "PlayerVehicle").SetActive(false);
 }
 
 px::Routine GamePlay::LevelScoreSeting() {
-  levelUpCanvas->gameObject().SetActive(true);
-  isLevelUp = false;
-  lavelUpScore->SetText(std::to_string(levelScore));
+  panels.levelUpCanvas->gameObject().SetActive(true);
+  outcome.isLevelUp = false;
+  outcome.lavelUpScore->SetText(std::to_string(outcome.levelScore));
   // The coins first, in memory: recording the level saves its progress and the preferences
   // together, so a crash on the complete screen keeps the whole win or none of it.
-  GrantUpTo(*this, levelScore + 130);
+  GrantUpTo(*this, outcome.levelScore + 130);
   RecordLevelWon(px::PlayerPrefs::Get(keys::Complete));
   co_return;
 }
@@ -133,21 +133,21 @@ px::Routine GamePlay::LevelScoreSeting() {
 
 void GamePlay::LevelFail(bool level) {
   StartCoroutine(ILevelFail(level));
-  AnalyticsManager::Ins()->LogLevelFail(indexLevel);
+  AnalyticsManager::Ins()->LogLevelFail(table.indexLevel);
 }
 
 px::Routine GamePlay::ILevelFail(bool level) {
   TellAds("level end", false);
-  BannerAd->SetActive(false);
+  panels.BannerAd->SetActive(false);
   co_await px::WaitSeconds{0.5f};
   ActivatePanelsAndControlls(false);
-  showTimeForLevel = false;
-  levelFail = true;
+  clock.showTimeForLevel = false;
+  outcome.levelFail = true;
   co_await px::WaitSeconds{0.5f};
-  levelFailCanvas->gameObject().SetActive(level);
-  levelFailScore->SetText("0");
-  if (levelFailReason) levelFailReason->SetText(failReason.empty() ? std::string("Try again!") : failReason);
-  Entry(PlayerVehicle, vehicleIndex, "PlayerVehicle").SetActive(false);
+  panels.levelFailCanvas->gameObject().SetActive(level);
+  outcome.levelFailScore->SetText("0");
+  if (outcome.levelFailReason) outcome.levelFailReason->SetText(outcome.failReason.empty() ? std::string("Try again!") : outcome.failReason);
+  Entry(players.PlayerVehicle, players.vehicleIndex, "PlayerVehicle").SetActive(false);
   co_await px::WaitSeconds{1.5f};
 }
 
@@ -166,8 +166,8 @@ void GamePlay::WatchVideoCoins() {
 }
 
 void GamePlay::DoubleReward() {
-  const int doubled = 2 * levelScore;  // the fixed 130 is not doubled
-  lavelUpScore->SetText(std::to_string(doubled));
+  const int doubled = 2 * outcome.levelScore;  // the fixed 130 is not doubled
+  outcome.lavelUpScore->SetText(std::to_string(doubled));
   GrantUpTo(*this, doubled);
 }
 
@@ -180,9 +180,9 @@ void GamePlay::NextLevel() {
 
   // The next level of the same mode: the next flight after a helicopter level.
   const bool flight = SavedMode() == Mode::helicopter;
-  const int next = flight ? indexLevel - helicopterSlotOffset + 1 : indexLevel + 2;
-  indexLevel += 2;
-  if (next > (flight ? helicopterLevelCount : simpleLevelCount)) {
+  const int next = flight ? table.indexLevel - table.helicopterSlotOffset + 1 : table.indexLevel + 2;
+  table.indexLevel += 2;
+  if (next > (flight ? table.helicopterLevelCount : table.simpleLevelCount)) {
     px::SceneManager::LoadScene(1);  // the main menu
   } else {
     px::PlayerPrefs::Set(keys::CurrentLevel, next);
@@ -196,7 +196,7 @@ void GamePlay::RecordLevelWon(int level) {
   if (LevelManger::ins)
     LevelManger::ins->RecordWonLevel(level, 3);
   else  // started without the selection screen: play on, with nothing recorded
-    px::Log::Error("no progress manager, level {} is not recorded", indexLevel + 1);
+    px::Log::Error("no progress manager, level {} is not recorded", table.indexLevel + 1);
 }
 
 void GamePlay::Restart() {
@@ -213,9 +213,9 @@ void GamePlay::Pause() {
   TellAds("pause", false);
   px::Ads::ShowMediumRectangle(px::AdPosition::BottomLeft);
   // Waiting at its start panel (which holds the truck too), the level goes back to it on resuming.
-  if (HintWindow->ActiveSelf() && !CanDrive) hintHiddenByPause_ = true;
-  CanDrive = false;
-  HintWindow->SetActive(false);
+  if (panels.HintWindow->ActiveSelf() && !controls.CanDrive) hintHiddenByPause_ = true;
+  controls.CanDrive = false;
+  panels.HintWindow->SetActive(false);
   px::Time::SetTimeScale(0.f);
   px::AudioListener::SetVolume(0.f);
 }
@@ -223,21 +223,21 @@ void GamePlay::Pause() {
 void GamePlay::Resume() {
   px::Time::SetTimeScale(1.f);
   px::Ads::HideMediumRectangle();
-  TellAds("level", !time_Check && !levelFail);  // back to the level, in play once started
-  CanDrive = true;
-  pauseCanvas->gameObject().SetActive(false);
+  TellAds("level", !clock.time_Check && !outcome.levelFail);  // back to the level, in play once started
+  controls.CanDrive = true;
+  panels.pauseCanvas->gameObject().SetActive(false);
   ApplySoundSetting();
   if (hintHiddenByPause_) {
     hintHiddenByPause_ = false;
-    HintWindow->SetActive(true);
-    CanDrive = false;
+    panels.HintWindow->SetActive(true);
+    controls.CanDrive = false;
   }
 }
 
 void GamePlay::OnDestroy() { px::Ads::HideMediumRectangle(); }
 
 void GamePlay::TellAds(const char* place, bool inPlay) const {
-  const int level = indexLevel >= 20 ? indexLevel - 19 : indexLevel + 1;  // as numbered on screen
+  const int level = table.indexLevel >= 20 ? table.indexLevel - 19 : table.indexLevel + 1;  // as numbered on screen
   px::Ads::SetPlace({place, level, inPlay});
 }
 
@@ -245,17 +245,17 @@ void GamePlay::TellAds(const char* place, bool inPlay) const {
 // Rate panel
 
 void GamePlay::AfterRateCanvas() {
-  if (isLevelUp) StartCoroutine(LevelScoreSeting());
+  if (outcome.isLevelUp) StartCoroutine(LevelScoreSeting());
 }
 
 void GamePlay::RateNow() {
   StartCoroutine(LevelScoreSeting());
-  RatePanel->gameObject().SetActive(false);
+  panels.RatePanel->gameObject().SetActive(false);
 }
 
 void GamePlay::RateLatter() { RateNow(); }
 
-void GamePlay::Rate() { links::Open(storePageLink); }
+void GamePlay::Rate() { links::Open(panels.storePageLink); }
 
 // ---------------------------------------------------------------------------------------------
 // Put back on the course
@@ -265,14 +265,14 @@ void GamePlay::reinstentiate() {
     const int passed = course->currentCheckPoint;
     if (passed > 0 && passed <= static_cast<int>(course->checkpoints.size())) {
       px::Transform& gate = course->checkpoints[static_cast<std::size_t>(passed - 1)]->transform();
-      px::Transform& vehicle = Entry(PlayerVehicle, vehicleIndex, "PlayerVehicle").transform();
+      px::Transform& vehicle = Entry(players.PlayerVehicle, players.vehicleIndex, "PlayerVehicle").transform();
       vehicle.SetPosition(gate.Position() + px::vec::Up * 2.5f);  // dropped just above the last gate
     }
   }
-  ReInstentiateBtn->interactable = false;
+  controls.ReInstentiateBtn->interactable = false;
   Invoke("delayinReinstentiateBtn", 1.f);  // one put-back a second
 }
 
-void GamePlay::delayinReinstentiateBtn() { ReInstentiateBtn->interactable = true; }
+void GamePlay::delayinReinstentiateBtn() { controls.ReInstentiateBtn->interactable = true; }
 
 void GamePlay::NativeDestroy() {}

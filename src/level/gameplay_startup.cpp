@@ -66,10 +66,10 @@ void GamePlay::Bind(px::BindTable& t) {
 }
 
 GamePlay::Levels& GamePlay::CurrentLevel() {
-  if (indexLevel < 0 || indexLevel >= static_cast<int>(levels.size()))
+  if (table.indexLevel < 0 || table.indexLevel >= static_cast<int>(table.levels.size()))
     throw px::SceneError(fmt::format("levels[{}] is out of range: the level table has {} slots",
-                                     indexLevel, levels.size()));
-  return levels[static_cast<std::size_t>(indexLevel)];
+                                     table.indexLevel, table.levels.size()));
+  return table.levels[static_cast<std::size_t>(table.indexLevel)];
 }
 
 px::GameObject& GamePlay::Entry(const ObjectList& list, int index, const char* listName) const {
@@ -82,7 +82,7 @@ px::GameObject& GamePlay::Entry(const ObjectList& list, int index, const char* l
 }
 
 void GamePlay::SetVehicleControlsShown(bool shown) {
-  auto* canvas = vehicleControls->GetComponent<px::Canvas>();
+  auto* canvas = controls.vehicleControls->GetComponent<px::Canvas>();
   if (!canvas) throw px::SceneError("vehicleControls has no Canvas");
   canvas->SetEnabled(shown);
 }
@@ -92,19 +92,19 @@ void GamePlay::SetVehicleControlsShown(bool shown) {
 
 void GamePlay::Awake() {
   ins = this;
-  isLevelUp = false;  // a complete screen still pending belongs to a level that was left
+  outcome.isLevelUp = false;  // a complete screen still pending belongs to a level that was left
   px::PlayerPrefs::Set(keys::isgamestart, 0);
-  CanDrive = false;
+  controls.CanDrive = false;
 
   // Level slot: each rule overwrites the one before.
-  if (isTestLevel) indexLevel = testLevel + 1;
+  if (table.isTestLevel) table.indexLevel = table.testLevel + 1;
   const std::optional<Mode> mode = SavedMode();
-  if (mode == Mode::Free) indexLevel = px::PlayerPrefs::Get(keys::CurrentLevel) - 1;
+  if (mode == Mode::Free) table.indexLevel = px::PlayerPrefs::Get(keys::CurrentLevel) - 1;
   if (mode == Mode::helicopter) {
-    ReInstentiateBtn->gameObject().SetActive(false);  // no checkpoint course to be put back on
-    indexLevel = px::PlayerPrefs::Get(keys::CurrentLevel) + helicopterSlotOffset;
+    controls.ReInstentiateBtn->gameObject().SetActive(false);  // no checkpoint course to be put back on
+    table.indexLevel = px::PlayerPrefs::Get(keys::CurrentLevel) + table.helicopterSlotOffset;
   }
-  mapTarget = 0;
+  panels.mapTarget = 0;
   TellAds("level", false);  // not in play until the player presses start
 
   // Vehicle: the level type decides, except where the showroom's choice stands.
@@ -121,43 +121,44 @@ void GamePlay::Awake() {
     case LevelType::HorseCheckpoints:
     case LevelType::DogCheckpoints: break;
   }
-  vehicleIndex = GlobalValue::VehicleIndex();
+  players.vehicleIndex = GlobalValue::VehicleIndex();
   // Where the showroom's choice stands the player drives a truck (each truck wears the truck
   // chosen in the shop or the showroom, with its handling): any other index, the helicopter's or
   // one of an old save, takes the first truck rather than a vehicle the level cannot be won in.
   const bool showroomChoice = level.levelType == LevelType::Race || level.levelType == LevelType::HorseCheckpoints ||
                               level.levelType == LevelType::DogCheckpoints;
-  if (showroomChoice && (vehicleIndex < 0 || vehicleIndex > 1 || vehicleIndex >= static_cast<int>(PlayerVehicle.size()) ||
-                         !PlayerVehicle[static_cast<std::size_t>(vehicleIndex)]))
-    vehicleIndex = 0;
+  int& vehicle = players.vehicleIndex;
+  if (showroomChoice && (vehicle < 0 || vehicle > 1 || vehicle >= static_cast<int>(players.PlayerVehicle.size()) ||
+                         !players.PlayerVehicle[static_cast<std::size_t>(vehicle)]))
+    vehicle = 0;
 
   px::Time::SetTimeScale(1.f);
   SetVehicleControlsShown(true);
   DisableAllComponents();
 
-  dogIndex = px::Random::Range(0, static_cast<int>(dogs.size()));
-  horseIndex = px::Random::Range(0, static_cast<int>(horses.size()));
+  players.dogIndex = px::Random::Range(0, static_cast<int>(players.dogs.size()));
+  players.horseIndex = px::Random::Range(0, static_cast<int>(players.horses.size()));
   // The truck shows the same animals.
-  px::PlayerPrefs::Set(keys::HorseIndex, horseIndex);
-  px::PlayerPrefs::Set(keys::DogIndex, dogIndex);
+  px::PlayerPrefs::Set(keys::HorseIndex, players.horseIndex);
+  px::PlayerPrefs::Set(keys::DogIndex, players.dogIndex);
 
-  clip = GetComponent<px::AudioSource>();
+  sounds.clip = GetComponent<px::AudioSource>();
 
   level.levelObj->SetActive(true);
-  showTimeForLevel = level.isTime;
+  clock.showTimeForLevel = level.isTime;
 
   SetVehicleControlsShown(false);
-  playerControls->SetActive(false);
-  tutorialCanvas->SetActive(false);
+  controls.playerControls->SetActive(false);
+  panels.tutorialCanvas->SetActive(false);
 
   if (level.isTraining)
     TrainingHandler();
   else
     LevelTypeHandler();
 
-  if (!showTimeForLevel) {
-    timeImage->SetActive(false);
-    timeText->SetText("00:00");
+  if (!clock.showTimeForLevel) {
+    clock.timeImage->SetActive(false);
+    clock.timeText->SetText("00:00");
   }
 }
 
@@ -172,7 +173,7 @@ void GamePlay::Start() {
                                                    : style == 2 ? px::MobileControllerType::Gyroscope
                                                                 : px::MobileControllerType::TouchScreen;
 
-  BGSound->volume = px::PlayerPrefs::Get(keys::Music);
+  sounds.BGSound->volume = px::PlayerPrefs::Get(keys::Music);
   const int volum = px::PlayerPrefs::Get(keys::volum);
   if (volum == 1) px::AudioListener::SetVolume(1.f);
   if (volum == 0) px::AudioListener::SetVolume(0.f);
@@ -181,38 +182,38 @@ void GamePlay::Start() {
   // ("1234"), each a model of its own with its own figures, so nothing is repainted here. A
   // truck number past the trucks on sale brings the helicopter out.
   if (px::PlayerPrefs::Get(keys::FirstVehicle) >= 5) {
-    Entry(PlayerVehicle, 2, "PlayerVehicle").SetActive(true);
-    helicamera->SetActive(true);
+    Entry(players.PlayerVehicle, 2, "PlayerVehicle").SetActive(true);
+    cameras.helicamera->SetActive(true);
   }
 
   ActivatePanelsAndControlls(false);
-  interval = static_cast<float>(level.levelTime);
-  levelUpCanvas->gameObject().SetActive(false);
-  levelFailCanvas->gameObject().SetActive(false);
-  totalScore = GlobalValue::TotalScore();
-  levelScore = px::Random::Range(900, 1300);
+  clock.interval = static_cast<float>(level.levelTime);
+  panels.levelUpCanvas->gameObject().SetActive(false);
+  panels.levelFailCanvas->gameObject().SetActive(false);
+  outcome.totalScore = GlobalValue::TotalScore();
+  outcome.levelScore = px::Random::Range(900, 1300);
   LevelInstructions(level.isTraining);
-  AnalyticsManager::Ins()->LogLevelStart(indexLevel);  // the 0-based slot is the level number
+  AnalyticsManager::Ins()->LogLevelStart(table.indexLevel);  // the 0-based slot is the level number
 }
 
 px::GameObject* GamePlay::ChosenAnimal() const {
-  if (indexLevel < 0 || indexLevel >= static_cast<int>(levels.size())) return nullptr;
+  if (table.indexLevel < 0 || table.indexLevel >= static_cast<int>(table.levels.size())) return nullptr;
   auto pick = [](const ObjectList& list, int index) -> px::GameObject* {
     return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].Get() : nullptr;
   };
   // The checkpoint courses follow their animal too, or the camera would stay behind.
-  switch (levels[static_cast<std::size_t>(indexLevel)].levelType) {
+  switch (table.levels[static_cast<std::size_t>(table.indexLevel)].levelType) {
     case LevelType::Dog:
-    case LevelType::DogCheckpoints: return pick(dogs, dogIndex);
+    case LevelType::DogCheckpoints: return pick(players.dogs, players.dogIndex);
     case LevelType::Horse:
-    case LevelType::HorseCheckpoints: return pick(horses, horseIndex);
+    case LevelType::HorseCheckpoints: return pick(players.horses, players.horseIndex);
     default: return nullptr;
   }
 }
 
 px::GameObject* GamePlay::ChosenVehicle() const {
-  if (vehicleIndex < 0 || vehicleIndex >= static_cast<int>(PlayerVehicle.size())) return nullptr;
-  return PlayerVehicle[static_cast<std::size_t>(vehicleIndex)].Get();
+  if (players.vehicleIndex < 0 || players.vehicleIndex >= static_cast<int>(players.PlayerVehicle.size())) return nullptr;
+  return players.PlayerVehicle[static_cast<std::size_t>(players.vehicleIndex)].Get();
 }
 
 void GamePlay::Update() {
@@ -224,12 +225,12 @@ void GamePlay::Update() {
 // Set-up
 
 void GamePlay::DisableAllComponents() {
-  for (const ObjectRef& vehicle : PlayerVehicle)
+  for (const ObjectRef& vehicle : players.PlayerVehicle)
     if (vehicle) vehicle->SetActive(false);  // the showroom's list may have gaps
-  for (int i = 0; i < static_cast<int>(dogs.size()); ++i) Entry(dogs, i, "dogs").SetActive(false);
-  for (int i = 0; i < static_cast<int>(horses.size()); ++i) Entry(horses, i, "horses").SetActive(false);
-  for (std::size_t i = 0; i < levels.size(); ++i) {
-    px::GameObject* scenery = levels[i].levelObj.Get();
+  for (int i = 0; i < static_cast<int>(players.dogs.size()); ++i) Entry(players.dogs, i, "dogs").SetActive(false);
+  for (int i = 0; i < static_cast<int>(players.horses.size()); ++i) Entry(players.horses, i, "horses").SetActive(false);
+  for (std::size_t i = 0; i < table.levels.size(); ++i) {
+    px::GameObject* scenery = table.levels[i].levelObj.Get();
     if (!scenery) throw px::SceneError(fmt::format("levels[{}].levelObj is not set", i));
     scenery->SetActive(false);
   }
@@ -238,9 +239,9 @@ void GamePlay::DisableAllComponents() {
 void GamePlay::TrainingHandler() {
   Levels& level = CurrentLevel();
   if (level.levelType == LevelType::Dog)
-    AssignPositionToPlayer(&Entry(dogs, dogIndex, "dogs"), level.trainingPos);
+    AssignPositionToPlayer(&Entry(players.dogs, players.dogIndex, "dogs"), level.trainingPos);
   else if (level.levelType == LevelType::Horse)
-    AssignPositionToPlayer(&Entry(horses, horseIndex, "horses"), level.trainingPos);
+    AssignPositionToPlayer(&Entry(players.horses, players.horseIndex, "horses"), level.trainingPos);
   CameraHandler(false);
   level.trainingOj->SetActive(true);
 }
@@ -256,13 +257,13 @@ void GamePlay::LevelTypeHandler() {
       break;
     case LevelType::Horse:
       LevelTypeObjectsActivation(level.horsePos);
-      AssignPositionToPlayer(&Entry(horses, horseIndex, "horses"), level.horsePos);
+      AssignPositionToPlayer(&Entry(players.horses, players.horseIndex, "horses"), level.horsePos);
       CameraHandler(false);
       ActivePlayerVehicle();
       break;
     case LevelType::Dog:
       LevelTypeObjectsActivation(level.dogPos);
-      AssignPositionToPlayer(&Entry(dogs, dogIndex, "dogs"), level.dogPos);
+      AssignPositionToPlayer(&Entry(players.dogs, players.dogIndex, "dogs"), level.dogPos);
       CameraHandler(false);
       ActivePlayerVehicle();
       break;
@@ -278,12 +279,12 @@ void GamePlay::LevelTypeHandler() {
       break;
     case LevelType::HorseCheckpoints:
       LevelTypeObjectsActivation(level.checkpointsObject);
-      AssignPositionToPlayer(&Entry(horses, horseIndex, "horses"), level.horseCheckpointPos);
+      AssignPositionToPlayer(&Entry(players.horses, players.horseIndex, "horses"), level.horseCheckpointPos);
       CameraHandler(false);
       break;
     case LevelType::DogCheckpoints:
       LevelTypeObjectsActivation(level.dogCheckpointPos);
-      AssignPositionToPlayer(&Entry(dogs, dogIndex, "dogs"), level.dogCheckpointPos);
+      AssignPositionToPlayer(&Entry(players.dogs, players.dogIndex, "dogs"), level.dogCheckpointPos);
       CameraHandler(false);
       break;
   }
@@ -295,7 +296,7 @@ void GamePlay::LevelTypeObjectsActivation(const ObjectRef& obj) {
                                  &level.horseCheckpointPos, &level.dogCheckpointPos})
     if (*point) (*point)->SetActive(false);
   obj->SetActive(true);
-  time_Check = true;  // held until the player presses start
+  clock.time_Check = true;  // held until the player presses start
 }
 
 void GamePlay::AssignPositionToPlayer(const ObjectRef& playerObj, const ObjectRef& newPos) {
@@ -319,11 +320,11 @@ px::GameObject* GamePlay::PlayerObject() const {
 
 void GamePlay::CameraHandler(bool val) {
   inVehicle_ = val;
-  vehicleCam->SetActive(val);
-  playerCam->SetActive(!val);
-  px::GameObject& vehicle = Entry(PlayerVehicle, vehicleIndex, "PlayerVehicle");
-  vexCam = px::FindObjectOfType<px::VehicleCamera>();
-  if (vexCam) vexCam->SetTarget(&vehicle);
+  cameras.vehicleCam->SetActive(val);
+  cameras.playerCam->SetActive(!val);
+  px::GameObject& vehicle = Entry(players.PlayerVehicle, players.vehicleIndex, "PlayerVehicle");
+  cameras.vexCam = px::FindObjectOfType<px::VehicleCamera>();
+  if (cameras.vexCam) cameras.vexCam->SetTarget(&vehicle);
   const bool helicopterLevel = CurrentLevel().levelType == LevelType::helicopter;
   // A vehicle without an engine of its own (the helicopter, which a checkpoint level may still
   // have as the showroom's choice) has nothing to start or stop.
@@ -337,20 +338,20 @@ void GamePlay::CameraHandler(bool val) {
     }
   }
   if (helicopterLevel) {
-    helicamera->SetActive(true);
-    vehicleCam->SetActive(false);
+    cameras.helicamera->SetActive(true);
+    cameras.vehicleCam->SetActive(false);
   }
   if (val) {
-    playerControls->SetActive(false);
+    controls.playerControls->SetActive(false);
     SetVehicleControlsShown(true);
   }
 }
 
 void GamePlay::ActivePlayerVehicle() {
-  AssignPositionToPlayer(&Entry(PlayerVehicle, vehicleIndex, "PlayerVehicle"),
+  AssignPositionToPlayer(&Entry(players.PlayerVehicle, players.vehicleIndex, "PlayerVehicle"),
                          CurrentLevel().vehicleStartPos);
-  if (btnDoor) btnDoor->gameObject().SetActive(true);
-  ActiveMapIcon(mapTarget);
+  if (controls.btnDoor) controls.btnDoor->gameObject().SetActive(true);
+  ActiveMapIcon(panels.mapTarget);
 }
 
 void GamePlay::ActiveMapIcon(int index_) {
@@ -371,30 +372,30 @@ void GamePlay::ActiveMapIcon(int index_) {
 // Instructions and the start
 
 void GamePlay::LevelInstructions(bool val) {
-  HintWindow->SetActive(true);
-  CanDrive = false;
+  panels.HintWindow->SetActive(true);
+  controls.CanDrive = false;
   const Levels& level = CurrentLevel();
-  Message = val ? level.trainingMessage : level.levelMessage;
-  instructionText->SetText("");
+  panels.Message = val ? level.trainingMessage : level.levelMessage;
+  panels.instructionText->SetText("");
   StartCoroutine(Wait_Hint());
 }
 
 px::Routine GamePlay::Wait_Hint() {
-  instructionText->SetText("");
-  const std::string message = Message;  // a later hint starts its own typing
+  panels.instructionText->SetText("");
+  const std::string message = panels.Message;  // a later hint starts its own typing
   std::string shown;
   for (std::size_t at = 0; at < message.size();) {
     const std::size_t length = CharLength(static_cast<unsigned char>(message[at]));
-    shown = instructionText->GetText();
+    shown = panels.instructionText->GetText();
     shown.append(message, at, length);
-    instructionText->SetText(shown);
+    panels.instructionText->SetText(shown);
     at += length;
     co_await px::WaitSeconds{0.001f};  // one letter a frame
   }
 }
 
 void GamePlay::StartGame() {
-  time_Check = false;
+  clock.time_Check = false;
   px::PlayerPrefs::Set(keys::isgamestart, 1);
   Levels& level = CurrentLevel();
   if (level.levelType == LevelType::Race) {
@@ -405,7 +406,7 @@ void GamePlay::StartGame() {
       driver->SetEnabled(true);
     }
   }
-  CanDrive = true;
+  controls.CanDrive = true;
   TellAds("level", true);
   ActivatePanelsAndControlls(true);
 }
@@ -415,37 +416,37 @@ void GamePlay::SetTutorial() {
 }
 
 void GamePlay::ActivatePanelsAndControlls(bool val) {
-  mainCanvas->gameObject().SetActive(val);
+  panels.mainCanvas->gameObject().SetActive(val);
   if (!val) {
     SetVehicleControlsShown(false);
-    playerControls->SetActive(false);
+    controls.playerControls->SetActive(false);
     // The way to go is the level's too: not over its end screens.
-    if (NavigationIndicatorCanvas) NavigationIndicatorCanvas->SetEnabled(false);
+    if (panels.NavigationIndicatorCanvas) panels.NavigationIndicatorCanvas->SetEnabled(false);
     return;
   }
   // The line of help over the controls says what to do in whatever the player controls.
-  tutorialCanvas->SetActive(true);
+  panels.tutorialCanvas->SetActive(true);
   switch (CurrentLevel().levelType) {
     case LevelType::helicopter:
-      helidouwn->SetActive(true);
-      heliup->SetActive(true);
-      playerControls->SetActive(true);
-      btnJump->SetActive(false);
-      btn->SetActive(false);
-      btnsprint->SetActive(false);
+      controls.helidouwn->SetActive(true);
+      controls.heliup->SetActive(true);
+      controls.playerControls->SetActive(true);
+      controls.btnJump->SetActive(false);
+      controls.btn->SetActive(false);
+      controls.btnsprint->SetActive(false);
       break;
     case LevelType::Vehicle:
       px::Log::Info("contrl on ho ngay");
-      playerControls->SetActive(false);
+      controls.playerControls->SetActive(false);
       SetVehicleControlsShown(true);
       break;
     case LevelType::Race:  // driven from the start, like a truck level
-      playerControls->SetActive(false);
+      controls.playerControls->SetActive(false);
       SetVehicleControlsShown(true);
       break;
     default:
       SetVehicleControlsShown(false);
-      playerControls->SetActive(true);
+      controls.playerControls->SetActive(true);
       break;
   }
 }

@@ -15,7 +15,7 @@ namespace {
 bool InFirstLevel() {
   GamePlay* game = GamePlay::ins.Get();
   if (!game) throw px::SceneError("the tutorial needs the level controller (GamePlay)");
-  return game->indexLevel == 0;
+  return game->table.indexLevel == 0;
 }
 
 // Bytes of the UTF-8 character that starts at `lead`, so the typing shows whole letters.

@@ -26,9 +26,9 @@ struct TruckTest : ::testing::Test {
     PlayerPrefs::SetString("Modeselection", "Free");
     world.Build([&] {
       BuildLevelScene(scene, {GamePlay::LevelType::Horse});
-      if (!scene.gp->BannerAd) scene.gp->BannerAd = GameObject::Create("Banner");
-      if (!scene.gp->levelFailScore) scene.gp->levelFailScore = GameObject::Create("FailScore")->AddComponent<Text>();
-      if (!scene.gp->lavelUpScore) scene.gp->lavelUpScore = GameObject::Create("UpScore")->AddComponent<Text>();
+      if (!scene.gp->panels.BannerAd) scene.gp->panels.BannerAd = GameObject::Create("Banner");
+      if (!scene.gp->outcome.levelFailScore) scene.gp->outcome.levelFailScore = GameObject::Create("FailScore")->AddComponent<Text>();
+      if (!scene.gp->outcome.lavelUpScore) scene.gp->outcome.lavelUpScore = GameObject::Create("UpScore")->AddComponent<Text>();
       GameObject* t = scene.vehicles[0].Get();
       truck = t->AddComponent<VehicleController>();
       truck->Parking = GameObject::Create("Parking");
@@ -74,12 +74,12 @@ TEST_F(TruckTest, ParkingFillsFreezesTheTruckAndWinsAboutThreeSecondsLater) {
   EXPECT_TRUE(truck->Parking->ActiveSelf());
   EXPECT_NEAR(truck->Fill->fillAmount, 0.3f, 0.03f);
   EXPECT_EQ(body->constraints, RigidbodyConstraints::FreezeAll);
-  EXPECT_FALSE(GamePlay::isLevelUp);
+  EXPECT_FALSE(GamePlay::Outcome::isLevelUp);
   world.StepSeconds(2.2f);
   EXPECT_LT(truck->Fill->fillAmount, 1.f);
   world.StepSeconds(0.3f);
   EXPECT_FLOAT_EQ(truck->Fill->fillAmount, 1.f);
-  EXPECT_TRUE(GamePlay::isLevelUp || scene.gp->levelUpCanvas->gameObject().ActiveSelf());
+  EXPECT_TRUE(GamePlay::Outcome::isLevelUp || scene.gp->panels.levelUpCanvas->gameObject().ActiveSelf());
   // The truck stays parked and the goal keeps calling: one completion all the same.
   world.StepSeconds(1.f);
   EXPECT_EQ(services.analytics->Count("level_complete_LevelNo0"), 1);
@@ -115,7 +115,7 @@ TEST_F(TruckTest, HandOverSwitchesTheTruckOffAndTheHelicopterOnInOneStep) {
   EXPECT_FALSE(scene.btnJump->ActiveSelf() || scene.btn->ActiveSelf() || scene.btnsprint->ActiveSelf());
   EXPECT_FALSE(scene.VehicleControlsShown());
   EXPECT_FALSE(heliPad->ActiveSelf());
-  EXPECT_FALSE(scene.gp->CanDrive);
+  EXPECT_FALSE(scene.gp->controls.CanDrive);
   EXPECT_FALSE(truck->Parking->ActiveSelf());
   EXPECT_EQ(truck->Fill->fillAmount, 0.f);
 }
@@ -123,7 +123,7 @@ TEST_F(TruckTest, HandOverSwitchesTheTruckOffAndTheHelicopterOnInOneStep) {
 TEST_F(TruckTest, WaterFailsTheLevel) {
   DriveTo(-200.f);
   world.StepSeconds(1.5f);
-  EXPECT_TRUE(scene.gp->levelFail);
+  EXPECT_TRUE(scene.gp->outcome.levelFail);
 }
 
 }  // namespace

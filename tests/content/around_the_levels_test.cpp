@@ -197,7 +197,7 @@ TEST(LevelScreens, TheCompleteScreenShowsItsStarsAndTheFailedOneItsReason) {
     for (const char* star : {"Star1", "Star2", "Star3"}) EXPECT_TRUE(Shown(star)) << star;
   }
   Level lost(4);  // a truck level against the clock
-  GamePlay::ins->interval = 0.05f;  // the clock runs out
+  GamePlay::ins->clock.interval = 0.05f;  // the clock runs out
   lost.world.StepSeconds(2.f);
   ASSERT_TRUE(Shown("LevelFailedScreen"));
   EXPECT_EQ(TextOf("Reason"), "Time is up");
@@ -211,7 +211,7 @@ TEST(ShowroomChoice, EachTruckPickedThereRacesInLevelEightAndWins) {
     SCOPED_TRACE(name);
     TestWorld world;
     engine::InstallUi(world.engine());
-    GamePlay::isLevelUp = false;  // a static: the level before may have left it set
+    GamePlay::Outcome::isLevelUp = false;  // a static: the level before may have left it set
     PlayerPrefs::SetInt("TotalScore", 50000);
     world.AddScene("InAppPurchase", content::BuildInAppPurchaseScene);
     world.AddScene("LevelSelection", [] { GameObject::Create("LevelSelection screen"); });
@@ -241,11 +241,11 @@ TEST(ShowroomChoice, EachTruckPickedThereRacesInLevelEightAndWins) {
     GamePlay* gp = GamePlay::ins.Get();
     ASSERT_NE(gp, nullptr);
     EXPECT_TRUE(world.log().Contains("HorseTruck is the " + name));
-    ASSERT_EQ(gp->vehicleIndex, 0) << "the player's truck";
+    ASSERT_EQ(gp->players.vehicleIndex, 0) << "the player's truck";
     EXPECT_NE(gp->ChosenVehicle()->GetComponent<Rigidbody>(), nullptr);
     const bool ended = world.StepUntil(
-        [&] { return GamePlay::isLevelUp || report.result != content::AutoPlayReport::Result::Playing; }, 60 * 240);
-    EXPECT_TRUE(ended && GamePlay::isLevelUp) << report.Summary();
+        [&] { return GamePlay::Outcome::isLevelUp || report.result != content::AutoPlayReport::Result::Playing; }, 60 * 240);
+    EXPECT_TRUE(ended && GamePlay::Outcome::isLevelUp) << report.Summary();
   }
 }
 

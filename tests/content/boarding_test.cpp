@@ -106,8 +106,8 @@ TEST(Boarding, FromEveryAngleAndSpeedTheBodyStopsTheAnimalAndTheRampTakesItIn) {
     Input::ClearSource(InputSource::Keyboard);
     world.StepSeconds(1.5f, c.dt);
     // The view lets go of the boarding and the player drives.
-    EXPECT_FALSE(gp.SideCamera->ActiveSelf());
-    EXPECT_TRUE(gp.vehicleCam->ActiveSelf());
+    EXPECT_FALSE(gp.cameras.SideCamera->ActiveSelf());
+    EXPECT_TRUE(gp.cameras.vehicleCam->ActiveSelf());
     EXPECT_LT(glm::length(truck.Position() - parked), 0.3f);
   }
 }

@@ -39,15 +39,15 @@ TEST(ChosenVehicle, TheLevelSpawnsTheShopsTruckAndHelicopterWithTheirFigures) {
     GamePlay& gp = *GamePlay::ins;
     const content::VehicleKind& kind = content::Trucks()[std::size_t(c.wornTruck)];
     for (int v = 0; v < 2; ++v) {
-      GameObject& truck = *gp.PlayerVehicle[std::size_t(v)];
+      GameObject& truck = *gp.players.PlayerVehicle[std::size_t(v)];
       auto* car = truck.GetComponent<CarController>();
       EXPECT_FLOAT_EQ(car->engineForce, kind.engineForce);
       EXPECT_FLOAT_EQ(car->maxSpeedKmh, kind.topSpeedKmh);
       EXPECT_FLOAT_EQ(car->wheelFriction, kind.wheelFriction);
       EXPECT_FLOAT_EQ(truck.GetComponent<Rigidbody>()->mass, kind.massKg);
     }
-    truckShapes.push_back(BodyTriangles(*gp.PlayerVehicle[0], "TruckModel"));
-    heliShapes.push_back(BodyTriangles(*gp.PlayerVehicle[2], "HelicopterModel"));
+    truckShapes.push_back(BodyTriangles(*gp.players.PlayerVehicle[0], "TruckModel"));
+    heliShapes.push_back(BodyTriangles(*gp.players.PlayerVehicle[2], "HelicopterModel"));
     EXPECT_GT(truckShapes.back(), 0u);
     EXPECT_GT(heliShapes.back(), 0u);
   }

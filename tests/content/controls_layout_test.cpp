@@ -36,9 +36,9 @@ TEST(ControlsLayout, NoTwoShownControlsOverlap) {
       bool driving;
     };
     for (const State& state : {State{"on foot", false}, State{"at the wheel", true}}) {
-      gp.playerControls->SetActive(!state.driving);
-      gp.vehicleControls->GetComponent<Canvas>()->SetEnabled(state.driving);
-      gp.btnDoor->gameObject().SetActive(true);
+      gp.controls.playerControls->SetActive(!state.driving);
+      gp.controls.vehicleControls->GetComponent<Canvas>()->SetEnabled(state.driving);
+      gp.controls.btnDoor->gameObject().SetActive(true);
       world.Step();
       EXPECT_GE(ShownControls().size(), 5u) << shape.name << ", " << state.name;
       for (const std::string& fault : LayoutFaults()) ADD_FAILURE() << fault << " at " << shape.name << ", " << state.name;
@@ -106,7 +106,7 @@ TEST(ControlsLayout, TheWaypointArrowIsClearOfTheTexts) {
       ASSERT_TRUE(ui::Click(*GameObject::Find("StartButton")->GetComponent<Button>()));
       world.StepSeconds(2.f);
       GamePlay& gp = *GamePlay::ins;
-      gp.NavigationIndicatorCanvas->SetEnabled(true);
+      gp.panels.NavigationIndicatorCanvas->SetEnabled(true);
       for (const char* shownToo : {"Parking", "Instruction"})
         for (GameObject* o : FindObjectsOfType<GameObject>(true))
           if (o->Name() == shownToo) o->SetActive(true);

@@ -63,7 +63,7 @@ TEST(Training, RingsTakenGoOnToTheLevelsMainGoal) {
     }
     TakeTheRings(world, gp);
     world.StepSeconds(1.1f);
-    EXPECT_FALSE(gp.mainCanvas->gameObject().ActiveSelf());  // panels down for the change
+    EXPECT_FALSE(gp.panels.mainCanvas->gameObject().ActiveSelf());  // panels down for the change
     world.StepSeconds(1.1f);
     // The main goal: the animal at the level's start, the truck out, the level's own hint.
     GamePlay::Levels& l = gp.CurrentLevel();
@@ -71,13 +71,13 @@ TEST(Training, RingsTakenGoOnToTheLevelsMainGoal) {
     EXPECT_LT(glm::length(gp.ChosenAnimal()->transform().Position() - start->transform().Position()), 0.5f);
     EXPECT_FALSE(l.trainingOj->ActiveSelf());
     EXPECT_TRUE(gp.ChosenVehicle()->ActiveInHierarchy());
-    EXPECT_TRUE(gp.HintWindow->ActiveSelf());
+    EXPECT_TRUE(gp.panels.HintWindow->ActiveSelf());
     world.StepSeconds(3.f);
-    EXPECT_EQ(gp.instructionText->GetText(), l.levelMessage);
-    EXPECT_FALSE(GamePlay::isLevelUp);
+    EXPECT_EQ(gp.panels.instructionText->GetText(), l.levelMessage);
+    EXPECT_FALSE(GamePlay::Outcome::isLevelUp);
     PressStart(world);
-    EXPECT_TRUE(gp.CanDrive);
-    EXPECT_TRUE(gp.mainCanvas->gameObject().ActiveSelf());
+    EXPECT_TRUE(gp.controls.CanDrive);
+    EXPECT_TRUE(gp.panels.mainCanvas->gameObject().ActiveSelf());
   }
 }
 
@@ -89,13 +89,13 @@ TEST(Training, ThatWinsTheLevelEndsItInstead) {
     PressStart(world);
     TakeTheRings(world, gp);
     world.StepSeconds(1.1f);
-    EXPECT_TRUE(GamePlay::isLevelUp);
-    EXPECT_FALSE(gp.HintWindow->ActiveSelf());
+    EXPECT_TRUE(GamePlay::Outcome::isLevelUp);
+    EXPECT_FALSE(gp.panels.HintWindow->ActiveSelf());
   }
   // Left before its complete screen came up: the next level is not taken as won already.
   TestWorld next;
   StartLevel(next, 8);
-  EXPECT_FALSE(GamePlay::isLevelUp);
+  EXPECT_FALSE(GamePlay::Outcome::isLevelUp);
 }
 
 TEST(TruckLevel, TheCourseShowsItsFirstGateAtTheStartAndThePassengerRidesInside) {
@@ -113,7 +113,7 @@ TEST(TruckLevel, TheCourseShowsItsFirstGateAtTheStartAndThePassengerRidesInside)
 
   // The horse travels in the cargo area, with nobody on it.
   GameObject& truck = *gp.ChosenVehicle();
-  GameObject& horse = gp.Entry(gp.horses, PlayerPrefs::GetInt("HorseIndex") >= 1 ? PlayerPrefs::GetInt("HorseIndex") : 0, "horses");
+  GameObject& horse = gp.Entry(gp.players.horses, PlayerPrefs::GetInt("HorseIndex") >= 1 ? PlayerPrefs::GetInt("HorseIndex") : 0, "horses");
   world.StepSeconds(1.f);
   const Vector3 local = truck.transform().InverseTransformPoint(horse.transform().Position());
   EXPECT_NEAR(local.x, 0.f, 0.3f);
@@ -134,18 +134,18 @@ TEST(Boarding, TheDoorControlGoesOnceOpenAndNoWalkingControlOutlastsTheBoarding)
     GamePlay& gp = StartLevel(world, level);
     gp.StartGame();
     world.Step();
-    ASSERT_TRUE(gp.btnDoor);
-    EXPECT_TRUE(gp.btnDoor->gameObject().ActiveInHierarchy());
+    ASSERT_TRUE(gp.controls.btnDoor);
+    EXPECT_TRUE(gp.controls.btnDoor->gameObject().ActiveInHierarchy());
     GameObject& animal = *gp.ChosenAnimal();
     animal.GetComponent<PlayerCollisionHandler>()->OnTriggerEnter(*LevelHandler::ins->CarTrigger->GetComponent<Collider>());
     world.Step();
-    EXPECT_FALSE(gp.btnDoor->gameObject().ActiveSelf());
+    EXPECT_FALSE(gp.controls.btnDoor->gameObject().ActiveSelf());
     Transform* inside = gp.ChosenVehicle()->transform().Find("Inside");
     ASSERT_NE(inside, nullptr);
     animal.GetComponent<PlayerCameraController>()->OnTriggerStay(*inside->gameObject().GetComponent<Collider>());
     world.StepSeconds(3.f);
-    EXPECT_FALSE(gp.SideCamera->ActiveSelf());
-    EXPECT_FALSE(gp.playerControlsOnlyForward->ActiveSelf());
+    EXPECT_FALSE(gp.cameras.SideCamera->ActiveSelf());
+    EXPECT_FALSE(gp.controls.playerControlsOnlyForward->ActiveSelf());
   }
 }
 
@@ -163,7 +163,7 @@ TEST(JumpCourse, ThePutBackControlSetsTheFencesUpAgain) {
     fence->GetComponent<BoxCollider>()->SetEnabled(false);  // as if judged
   }
   for (ObstaclesCollisionManager* rod : rods) rod->Hit = true;
-  ASSERT_TRUE(ui::Click(*gp.ReInstentiateBtn));
+  ASSERT_TRUE(ui::Click(*gp.controls.ReInstentiateBtn));
   world.Step();
   for (ObstaclesCollisionManager* fence : fences) EXPECT_TRUE(fence->GetComponent<BoxCollider>()->Enabled());
   for (ObstaclesCollisionManager* rod : rods) EXPECT_FALSE(rod->Hit);

@@ -22,7 +22,7 @@ TEST(Helicopter, FliesOnInputAndItsRotorsFollowItsSpeed) {
   TestWorld world;
   OpenLevel(world, "helicopter", 1);
   GamePlay& gp = *GamePlay::ins;
-  GameObject& heli = *gp.PlayerVehicle[2];
+  GameObject& heli = *gp.players.PlayerVehicle[2];
   ASSERT_TRUE(heli.ActiveInHierarchy());
   GameObject* start = GameObject::Find("StartButton");
   ASSERT_NE(start, nullptr);
@@ -74,8 +74,8 @@ TEST(Helicopter, TheCameraFramesTheNextRingAndThePadClearOfTheControls) {
   ASSERT_TRUE(ui::Click(*GameObject::Find("StartButton")->GetComponent<Button>()));
   world.Step(2);
   GamePlay& gp = *GamePlay::ins;
-  GameObject& heli = *gp.PlayerVehicle[2];
-  const Camera& view = *gp.helicamera->GetComponent<Camera>();
+  GameObject& heli = *gp.players.PlayerVehicle[2];
+  const Camera& view = *gp.cameras.helicamera->GetComponent<Camera>();
   std::vector<GameObject*> marks = GameObject::FindGameObjectsWithTag("PickUp");
   GameObject* pad = nullptr;
   GameObject* ring = nullptr;

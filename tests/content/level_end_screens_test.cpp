@@ -60,13 +60,13 @@ struct Played {
 
 TEST(LevelEndScreens, CompleteScreenShowsScoreAndCoinsAndMovesOn) {
   Played p(3);
-  p.gp->NavigationIndicatorCanvas->SetEnabled(true);  // driving, the way to go shown
+  p.gp->panels.NavigationIndicatorCanvas->SetEnabled(true);  // driving, the way to go shown
   p.gp->LevelUpFunc();
   p.world.StepSeconds(1.2f);
-  ASSERT_TRUE(p.gp->levelUpCanvas->gameObject().ActiveSelf());
-  EXPECT_FALSE(p.gp->NavigationIndicatorCanvas->Enabled()) << "the arrow over the complete screen";
-  const int score = p.gp->levelScore;
-  EXPECT_EQ(p.gp->lavelUpScore->GetText(), std::to_string(score));
+  ASSERT_TRUE(p.gp->panels.levelUpCanvas->gameObject().ActiveSelf());
+  EXPECT_FALSE(p.gp->panels.NavigationIndicatorCanvas->Enabled()) << "the arrow over the complete screen";
+  const int score = p.gp->outcome.levelScore;
+  EXPECT_EQ(p.gp->outcome.lavelUpScore->GetText(), std::to_string(score));
   EXPECT_EQ(Played::TextOf("Coins"), "Coins  " + std::to_string(5000 + score + 130));
 
   ASSERT_TRUE(Played::Press("DoubleCoinsButton"));
@@ -79,28 +79,28 @@ TEST(LevelEndScreens, CompleteScreenShowsScoreAndCoinsAndMovesOn) {
   p.world.Step();
   ASSERT_TRUE(Played::Press("RateNowButton"));
   EXPECT_EQ(p.world.engine().OpenedLinks().size(), 1u);
-  EXPECT_FALSE(p.gp->RatePanel->gameObject().ActiveSelf());
-  EXPECT_TRUE(p.gp->levelUpCanvas->gameObject().ActiveSelf());
+  EXPECT_FALSE(p.gp->panels.RatePanel->gameObject().ActiveSelf());
+  EXPECT_TRUE(p.gp->panels.levelUpCanvas->gameObject().ActiveSelf());
 
   ASSERT_TRUE(Played::Press("NextButton"));
   p.world.Step();
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel"), 4);
   ASSERT_TRUE(GamePlay::ins);
-  EXPECT_EQ(GamePlay::ins->indexLevel, 3);
+  EXPECT_EQ(GamePlay::ins->table.indexLevel, 3);
 }
 
 TEST(LevelEndScreens, FailedScreenRetriesAndLeaves) {
   Played p(4);
   p.gp->LevelFail(true);
   p.world.StepSeconds(1.2f);
-  ASSERT_TRUE(p.gp->levelFailCanvas->gameObject().ActiveSelf());
-  EXPECT_EQ(p.gp->levelFailScore->GetText(), "0");
+  ASSERT_TRUE(p.gp->panels.levelFailCanvas->gameObject().ActiveSelf());
+  EXPECT_EQ(p.gp->outcome.levelFailScore->GetText(), "0");
   const Ref<GamePlay> failed = p.gp;
   ASSERT_TRUE(Played::Press("RetryButton"));
   p.world.Step();
   ASSERT_TRUE(GamePlay::ins);
   EXPECT_FALSE(failed);  // a fresh level
-  EXPECT_EQ(GamePlay::ins->indexLevel, 3);  // the same level again
+  EXPECT_EQ(GamePlay::ins->table.indexLevel, 3);  // the same level again
 
   GamePlay::ins->LevelFail(true);
   p.world.StepSeconds(1.2f);
@@ -112,7 +112,7 @@ TEST(LevelEndScreens, FailedScreenRetriesAndLeaves) {
 TEST(LevelEndScreens, PauseScreenChoosesTheSteeringStyleAndResumes) {
   Played p(5);
   ASSERT_TRUE(Played::Press("PauseButton"));
-  EXPECT_TRUE(p.gp->pauseCanvas->gameObject().ActiveSelf());
+  EXPECT_TRUE(p.gp->panels.pauseCanvas->gameObject().ActiveSelf());
   EXPECT_EQ(Time::TimeScale(), 0.f);
 
   struct Choice {
@@ -122,9 +122,9 @@ TEST(LevelEndScreens, PauseScreenChoosesTheSteeringStyleAndResumes) {
     Image* lit;
   };
   const Choice choices[] = {
-      {"WheelChoice", 1, MobileControllerType::SteeringWheel, p.gp->StaringWheel.Get()},
-      {"TiltChoice", 2, MobileControllerType::Gyroscope, p.gp->GYro.Get()},
-      {"ButtonsChoice", 0, MobileControllerType::TouchScreen, p.gp->LeftRight.Get()},
+      {"WheelChoice", 1, MobileControllerType::SteeringWheel, p.gp->controls.StaringWheel.Get()},
+      {"TiltChoice", 2, MobileControllerType::Gyroscope, p.gp->controls.GYro.Get()},
+      {"ButtonsChoice", 0, MobileControllerType::TouchScreen, p.gp->controls.LeftRight.Get()},
   };
   for (const Choice& c : choices) {
     SCOPED_TRACE(c.tile);
@@ -132,12 +132,12 @@ TEST(LevelEndScreens, PauseScreenChoosesTheSteeringStyleAndResumes) {
     p.world.Step();
     EXPECT_EQ(PlayerPrefs::GetInt("Controls"), c.saved);
     EXPECT_EQ(VehicleKitSettings::Get()->mobileController, c.kit);
-    for (Image* image : {p.gp->StaringWheel.Get(), p.gp->GYro.Get(), p.gp->LeftRight.Get()})
+    for (Image* image : {p.gp->controls.StaringWheel.Get(), p.gp->controls.GYro.Get(), p.gp->controls.LeftRight.Get()})
       EXPECT_EQ(image->color, image == c.lit ? Color::Yellow() : Color::White());
   }
 
   ASSERT_TRUE(Played::Press("ResumeButton"));
-  EXPECT_FALSE(p.gp->pauseCanvas->gameObject().ActiveSelf());
+  EXPECT_FALSE(p.gp->panels.pauseCanvas->gameObject().ActiveSelf());
   EXPECT_EQ(Time::TimeScale(), 1.f);
 }
 
@@ -146,7 +146,7 @@ TEST(LevelEndScreens, BackKeyPausesTheLevel) {
   Input::SetKey(Key::Escape, InputSource::Keyboard, true);
   p.world.Step(2);
   Input::SetKey(Key::Escape, InputSource::Keyboard, false);
-  EXPECT_TRUE(p.gp->pauseCanvas->gameObject().ActiveSelf());
+  EXPECT_TRUE(p.gp->panels.pauseCanvas->gameObject().ActiveSelf());
   EXPECT_EQ(Time::TimeScale(), 0.f);
 }
 
@@ -181,7 +181,7 @@ TEST(LevelEndScreens, TruckLevelsHaveTheirOwnCourseOthersNone) {
 
 TEST(LevelEndScreens, TruckDoorLowersIntoARampAndRisesAgain) {
   Played p(3);
-  auto* door = p.gp->PlayerVehicle[0]->GetComponent<content::mainscene::DoorRamp>();
+  auto* door = p.gp->players.PlayerVehicle[0]->GetComponent<content::mainscene::DoorRamp>();
   ASSERT_NE(door, nullptr);
   door->Open();
   p.world.StepSeconds(1.f);

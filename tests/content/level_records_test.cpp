@@ -215,7 +215,7 @@ TEST(LevelTable, ANewLevelOfEitherModeIsItsFileAlone) {
     TestWorld world;
     OpenLevel(world, mode, 1);
     ASSERT_TRUE(GamePlay::ins);
-    const GamePlay::Levels& level = GamePlay::ins->levels[std::size_t(content::GameLevels().CurrentSlot())];
+    const GamePlay::Levels& level = GamePlay::ins->table.levels[std::size_t(content::GameLevels().CurrentSlot())];
     // Its rings and its landing pad are what wins it; the ring over the hill's top clears it.
     const std::size_t rings = std::string(mode) == "Free" ? 1 : 2;
     ASSERT_EQ(level.checkpointsCount.size(), rings + 1);
@@ -227,7 +227,7 @@ TEST(LevelTable, ANewLevelOfEitherModeIsItsFileAlone) {
       ASSERT_NE(zone, nullptr);
       EXPECT_TRUE(zone->CompareTag("insideheli"));
       EXPECT_NEAR(zone->transform().Position().z, 60.f, 0.1f);
-      EXPECT_NEAR(GamePlay::ins->PlayerVehicle[2]->transform().Position().x, 20.f, 0.1f);
+      EXPECT_NEAR(GamePlay::ins->players.PlayerVehicle[2]->transform().Position().x, 20.f, 0.1f);
     }
     world.ExpectSceneErrors(0);
   }

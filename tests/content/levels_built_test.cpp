@@ -129,16 +129,16 @@ TEST(Race, ARivalAtTheFinishFirstLosesTheRaceAndAPlayerThereFirstWinsIt) {
       l.world.Step(2);
       EXPECT_TRUE(finish->ActiveSelf());
       truck->transform().SetPosition(finish->transform().Position());
-      ASSERT_TRUE(l.world.StepUntil([&] { return gp.levelUpCanvas->gameObject().ActiveSelf(); }, 60 * 10));
+      ASSERT_TRUE(l.world.StepUntil([&] { return gp.panels.levelUpCanvas->gameObject().ActiveSelf(); }, 60 * 10));
       l.world.StepSeconds(60.f);  // the rivals come in after: the race stays won
-      EXPECT_FALSE(gp.levelFailCanvas->gameObject().ActiveSelf());
+      EXPECT_FALSE(gp.panels.levelFailCanvas->gameObject().ActiveSelf());
     } else {
       // The player never gets going: a rival comes round and the race is lost, after long
       // enough that a player who drives the course is there first.
-      const float clock = gp.interval;
-      ASSERT_TRUE(l.world.StepUntil([&] { return gp.levelFailCanvas->gameObject().ActiveSelf(); }, 60 * 160));
+      const float clock = gp.clock.interval;
+      ASSERT_TRUE(l.world.StepUntil([&] { return gp.panels.levelFailCanvas->gameObject().ActiveSelf(); }, 60 * 160));
       EXPECT_TRUE(l.world.log().Contains("crossed the finish first"));
-      EXPECT_GT(clock - gp.interval, c.rivalsAtLeast);
+      EXPECT_GT(clock - gp.clock.interval, c.rivalsAtLeast);
       EXPECT_FALSE(finish->ActiveSelf());
     }
   }

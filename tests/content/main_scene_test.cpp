@@ -41,20 +41,20 @@ TEST(MainScene, EveryLevelOfBothModesStartsAndHandsOverAtTheStartControl) {
       OpenLevel(world, mode.name, level);
       GamePlay* gp = GamePlay::ins.Get();
       ASSERT_NE(gp, nullptr);
-      ASSERT_EQ(gp->indexLevel, mode.firstSlot + level - 1);
+      ASSERT_EQ(gp->table.indexLevel, mode.firstSlot + level - 1);
       typesSeen.insert(gp->CurrentLevel().levelType);
-      EXPECT_TRUE(gp->HintWindow->ActiveSelf());
-      EXPECT_FALSE(gp->mainCanvas->gameObject().ActiveSelf());
-      EXPECT_FALSE(gp->instructionText->GetText().empty());
+      EXPECT_TRUE(gp->panels.HintWindow->ActiveSelf());
+      EXPECT_FALSE(gp->panels.mainCanvas->gameObject().ActiveSelf());
+      EXPECT_FALSE(gp->panels.instructionText->GetText().empty());
 
       Button* start = StartButton();
       ASSERT_NE(start, nullptr);
       EXPECT_TRUE(ui::Click(*start));
       world.Step();
-      EXPECT_TRUE(gp->CanDrive);
-      EXPECT_FALSE(gp->time_Check);
-      EXPECT_FALSE(gp->HintWindow->ActiveSelf());
-      EXPECT_TRUE(gp->mainCanvas->gameObject().ActiveSelf());
+      EXPECT_TRUE(gp->controls.CanDrive);
+      EXPECT_FALSE(gp->clock.time_Check);
+      EXPECT_FALSE(gp->panels.HintWindow->ActiveSelf());
+      EXPECT_TRUE(gp->panels.mainCanvas->gameObject().ActiveSelf());
       EXPECT_EQ(PlayerPrefs::GetInt("isgamestart"), 1);
       world.Step(10);
     }
@@ -83,13 +83,13 @@ TEST(MainScene, TheDoorKeyPressesTheOpenDoorButtonWhileItShows) {
     Input::SetButton("Door", InputSource::Keyboard, false);
     world.Step();
   };
-  gp.btn->SetActive(true);  // the walk button, which the door's opening hides
-  gp.btnDoor->gameObject().SetActive(false);
+  gp.controls.btn->SetActive(true);  // the walk button, which the door's opening hides
+  gp.controls.btnDoor->gameObject().SetActive(false);
   pressDoor();
-  EXPECT_TRUE(gp.btn->ActiveSelf()) << "the door button is not shown: the key does nothing";
-  gp.btnDoor->gameObject().SetActive(true);
+  EXPECT_TRUE(gp.controls.btn->ActiveSelf()) << "the door button is not shown: the key does nothing";
+  gp.controls.btnDoor->gameObject().SetActive(true);
   pressDoor();
-  EXPECT_FALSE(gp.btn->ActiveSelf());
+  EXPECT_FALSE(gp.controls.btn->ActiveSelf());
 }
 
 TEST(MainScene, PlayersStayOnTheGround) {

@@ -91,8 +91,8 @@ TEST(MinimapContent, MarksTheTruckThenEachGateThenTheParking) {
   StartLevel(world, "Free", 3);
   GamePlay& gp = *GamePlay::ins;
   Minimap& map = TheMap();
-  MinimapMarker* truck = gp.PlayerVehicle[0]->GetComponent<MinimapMarker>();
-  MinimapMarker* horse = gp.horses[std::size_t(gp.horseIndex)]->GetComponent<MinimapMarker>();
+  MinimapMarker* truck = gp.players.PlayerVehicle[0]->GetComponent<MinimapMarker>();
+  MinimapMarker* horse = gp.players.horses[std::size_t(gp.players.horseIndex)]->GetComponent<MinimapMarker>();
   MinimapMarker* target = MarkerOf("TruckTarget");
   MinimapMarker* parking = MarkerOf("ParkingZone");
   ASSERT_TRUE(truck && horse && target && parking);
@@ -133,7 +133,7 @@ TEST(MinimapContent, TheParkingWaitsWhileTheHorseTrains) {
   ASSERT_NE(parking, nullptr);
   EXPECT_TRUE(parking->IsShown());
   EXPECT_FALSE(map.Drew(*parking));
-  EXPECT_EQ(map.PlayerMarker(), GamePlay::ins->horses[std::size_t(GamePlay::ins->horseIndex)]->GetComponent<MinimapMarker>());
+  EXPECT_EQ(map.PlayerMarker(), GamePlay::ins->players.horses[std::size_t(GamePlay::ins->players.horseIndex)]->GetComponent<MinimapMarker>());
 }
 
 // Level 9: the truck's gates, then the hand-over zone; once the helicopter takes over, the map
@@ -155,10 +155,10 @@ TEST(MinimapContent, TheHandOverLeadsFromTheGatesToTheZoneToTheRings) {
   EXPECT_TRUE(map.Drew(*zone->GetComponent<MinimapMarker>()));
   // The hand-over, as the truck's zone carries it out.
   zone->SetActive(false);
-  gp.PlayerVehicle[2]->SetActive(true);
-  gp.PlayerVehicle[std::size_t(gp.vehicleIndex)]->SetActive(false);
+  gp.players.PlayerVehicle[2]->SetActive(true);
+  gp.players.PlayerVehicle[std::size_t(gp.players.vehicleIndex)]->SetActive(false);
   world.Step();
-  EXPECT_EQ(map.PlayerMarker(), gp.PlayerVehicle[2]->GetComponent<MinimapMarker>());
+  EXPECT_EQ(map.PlayerMarker(), gp.players.PlayerVehicle[2]->GetComponent<MinimapMarker>());
   GameObject* firstRing = GameObject::Find("Ring");
   ASSERT_NE(firstRing, nullptr);
   EXPECT_TRUE(map.Drew(*firstRing->GetComponent<MinimapMarker>()));
@@ -171,7 +171,7 @@ TEST(MinimapContent, AFlightMarksEachRingInTurnThenThePad) {
   Minimap& map = TheMap();
   ASSERT_NE(map.PictureImage(), nullptr);
   EXPECT_EQ(At(map, 100.f, 20.f), Looks::Water);  // the lake in its bowl of hills
-  EXPECT_EQ(map.PlayerMarker(), GamePlay::ins->PlayerVehicle[2]->GetComponent<MinimapMarker>());
+  EXPECT_EQ(map.PlayerMarker(), GamePlay::ins->players.PlayerVehicle[2]->GetComponent<MinimapMarker>());
   std::vector<GameObject*> rings;
   for (Transform* child : GamePlay::ins->CurrentLevel().levelObj->transform().Children())
     if (child->gameObject().Name() == "Ring") rings.push_back(&child->gameObject());

@@ -26,7 +26,7 @@ TEST(TruckLooks, EngineNoteBrakeLampsAndLeanFollowTheDriving) {
   ASSERT_NE(start, nullptr);
   ASSERT_TRUE(ui::Click(*start->GetComponent<Button>()));
   world.StepSeconds(1.5f);
-  GameObject& truck = *gp.PlayerVehicle[std::size_t(gp.vehicleIndex)];
+  GameObject& truck = *gp.players.PlayerVehicle[std::size_t(gp.players.vehicleIndex)];
   auto* looks = truck.GetComponent<content::TruckLooks>();
   ASSERT_TRUE(looks);
   auto* lamps = truck.transform().Find("TruckModel/Body/BrakeLights")->gameObject().GetComponent<MeshRenderer>();

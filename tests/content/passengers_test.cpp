@@ -72,7 +72,7 @@ TEST(Passengers, EveryAnimalRidesInsideTheBox) {
     GamePlay& gp = StartLevel(world, c.level);
     GameObject& truck = *gp.ChosenVehicle();
     const bool horse = std::string(c.key) == "HorseIndex";
-    GameObject& animal = c.boards ? *gp.ChosenAnimal() : horse ? gp.Entry(gp.horses, c.animal, "horses") : gp.Entry(gp.dogs, c.animal, "dogs");
+    GameObject& animal = c.boards ? *gp.ChosenAnimal() : horse ? gp.Entry(gp.players.horses, c.animal, "horses") : gp.Entry(gp.players.dogs, c.animal, "dogs");
     if (c.boards) {
       if (gp.CurrentLevel().isTraining) {  // the rings first, then the truck comes out
         for (const auto& ring : gp.CurrentLevel().pickUps)

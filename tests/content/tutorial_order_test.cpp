@@ -26,7 +26,7 @@ namespace {
 constexpr int kFence = 5, kRings = 6, kToTheTruck = 8, kDoor = 9, kAboard = 10, kGates = 11, kPark = 12;
 
 TutorialManager& StartFirstLevel(TestWorld& world) {
-  GamePlay::isLevelUp = false;
+  GamePlay::Outcome::isLevelUp = false;
   OpenLevel(world, "Free", 1, 2);
   return *FindObjectOfType<TutorialManager>();
 }
@@ -75,7 +75,7 @@ TEST(FirstLevelLessons, EveryLessonShowsInItsTurnWhateverOrderThePlayerDoesThing
     TestWorld world;
     TutorialManager& t = StartFirstLevel(world);
     GamePlay& gp = *GamePlay::ins;
-    Acts acts{gp.Entry(gp.PlayerVehicle, 0, "PlayerVehicle").GetComponent<VehicleController>()};
+    Acts acts{gp.Entry(gp.players.PlayerVehicle, 0, "PlayerVehicle").GetComponent<VehicleController>()};
     auto act = [&](const std::string& what) {
       if (what == "zone") acts.Zone()();
       if (what == "door") acts.Door()();

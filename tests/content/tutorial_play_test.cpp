@@ -21,7 +21,7 @@ namespace {
 
 TEST(FirstLevel, TheAutomatedPlayerFollowsTheTutorialStepByStepToTheEnd) {
   TestWorld world;
-  GamePlay::isLevelUp = false;  // a static: an earlier level in this process may have left it set
+  GamePlay::Outcome::isLevelUp = false;  // a static: an earlier level in this process may have left it set
   PlayerPrefs::SetString("Modeselection", "Free");
   PlayerPrefs::SetInt("CurrentLevel", 1);
   world.AddScene("MainScene", content::BuildMainScene);
@@ -36,11 +36,11 @@ TEST(FirstLevel, TheAutomatedPlayerFollowsTheTutorialStepByStepToTheEnd) {
   const bool won = world.StepUntil(
       [&] {
         if (tutorial->tutCounter != seen.back()) seen.push_back(tutorial->tutCounter);
-        return GamePlay::isLevelUp || report.result != content::AutoPlayReport::Result::Playing;
+        return GamePlay::Outcome::isLevelUp || report.result != content::AutoPlayReport::Result::Playing;
       },
       60 * 240);
   EXPECT_TRUE(won) << "stopped at step " << seen.back();
-  EXPECT_TRUE(GamePlay::isLevelUp) << report.Summary();
+  EXPECT_TRUE(GamePlay::Outcome::isLevelUp) << report.Summary();
   std::vector<int> inOrder;
   for (int i = 0; i <= last; ++i) inOrder.push_back(i);
   EXPECT_EQ(seen, inOrder);
@@ -51,7 +51,7 @@ TEST(FirstLevel, TheAutomatedPlayerFollowsTheTutorialStepByStepToTheEnd) {
 // level's end.
 TEST(FirstLevel, EscPausesEveryTutorialStepAndResumingGoesOnFromThere) {
   TestWorld world;
-  GamePlay::isLevelUp = false;
+  GamePlay::Outcome::isLevelUp = false;
   OpenLevel(world, "Free", 1, 2);
   auto* tutorial = FindObjectOfType<TutorialManager>();
   ASSERT_NE(tutorial, nullptr);
@@ -66,21 +66,21 @@ TEST(FirstLevel, EscPausesEveryTutorialStepAndResumingGoesOnFromThere) {
     world.Step();
   };
   // At the level's start panel, before any play: paused and back to the panel.
-  ASSERT_TRUE(gp.HintWindow->ActiveSelf());
+  ASSERT_TRUE(gp.panels.HintWindow->ActiveSelf());
   esc();
   EXPECT_EQ(Time::TimeScale(), 0.f);
-  EXPECT_FALSE(gp.HintWindow->ActiveSelf());
+  EXPECT_FALSE(gp.panels.HintWindow->ActiveSelf());
   world.Step(30);
   esc();
   EXPECT_EQ(Time::TimeScale(), 1.f);
-  EXPECT_TRUE(gp.HintWindow->ActiveSelf()) << "the level could not be started";
-  EXPECT_FALSE(gp.CanDrive);
+  EXPECT_TRUE(gp.panels.HintWindow->ActiveSelf()) << "the level could not be started";
+  EXPECT_FALSE(gp.controls.CanDrive);
 
   content::AutoPlayReport report;
   content::AutoPlayer::Launch(1, &report);
   std::vector<int> pausedSteps;
   int step = -1, since = 0, startPanelPauses = 0;
-  for (int frame = 0; frame < 60 * 300 && !GamePlay::isLevelUp && report.result == content::AutoPlayReport::Result::Playing;
+  for (int frame = 0; frame < 60 * 300 && !GamePlay::Outcome::isLevelUp && report.result == content::AutoPlayReport::Result::Playing;
        ++frame) {
     world.Step();
     if (tutorial->tutCounter != step) step = tutorial->tutCounter, since = 0;
@@ -93,11 +93,11 @@ TEST(FirstLevel, EscPausesEveryTutorialStepAndResumingGoesOnFromThere) {
       continue;
     }
     since = -1000000;  // once
-    const bool hint = gp.HintWindow->ActiveSelf();
+    const bool hint = gp.panels.HintWindow->ActiveSelf();
     esc();
     ASSERT_EQ(Time::TimeScale(), 0.f) << "step " << step;
     const int at = tutorial->tutCounter;  // a zone may have been reached in the frame of the press
-    EXPECT_TRUE(gp.pauseCanvas->gameObject().ActiveSelf());
+    EXPECT_TRUE(gp.panels.pauseCanvas->gameObject().ActiveSelf());
     world.Step(10);
     const std::string typed = tutorial->txtIns->GetText();
     // What every step waits for, done on the pause screen: looking round, riding, the keys.
@@ -114,16 +114,16 @@ TEST(FirstLevel, EscPausesEveryTutorialStepAndResumingGoesOnFromThere) {
     EXPECT_EQ(tutorial->txtIns->GetText(), typed) << "step " << step << " typed on while paused";
     esc();
     EXPECT_EQ(Time::TimeScale(), 1.f) << "step " << step;
-    EXPECT_FALSE(gp.pauseCanvas->gameObject().ActiveSelf());
+    EXPECT_FALSE(gp.panels.pauseCanvas->gameObject().ActiveSelf());
     // A step that waits for the level's start has its start panel back.
     const bool waitsForStart = startWaiter->ActiveInHierarchy();
     if (waitsForStart) {
-      EXPECT_TRUE(gp.HintWindow->ActiveSelf()) << "step " << step;
+      EXPECT_TRUE(gp.panels.HintWindow->ActiveSelf()) << "step " << step;
     }
     startPanelPauses += waitsForStart && hint;
     pausedSteps.push_back(step);
   }
-  EXPECT_TRUE(GamePlay::isLevelUp) << report.Summary() << ", at step " << step;
+  EXPECT_TRUE(GamePlay::Outcome::isLevelUp) << report.Summary() << ", at step " << step;
   std::vector<int> every;
   for (int i = 0; i < static_cast<int>(tutorial->tutorial.size()); ++i) every.push_back(i);
   EXPECT_EQ(pausedSteps, every);

@@ -30,7 +30,7 @@ std::vector<GamePlay::LevelType> AllTypes() {
 bool LevelScene::VehicleControlsShown() const {
   return vehicleControls->GetComponent<Canvas>()->Enabled();
 }
-bool LevelScene::MainCanvasShown() const { return gp->mainCanvas->gameObject().ActiveSelf(); }
+bool LevelScene::MainCanvasShown() const { return gp->panels.mainCanvas->gameObject().ActiveSelf(); }
 
 void BuildLevelScene(LevelScene& s, const std::vector<GamePlay::LevelType>& slots, const Tweak& tweak) {
   // The vehicles come first, so that their own creation is over before the level starts or
@@ -56,37 +56,37 @@ void BuildLevelScene(LevelScene& s, const std::vector<GamePlay::LevelType>& slot
     s.dogs.push_back(Make(fmt::format("Dog{}", i)));
     s.horses.push_back(Make(fmt::format("Horse{}", i)));
   }
-  gp.dogs = s.dogs;
-  gp.horses = s.horses;
-  gp.PlayerVehicle = s.vehicles;
+  gp.players.dogs = s.dogs;
+  gp.players.horses = s.horses;
+  gp.players.PlayerVehicle = s.vehicles;
 
-  gp.vehicleCam = s.vehicleCam = Make("VehicleCam");
+  gp.cameras.vehicleCam = s.vehicleCam = Make("VehicleCam");
   s.vehicleCam->AddComponent<VehicleCamera>();
-  gp.playerCam = s.playerCam = Make("PlayerCam");
-  gp.helicamera = s.helicamera = Make("HeliCamera");
+  gp.cameras.playerCam = s.playerCam = Make("PlayerCam");
+  gp.cameras.helicamera = s.helicamera = Make("HeliCamera");
   s.helicamera->SetActive(false);
-  gp.playerControls = s.playerControls = Make("PlayerControls");
-  gp.vehicleControls = s.vehicleControls = Make("VehicleControls");
+  gp.controls.playerControls = s.playerControls = Make("PlayerControls");
+  gp.controls.vehicleControls = s.vehicleControls = Make("VehicleControls");
   s.vehicleControls->AddComponent<Canvas>();
-  gp.tutorialCanvas = s.tutorialCanvas = Make("TutorialCanvas");
-  gp.HintWindow = s.hintWindow = Make("HintWindow");
-  gp.timeImage = s.timeImage = Make("TimeImage");
-  gp.heliup = s.heliup = Make("HeliUp");
-  gp.helidouwn = s.helidouwn = Make("HeliDown");
-  gp.btnJump = s.btnJump = Make("BtnJump");
-  gp.btn = s.btn = Make("Btn");
-  gp.btnsprint = s.btnsprint = Make("BtnSprint");
+  gp.panels.tutorialCanvas = s.tutorialCanvas = Make("TutorialCanvas");
+  gp.panels.HintWindow = s.hintWindow = Make("HintWindow");
+  gp.clock.timeImage = s.timeImage = Make("TimeImage");
+  gp.controls.heliup = s.heliup = Make("HeliUp");
+  gp.controls.helidouwn = s.helidouwn = Make("HeliDown");
+  gp.controls.btnJump = s.btnJump = Make("BtnJump");
+  gp.controls.btn = s.btn = Make("Btn");
+  gp.controls.btnsprint = s.btnsprint = Make("BtnSprint");
   s.btnDoor = Make("BtnDoor");
-  gp.btnDoor = s.btnDoor->AddComponent<Button>();
+  gp.controls.btnDoor = s.btnDoor->AddComponent<Button>();
   s.btnDoor->SetActive(false);
   s.reInstentiate = Make("ReInstentiateBtn");
-  gp.ReInstentiateBtn = s.reInstentiate->AddComponent<Button>();
-  gp.timeText = s.timeText = Make("TimeText")->AddComponent<Text>();
-  gp.instructionText = s.instructionText = Make("InstructionText")->AddComponent<Text>();
-  gp.mainCanvas = MakeCanvas("MainCanvas");
-  gp.levelUpCanvas = MakeCanvas("LevelUpCanvas");
-  gp.levelFailCanvas = MakeCanvas("LevelFailCanvas");
-  gp.BGSound = Make("Music")->AddComponent<AudioSource>();
+  gp.controls.ReInstentiateBtn = s.reInstentiate->AddComponent<Button>();
+  gp.clock.timeText = s.timeText = Make("TimeText")->AddComponent<Text>();
+  gp.panels.instructionText = s.instructionText = Make("InstructionText")->AddComponent<Text>();
+  gp.panels.mainCanvas = MakeCanvas("MainCanvas");
+  gp.panels.levelUpCanvas = MakeCanvas("LevelUpCanvas");
+  gp.panels.levelFailCanvas = MakeCanvas("LevelFailCanvas");
+  gp.sounds.BGSound = Make("Music")->AddComponent<AudioSource>();
 
   for (std::size_t i = 0; i < slots.size(); ++i) {
     GamePlay::Levels level;
@@ -110,9 +110,9 @@ void BuildLevelScene(LevelScene& s, const std::vector<GamePlay::LevelType>& slot
       p->SetActive(false);
     level.isTime = true;
     level.levelTime = 90;
-    gp.levels.push_back(std::move(level));
+    gp.table.levels.push_back(std::move(level));
   }
-  for (auto* paint : {&gp.matirial_small1, &gp.matirial_small2, &gp.matirial_big1, &gp.matirial_big2})
+  for (auto* paint : {&gp.unread.matirial_small1, &gp.unread.matirial_small2, &gp.unread.matirial_big1, &gp.unread.matirial_big2})
     *paint = Texture::Create(2, 2);
   if (tweak) tweak(gp, s);
 }

@@ -19,7 +19,7 @@ struct LevelScene {
       reInstentiate;
   Ref<Text> timeText, instructionText;
 
-  GamePlay::Levels& Slot(int i) { return gp->levels[static_cast<std::size_t>(i)]; }
+  GamePlay::Levels& Slot(int i) { return gp->table.levels[static_cast<std::size_t>(i)]; }
   bool VehicleControlsShown() const;
   bool MainCanvasShown() const;
 };

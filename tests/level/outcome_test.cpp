@@ -41,8 +41,8 @@ struct Level {
   }
   // Fixed scores, as the complete sequence's worked example has them.
   void Scores(int level, int total) {
-    s.gp->levelScore = level;
-    s.gp->totalScore = total;
+    s.gp->outcome.levelScore = level;
+    s.gp->outcome.totalScore = total;
     PlayerPrefs::SetInt("TotalScore", total);
   }
   int Fails() const { return services.analytics->Count("level_fail_00"); }
@@ -72,10 +72,10 @@ TEST(ClockText, FormatsMinutesSecondsAndHours) {
 TEST(ClockText, EachCallCountsTheFrameTime) {
   Level level;
   level.world.Step(1, 0.25f);
-  const float before = level.s.gp->interval;
+  const float before = level.s.gp->clock.interval;
   level.s.gp->convertToHHMMSS(before);
-  EXPECT_FLOAT_EQ(level.s.gp->interval, before - 0.25f);
-  EXPECT_FLOAT_EQ(level.s.gp->sec, std::floor(before - 0.25f));
+  EXPECT_FLOAT_EQ(level.s.gp->clock.interval, before - 0.25f);
+  EXPECT_FLOAT_EQ(level.s.gp->clock.sec, std::floor(before - 0.25f));
 }
 
 TEST(LevelClock, NinetySecondsThenOneFailure) {
@@ -84,13 +84,13 @@ TEST(LevelClock, NinetySecondsThenOneFailure) {
   level.world.Step();
   EXPECT_EQ(level.s.timeText->GetText(), "01:30");  // first counted frame
 
-  ASSERT_TRUE(level.world.StepUntil([&] { return gp.interval < 1.f; }, 6000));
+  ASSERT_TRUE(level.world.StepUntil([&] { return gp.clock.interval < 1.f; }, 6000));
   level.world.Step();
   EXPECT_EQ(level.s.timeText->GetText(), "00:00");  // during the last second
   EXPECT_EQ(level.Fails(), 0);
 
   ASSERT_TRUE(level.world.StepUntil([&] { return level.Fails() > 0; }, 120));
-  EXPECT_EQ(gp.interval, 0.f);
+  EXPECT_EQ(gp.clock.interval, 0.f);
   EXPECT_EQ(level.s.vehicles[0]->GetComponent<Rigidbody>()->constraints, RigidbodyConstraints::FreezeAll);
   EXPECT_FALSE(level.s.LevelFailShown());
   level.world.StepSeconds(1.1f);
@@ -109,16 +109,16 @@ TEST(LevelClock, HeldWhileTheHintIsUpExceptOnRace) {
     Level level(c.type, {}, /*start=*/false);
     level.world.StepSeconds(2.f);
     if (c.counts)
-      EXPECT_NEAR(level.s.gp->interval, 88.f, 0.1f) << int(c.type);
+      EXPECT_NEAR(level.s.gp->clock.interval, 88.f, 0.1f) << int(c.type);
     else
-      EXPECT_EQ(level.s.gp->interval, 90.f) << int(c.type);
+      EXPECT_EQ(level.s.gp->clock.interval, 90.f) << int(c.type);
   }
 }
 
 TEST(LevelClock, ExactlyZeroNeverCountsNorFails) {
-  Level level(T::Race, [](GamePlay& gp, LevelScene&) { gp.levels[0].levelTime = 0; });
+  Level level(T::Race, [](GamePlay& gp, LevelScene&) { gp.table.levels[0].levelTime = 0; });
   level.world.StepSeconds(5.f);
-  EXPECT_EQ(level.s.gp->interval, 0.f);
+  EXPECT_EQ(level.s.gp->clock.interval, 0.f);
   EXPECT_EQ(level.Fails(), 0);
   EXPECT_FALSE(level.s.LevelFailShown());
 }
@@ -126,10 +126,10 @@ TEST(LevelClock, ExactlyZeroNeverCountsNorFails) {
 TEST(LevelClock, PauseLosesNoTime) {
   Level level;
   level.world.StepSeconds(1.f);
-  const float left = level.s.gp->interval;
+  const float left = level.s.gp->clock.interval;
   level.s.gp->Pause();
   level.world.StepSeconds(3.f);
-  EXPECT_EQ(level.s.gp->interval, left);
+  EXPECT_EQ(level.s.gp->clock.interval, left);
 }
 
 TEST(LevelComplete, ScreenAfterOneSecondWithScoreAndCoins) {
@@ -137,7 +137,7 @@ TEST(LevelComplete, ScreenAfterOneSecondWithScoreAndCoins) {
   GamePlay& gp = *level.s.gp;
   level.Scores(1000, 5000);
   gp.LevelUpFunc();
-  EXPECT_TRUE(GamePlay::isLevelUp);
+  EXPECT_TRUE(GamePlay::Outcome::isLevelUp);
   EXPECT_FALSE(level.s.bannerAd->ActiveSelf());
   EXPECT_EQ(level.services.analytics->Count("level_complete_LevelNo0"), 1);
 
@@ -146,8 +146,8 @@ TEST(LevelComplete, ScreenAfterOneSecondWithScoreAndCoins) {
   EXPECT_TRUE(level.s.MainCanvasShown());
   level.world.StepSeconds(0.2f);
   EXPECT_TRUE(level.s.LevelUpShown());
-  EXPECT_FALSE(GamePlay::isLevelUp);
-  EXPECT_TRUE(gp.time_Check);
+  EXPECT_FALSE(GamePlay::Outcome::isLevelUp);
+  EXPECT_TRUE(gp.clock.time_Check);
   EXPECT_FALSE(level.s.MainCanvasShown());
   EXPECT_FALSE(level.s.vehicles[0]->ActiveSelf());
   EXPECT_EQ(level.s.lavelUpScore->GetText(), "1000");
@@ -211,10 +211,10 @@ TEST(LevelFailed, SequenceWaitsAndScreen) {
     EXPECT_EQ(level.Fails(), 1);
 
     level.world.StepSeconds(0.45f);
-    EXPECT_TRUE(gp.showTimeForLevel);
+    EXPECT_TRUE(gp.clock.showTimeForLevel);
     level.world.StepSeconds(0.1f);
-    EXPECT_FALSE(gp.showTimeForLevel);
-    EXPECT_TRUE(gp.levelFail);
+    EXPECT_FALSE(gp.clock.showTimeForLevel);
+    EXPECT_TRUE(gp.outcome.levelFail);
     EXPECT_FALSE(level.s.MainCanvasShown());
     EXPECT_TRUE(level.s.vehicles[0]->ActiveSelf());
 
@@ -237,7 +237,7 @@ TEST(LevelFailed, CompletionAfterTheFailedScreenIsOnlyReported) {
   level.s.gp->LevelUpFunc();
   level.world.StepSeconds(2.f);
   EXPECT_FALSE(level.s.LevelUpShown());
-  EXPECT_FALSE(GamePlay::isLevelUp);
+  EXPECT_FALSE(GamePlay::Outcome::isLevelUp);
   EXPECT_EQ(PlayerPrefs::GetInt("TotalScore"), 5000);
   EXPECT_EQ(level.services.analytics->Count("level_complete_LevelNo0"), 1);
 }
@@ -267,7 +267,7 @@ TEST(NextLevel, NextLevelOrMainMenu) {
     world.AddScene("Test", [&] { BuildPlayScene(s, std::vector<T>(22, T::Race)); });
     world.AddScene("Menu", [] {});
     world.Step();
-    s.gp->helicopterLevelCount = 2;
+    s.gp->table.helicopterLevelCount = 2;
     s.gp->NextLevel();
     EXPECT_EQ(PlayerPrefs::GetInt("Complete"), c.level + 1);
     // Played without the selection screen: moves on, with the reason in the log.
@@ -314,7 +314,7 @@ TEST(LevelComplete, TheWonLevelIsSavedWithItsCoins) {
 
       s.gp->LevelUpFunc();
       ASSERT_TRUE(world.StepUntil([&] { return s.LevelUpShown(); }));
-      coins = 5000 + s.gp->levelScore + 130;
+      coins = 5000 + s.gp->outcome.levelScore + 130;
       EXPECT_EQ(files::Read(progress), nrbf::WriteLevelData(won));
       if (!cutShort) {
         EXPECT_EQ(world.engine().prefs().SaveCount(), saves + 1) << "saved with the level, not at a save point";
@@ -375,7 +375,7 @@ TEST(Pause, StopsTimeSoundAndDrivingResumeRestores) {
     gp.Pause();
     EXPECT_EQ(Time::TimeScale(), 0.f);
     EXPECT_EQ(AudioListener::Volume(), 0.f);
-    EXPECT_FALSE(gp.CanDrive);
+    EXPECT_FALSE(gp.controls.CanDrive);
     EXPECT_FALSE(level.s.hintWindow->ActiveSelf());
     ASSERT_EQ(level.services.ads->Count(AdRequestKind::ShowMediumRectangle), 1);
     EXPECT_EQ(level.services.ads->requests.back().position, AdPosition::BottomLeft);
@@ -383,7 +383,7 @@ TEST(Pause, StopsTimeSoundAndDrivingResumeRestores) {
     gp.Resume();
     EXPECT_EQ(Time::TimeScale(), 1.f);
     EXPECT_EQ(AudioListener::Volume(), c.volumeAfter);
-    EXPECT_TRUE(gp.CanDrive);
+    EXPECT_TRUE(gp.controls.CanDrive);
     EXPECT_FALSE(level.s.pauseCanvas->gameObject().ActiveSelf());
     EXPECT_EQ(level.services.ads->Count(AdRequestKind::HideMediumRectangle), 1);
   }
@@ -398,13 +398,13 @@ TEST(Pause, AtTheStartPanelResumesToIt) {
   gp.Resume();
   EXPECT_EQ(Time::TimeScale(), 1.f);
   EXPECT_TRUE(level.s.hintWindow->ActiveSelf()) << "or the level could never start";
-  EXPECT_FALSE(gp.CanDrive) << "the truck waits for the start as before";
+  EXPECT_FALSE(gp.controls.CanDrive) << "the truck waits for the start as before";
   gp.StartGame();
   level.s.hintWindow->SetActive(false);
   gp.Pause();
   gp.Resume();
   EXPECT_FALSE(level.s.hintWindow->ActiveSelf()) << "only the pause that hid it brings it back";
-  EXPECT_TRUE(gp.CanDrive);
+  EXPECT_TRUE(gp.controls.CanDrive);
 }
 
 TEST(Pause, FreezesTheCompleteSequence) {
@@ -426,14 +426,14 @@ TEST(RatePanel, ShowsTheCompleteScreenAndOpensTheStorePage) {
   gp.AfterRateCanvas();  // no completion pending
   EXPECT_FALSE(level.s.LevelUpShown());
 
-  GamePlay::isLevelUp = true;
+  GamePlay::Outcome::isLevelUp = true;
   gp.AfterRateCanvas();
   EXPECT_TRUE(level.s.LevelUpShown());
   EXPECT_EQ(PlayerPrefs::GetInt("TotalScore"), 6130);
 
   for (auto op : {&GamePlay::RateNow, &GamePlay::RateLatter}) {
     level.s.ratePanel->gameObject().SetActive(true);
-    gp.levelUpCanvas->gameObject().SetActive(false);
+    gp.panels.levelUpCanvas->gameObject().SetActive(false);
     (gp.*op)();
     EXPECT_TRUE(level.s.LevelUpShown());
     EXPECT_FALSE(level.s.ratePanel->gameObject().ActiveSelf());
@@ -442,7 +442,7 @@ TEST(RatePanel, ShowsTheCompleteScreenAndOpensTheStorePage) {
   gp.Rate();
   const auto& links = level.world.engine().OpenedLinks();
   ASSERT_EQ(links.size(), 1u);
-  EXPECT_EQ(links[0], gp.storePageLink);
+  EXPECT_EQ(links[0], gp.panels.storePageLink);
 }
 
 // A course of three gates ahead of the truck, `passed` of them passed.
@@ -477,11 +477,11 @@ TEST(PutBack, ToTheLastGatePassedThenTheButtonRestsOneSecond) {
     GamePlay& gp = *level.s.gp;
     gp.reinstentiate();
     EXPECT_LT(glm::length(level.s.vehicles[0]->transform().Position() - c.at), 1e-4f);
-    EXPECT_FALSE(gp.ReInstentiateBtn->interactable);
+    EXPECT_FALSE(gp.controls.ReInstentiateBtn->interactable);
     level.world.StepSeconds(0.9f);
-    EXPECT_FALSE(gp.ReInstentiateBtn->interactable);
+    EXPECT_FALSE(gp.controls.ReInstentiateBtn->interactable);
     level.world.StepSeconds(0.2f);
-    EXPECT_TRUE(gp.ReInstentiateBtn->interactable);
+    EXPECT_TRUE(gp.controls.ReInstentiateBtn->interactable);
   }
 }
 
@@ -490,9 +490,9 @@ TEST(PutBack, WithoutACourseOnlyRestsTheButton) {
   const Vector3 before = level.s.vehicles[0]->transform().Position();
   level.s.gp->reinstentiate();
   EXPECT_EQ(level.s.vehicles[0]->transform().Position(), before);
-  EXPECT_FALSE(level.s.gp->ReInstentiateBtn->interactable);
+  EXPECT_FALSE(level.s.gp->controls.ReInstentiateBtn->interactable);
   level.world.StepSeconds(1.1f);
-  EXPECT_TRUE(level.s.gp->ReInstentiateBtn->interactable);
+  EXPECT_TRUE(level.s.gp->controls.ReInstentiateBtn->interactable);
 }
 
 }  // namespace

@@ -8,19 +8,19 @@ namespace px::test {
 
 void BuildPlayScene(PlayScene& s, const std::vector<GamePlay::LevelType>& slots, const Tweak& tweak) {
   s = PlayScene{};               // a reload builds afresh
-  GamePlay::isLevelUp = false;  // static: left over from an earlier scene
+  GamePlay::Outcome::isLevelUp = false;  // static: left over from an earlier scene
   BuildLevelScene(s, slots, [&](GamePlay& gp, LevelScene& level) {
-    gp.BannerAd = s.bannerAd = GameObject::Create("BannerAd");
-    gp.pauseCanvas = s.pauseCanvas = GameObject::Create("PauseCanvas")->AddComponent<Canvas>();
-    gp.RatePanel = s.ratePanel = GameObject::Create("RatePanel")->AddComponent<Canvas>();
-    gp.lavelUpScore = s.lavelUpScore = GameObject::Create("LevelUpScore")->AddComponent<Text>();
-    gp.levelFailScore = s.levelFailScore = GameObject::Create("LevelFailScore")->AddComponent<Text>();
-    gp.LeftRight = s.leftRight = GameObject::Create("LeftRight")->AddComponent<Image>();
-    gp.StaringWheel = s.steeringWheel = GameObject::Create("StaringWheel")->AddComponent<Image>();
-    gp.GYro = s.gyro = GameObject::Create("GYro")->AddComponent<Image>();
+    gp.panels.BannerAd = s.bannerAd = GameObject::Create("BannerAd");
+    gp.panels.pauseCanvas = s.pauseCanvas = GameObject::Create("PauseCanvas")->AddComponent<Canvas>();
+    gp.panels.RatePanel = s.ratePanel = GameObject::Create("RatePanel")->AddComponent<Canvas>();
+    gp.outcome.lavelUpScore = s.lavelUpScore = GameObject::Create("LevelUpScore")->AddComponent<Text>();
+    gp.outcome.levelFailScore = s.levelFailScore = GameObject::Create("LevelFailScore")->AddComponent<Text>();
+    gp.controls.LeftRight = s.leftRight = GameObject::Create("LeftRight")->AddComponent<Image>();
+    gp.controls.StaringWheel = s.steeringWheel = GameObject::Create("StaringWheel")->AddComponent<Image>();
+    gp.controls.GYro = s.gyro = GameObject::Create("GYro")->AddComponent<Image>();
     s.cheer = GameObject::Create("Cheering")->AddComponent<AudioSource>();
-    gp._cheerSFX.cheeringSource = s.cheer;
-    gp.pickup = s.pickup = GameObject::Create("Pickup")->AddComponent<AudioSource>();
+    gp.sounds._cheerSFX.cheeringSource = s.cheer;
+    gp.sounds.pickup = s.pickup = GameObject::Create("Pickup")->AddComponent<AudioSource>();
     s.pickup->playOnAwake = false;
     s.pickup->clip = AudioClip::Create("chime", std::vector<float>(44100, 0.f));
     if (tweak) tweak(gp, level);

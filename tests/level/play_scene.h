@@ -23,8 +23,8 @@ struct PlayScene : LevelScene {
   Ref<Image> leftRight, steeringWheel, gyro;
   Ref<AudioSource> cheer, pickup;
 
-  bool LevelUpShown() const { return gp->levelUpCanvas->gameObject().ActiveSelf(); }
-  bool LevelFailShown() const { return gp->levelFailCanvas->gameObject().ActiveSelf(); }
+  bool LevelUpShown() const { return gp->panels.levelUpCanvas->gameObject().ActiveSelf(); }
+  bool LevelFailShown() const { return gp->panels.levelFailCanvas->gameObject().ActiveSelf(); }
 };
 
 // Builds into `scene`, emptied first (inside TestWorld::Build, or a scene builder that may run

@@ -54,11 +54,11 @@ TEST(LevelSlot, ChosenFromModeLevelAndTestSlot) {
     LevelScene s;
     world.Build([&] {
       BuildLevelScene(s, RaceSlots(), [&](GamePlay& gp, LevelScene&) {
-        gp.isTestLevel = c.isTestLevel;
-        gp.testLevel = c.testLevel;
+        gp.table.isTestLevel = c.isTestLevel;
+        gp.table.testLevel = c.testLevel;
       });
     });
-    EXPECT_EQ(s.gp->indexLevel, c.slot);
+    EXPECT_EQ(s.gp->table.indexLevel, c.slot);
     EXPECT_EQ(s.reInstentiate->ActiveSelf(), c.putBackShown);
     EXPECT_EQ(GamePlay::ins.Get(), s.gp.Get());
     for (int i = 0; i < 24; ++i) EXPECT_EQ(s.Slot(i).levelObj->ActiveSelf(), i == c.slot) << i;
@@ -96,11 +96,11 @@ TEST(VehicleIndex, FollowsTheLevelType) {
     LevelScene s;
     world.Build([&] {
       BuildLevelScene(s, {c.type}, [&](GamePlay& gp, LevelScene&) {
-        gp.levels[0].vehicleDropType = c.drop;
-        gp.levels[0].isTraining = c.type == T::Vehicle;  // a truck level never trains
+        gp.table.levels[0].vehicleDropType = c.drop;
+        gp.table.levels[0].isTraining = c.type == T::Vehicle;  // a truck level never trains
       });
     });
-    EXPECT_EQ(s.gp->vehicleIndex, c.expected);
+    EXPECT_EQ(s.gp->players.vehicleIndex, c.expected);
     EXPECT_EQ(PlayerPrefs::GetInt("PlayerIndex"), c.expected);
     EXPECT_FALSE(s.Slot(0).isTraining);
     if (c.type == T::Vehicle) {
@@ -115,7 +115,7 @@ TEST(VehicleIndex, OutsideThePlayerVehiclesIsASceneErrorNamingIt) {
   LevelScene s;
   world.ExpectSceneErrors(1);
   world.Build([&] {
-    BuildLevelScene(s, {T::Dog}, [](GamePlay& gp, LevelScene&) { gp.PlayerVehicle.resize(1); });
+    BuildLevelScene(s, {T::Dog}, [](GamePlay& gp, LevelScene&) { gp.players.PlayerVehicle.resize(1); });
   });
   EXPECT_TRUE(world.log().Contains("PlayerVehicle[1] is out of range: PlayerVehicle has 1 entries"));
 }
@@ -128,7 +128,7 @@ TEST(VehicleIndex, AShowroomChoiceTheSceneHasNoVehicleForTakesTheFirst) {
     LevelScene s;
     world.Build([&] { BuildLevelScene(s, {type}); });
     world.Step();
-    EXPECT_EQ(s.gp->vehicleIndex, 0);
+    EXPECT_EQ(s.gp->players.vehicleIndex, 0);
     EXPECT_EQ(PlayerPrefs::GetInt("PlayerIndex"), 4) << "the choice itself stays";
   }
 }
@@ -168,17 +168,17 @@ TEST(LevelSetUp, EachTypeSwitchesItsObjectPlacesThePlayerAndPicksTheCamera) {
     EXPECT_FALSE(L.trainingOj->ActiveSelf());
     // The animal: only the chosen one is on, at its start point.
     for (int i = 0; i < 2; ++i) {
-      const bool dogOn = c.animal && std::string(c.animal) == "dog" && i == gp.dogIndex;
-      const bool horseOn = c.animal && std::string(c.animal) == "horse" && i == gp.horseIndex;
+      const bool dogOn = c.animal && std::string(c.animal) == "dog" && i == gp.players.dogIndex;
+      const bool horseOn = c.animal && std::string(c.animal) == "horse" && i == gp.players.horseIndex;
       EXPECT_EQ(s.dogs[i]->ActiveSelf(), dogOn);
       EXPECT_EQ(s.horses[i]->ActiveSelf(), horseOn);
     }
     if (c.animal) {
-      auto& animal = std::string(c.animal) == "dog" ? s.dogs[gp.dogIndex] : s.horses[gp.horseIndex];
+      auto& animal = std::string(c.animal) == "dog" ? s.dogs[gp.players.dogIndex] : s.horses[gp.players.horseIndex];
       EXPECT_TRUE(SamePlace(*animal, L.levelObj->transform().Find(c.placedAt)->gameObject()));
     }
     // The vehicle and its door button.
-    GameObject& vehicle = *s.vehicles[gp.vehicleIndex];
+    GameObject& vehicle = *s.vehicles[gp.players.vehicleIndex];
     EXPECT_EQ(vehicle.ActiveSelf(), c.vehiclePlaced);
     if (c.vehiclePlaced) {
       EXPECT_TRUE(SamePlace(vehicle, *L.vehicleStartPos));
@@ -188,7 +188,7 @@ TEST(LevelSetUp, EachTypeSwitchesItsObjectPlacesThePlayerAndPicksTheCamera) {
     EXPECT_EQ(s.playerCam->ActiveSelf(), !c.vehicleView);
     EXPECT_EQ(s.vehicleCam->ActiveSelf(), c.vehicleView && c.type != T::helicopter);
     EXPECT_EQ(s.helicamera->ActiveSelf(), c.type == T::helicopter);
-    EXPECT_EQ(gp.time_Check, c.held);
+    EXPECT_EQ(gp.clock.time_Check, c.held);
   }
 }
 
@@ -197,21 +197,21 @@ TEST(LevelSetUp, TrainingPlacesTheAnimalAtTheTrainingPointAndLeavesTheVehicleOff
     TestWorld world;
     LevelScene s;
     world.Build([&] {
-      BuildLevelScene(s, {type}, [](GamePlay& gp, LevelScene&) { gp.levels[0].isTraining = true; });
+      BuildLevelScene(s, {type}, [](GamePlay& gp, LevelScene&) { gp.table.levels[0].isTraining = true; });
     });
     world.Step();
     GamePlay& gp = *s.gp;
     GamePlay::Levels& L = s.Slot(0);
-    GameObject& animal = type == T::Dog ? *s.dogs[gp.dogIndex] : *s.horses[gp.horseIndex];
+    GameObject& animal = type == T::Dog ? *s.dogs[gp.players.dogIndex] : *s.horses[gp.players.horseIndex];
     EXPECT_TRUE(animal.ActiveSelf());
     EXPECT_TRUE(SamePlace(animal, *L.trainingPos));
     EXPECT_TRUE(L.trainingOj->ActiveSelf());
     EXPECT_FALSE(L.horsePos->ActiveSelf());
     EXPECT_FALSE(L.dogPos->ActiveSelf());
-    EXPECT_FALSE(s.vehicles[gp.vehicleIndex]->ActiveSelf());
-    EXPECT_FALSE(gp.time_Check);  // a shown clock counts from the first frame
+    EXPECT_FALSE(s.vehicles[gp.players.vehicleIndex]->ActiveSelf());
+    EXPECT_FALSE(gp.clock.time_Check);  // a shown clock counts from the first frame
     EXPECT_TRUE(s.playerCam->ActiveSelf());
-    EXPECT_EQ(gp.Message, "Learn");
+    EXPECT_EQ(gp.panels.Message, "Learn");
   }
 }
 
@@ -219,21 +219,21 @@ TEST(LevelSetUp, RandomAnimalsAreSavedForTheTruck) {
   TestWorld world;
   LevelScene s;
   world.Build([&] { BuildLevelScene(s, {T::Horse}); });
-  EXPECT_EQ(PlayerPrefs::GetInt("HorseIndex", -1), s.gp->horseIndex);
-  EXPECT_EQ(PlayerPrefs::GetInt("DogIndex", -1), s.gp->dogIndex);
+  EXPECT_EQ(PlayerPrefs::GetInt("HorseIndex", -1), s.gp->players.horseIndex);
+  EXPECT_EQ(PlayerPrefs::GetInt("DogIndex", -1), s.gp->players.dogIndex);
   EXPECT_EQ(PlayerPrefs::GetInt("isgamestart", -1), 0);
-  EXPECT_FALSE(s.gp->CanDrive);
+  EXPECT_FALSE(s.gp->controls.CanDrive);
 }
 
 TEST(LevelSetUp, UntimedLevelShowsZeroAndHidesTheClockFrame) {
   TestWorld world;
   LevelScene s;
   world.Build([&] {
-    BuildLevelScene(s, {T::Horse}, [](GamePlay& gp, LevelScene&) { gp.levels[0].isTime = false; });
+    BuildLevelScene(s, {T::Horse}, [](GamePlay& gp, LevelScene&) { gp.table.levels[0].isTime = false; });
   });
   EXPECT_FALSE(s.timeImage->ActiveSelf());
   EXPECT_EQ(s.timeText->GetText(), "00:00");
-  EXPECT_FALSE(s.gp->showTimeForLevel);
+  EXPECT_FALSE(s.gp->clock.showTimeForLevel);
 }
 
 TEST(CameraSwitch, VehicleViewHandsThePanelsToTheVehicle) {
@@ -265,7 +265,7 @@ TEST(CameraSwitch, ChaseCameraTakesTheVehicleWhoseEngineFollowsTheView) {
   EXPECT_FALSE(car->canControl);
   s.gp->CameraHandler(true);
   EXPECT_EQ(chase->target.Get(), s.vehicles[1].Get());
-  EXPECT_EQ(s.gp->vexCam.Get(), chase);
+  EXPECT_EQ(s.gp->cameras.vexCam.Get(), chase);
   EXPECT_TRUE(car->EngineRunning());
   EXPECT_TRUE(car->canControl);
   s.gp->CameraHandler(false);
@@ -298,9 +298,9 @@ TEST(LevelChoices, TheKitsFollowTheChosenAnimalAndVehicle) {
     GamePlay& gp = *s.gp;
     ASSERT_EQ(px::LevelChoices::Current(), &gp);
     GameObject* expected = nullptr;
-    if (c.animal) expected = (std::string(c.animal) == "dog" ? s.dogs[gp.dogIndex] : s.horses[gp.horseIndex]).Get();
+    if (c.animal) expected = (std::string(c.animal) == "dog" ? s.dogs[gp.players.dogIndex] : s.horses[gp.players.horseIndex]).Get();
     EXPECT_EQ(gp.ChosenAnimal(), expected) << static_cast<int>(c.type);
-    EXPECT_EQ(gp.ChosenVehicle(), s.vehicles[gp.vehicleIndex].Get());
+    EXPECT_EQ(gp.ChosenVehicle(), s.vehicles[gp.players.vehicleIndex].Get());
   }
 }
 
@@ -330,13 +330,13 @@ TEST(MapTarget, FirstTargetShownWhenTheLevelHasPickupsAndTargets) {
     std::vector<Ref<GameObject>> targets;
     world.Build([&] {
       BuildLevelScene(s, {T::Horse}, [&](GamePlay& gp, LevelScene&) {
-        for (int i = 0; i < c.pickUps; ++i) gp.levels[0].pickUps.push_back(GameObject::Create("PickUp"));
+        for (int i = 0; i < c.pickUps; ++i) gp.table.levels[0].pickUps.push_back(GameObject::Create("PickUp"));
         for (int i = 0; i < c.targets; ++i) {
           targets.push_back(GameObject::Create("Target"));
           if (c.markers) targets.back()->AddComponent<MinimapMarker>()->startActive = false;
           targets.back()->SetActive(false);
         }
-        gp.levels[0].lookAtObjects = targets;
+        gp.table.levels[0].lookAtObjects = targets;
       });
     });
     if (c.targets == 0) continue;
@@ -355,13 +355,13 @@ TEST(MapTarget, NextTargetTakesTheMarkerFromTheOneBefore) {
   std::vector<Ref<GameObject>> targets;
   world.Build([&] {
     BuildLevelScene(s, {T::Horse}, [&](GamePlay& gp, LevelScene&) {
-      gp.levels[0].pickUps = {GameObject::Create("PickUp"), GameObject::Create("PickUp")};
+      gp.table.levels[0].pickUps = {GameObject::Create("PickUp"), GameObject::Create("PickUp")};
       for (int i = 0; i < 2; ++i) {
         targets.push_back(GameObject::Create("Target"));
         targets.back()->AddComponent<MinimapMarker>()->startActive = false;
         targets.back()->SetActive(false);
       }
-      gp.levels[0].lookAtObjects = targets;
+      gp.table.levels[0].lookAtObjects = targets;
     });
   });
   s.gp->Call("ActiveMapIcon", 1);
@@ -376,11 +376,11 @@ TEST(Instructions, TypedOneCharacterPerFrame) {
     TestWorld world;
     LevelScene s;
     world.Build([&] {
-      BuildLevelScene(s, {T::Horse}, [&](GamePlay& gp, LevelScene&) { gp.levels[0].levelMessage = message; });
+      BuildLevelScene(s, {T::Horse}, [&](GamePlay& gp, LevelScene&) { gp.table.levels[0].levelMessage = message; });
     });
     world.Step();  // the first-frame step shows the window and types the first letter
     EXPECT_TRUE(s.hintWindow->ActiveSelf());
-    EXPECT_FALSE(s.gp->CanDrive);
+    EXPECT_FALSE(s.gp->controls.CanDrive);
     std::vector<std::string> seen{s.instructionText->GetText()};
     for (int i = 0; i < 30; ++i) {
       world.Step();
@@ -417,13 +417,13 @@ TEST(FirstFrame, ScoreRollClockAndScreens) {
     LevelScene s;
     world.Build([&] { BuildLevelScene(s, {T::Horse}); });
     world.Step();
-    EXPECT_GE(s.gp->levelScore, 900);
-    EXPECT_LE(s.gp->levelScore, 1299);
+    EXPECT_GE(s.gp->outcome.levelScore, 900);
+    EXPECT_LE(s.gp->outcome.levelScore, 1299);
     if (seed > 1) continue;
-    EXPECT_EQ(s.gp->totalScore, 5000);
-    EXPECT_FLOAT_EQ(s.gp->interval, 90.f);
-    EXPECT_FALSE(s.gp->levelUpCanvas->gameObject().ActiveSelf());
-    EXPECT_FALSE(s.gp->levelFailCanvas->gameObject().ActiveSelf());
+    EXPECT_EQ(s.gp->outcome.totalScore, 5000);
+    EXPECT_FLOAT_EQ(s.gp->clock.interval, 90.f);
+    EXPECT_FALSE(s.gp->panels.levelUpCanvas->gameObject().ActiveSelf());
+    EXPECT_FALSE(s.gp->panels.levelFailCanvas->gameObject().ActiveSelf());
     EXPECT_FALSE(s.MainCanvasShown());
   }
 }
@@ -468,7 +468,7 @@ TEST(FirstFrame, SoundFollowsTheSavedSwitches) {
     LevelScene s;
     world.Build([&] { BuildLevelScene(s, {T::Horse}); });
     world.Step();
-    EXPECT_FLOAT_EQ(s.gp->BGSound->volume, 0.4f);
+    EXPECT_FLOAT_EQ(s.gp->sounds.BGSound->volume, 0.4f);
     EXPECT_FLOAT_EQ(AudioListener::Volume(), c.master) << c.volum;
   }
 }
@@ -483,12 +483,12 @@ TEST(StartGame, RaceStartsTheComputerDrivers) {
         GameObject* rival = GameObject::Create("Rival");
         rivals.push_back(rival->AddComponent<ComputerDriver>());
         rivals.back()->SetEnabled(false);
-        gp.levels[0].aiVehicles.push_back(rival);
+        gp.table.levels[0].aiVehicles.push_back(rival);
       }
     });
   });
   world.Step();
-  EXPECT_FALSE(s.gp->time_Check);  // a race's clock is never held
+  EXPECT_FALSE(s.gp->clock.time_Check);  // a race's clock is never held
   EXPECT_FALSE(rivals[0]->Enabled());
   s.gp->StartGame();
   EXPECT_TRUE(rivals[0]->Enabled());
@@ -500,10 +500,10 @@ TEST(StartGame, HandsOverTheControls) {
   LevelScene s;
   world.Build([&] { BuildLevelScene(s, {T::Horse}); });
   world.Step();
-  ASSERT_TRUE(s.gp->time_Check);
+  ASSERT_TRUE(s.gp->clock.time_Check);
   s.gp->Call("StartGame");
-  EXPECT_FALSE(s.gp->time_Check);
-  EXPECT_TRUE(s.gp->CanDrive);
+  EXPECT_FALSE(s.gp->clock.time_Check);
+  EXPECT_TRUE(s.gp->controls.CanDrive);
   EXPECT_EQ(PlayerPrefs::GetInt("isgamestart"), 1);
   EXPECT_TRUE(s.MainCanvasShown());
   EXPECT_TRUE(s.hintWindow->ActiveSelf());  // hiding it is the start control's own business

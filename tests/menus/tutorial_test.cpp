@@ -32,7 +32,7 @@ void LevelSlot(int slot) {
   GameObject* holder = GameObject::Create("GamePlay");
   holder->SetActive(false);
   GamePlay* gp = holder->AddComponent<GamePlay>();
-  gp->indexLevel = slot;
+  gp->table.indexLevel = slot;
   GamePlay::ins = gp;
 }
 

@@ -11,16 +11,16 @@ namespace px::content::mainscene {
 void PlaceLevelAds(Parts& parts) {
   GamePlay& gp = *parts.gp;
   // The level switches this off as it ends; the mediation holds the banner back while it is played.
-  gp.BannerAd->AddComponent<ShowBannerAd>()->bannerTop = true;
+  gp.panels.BannerAd->AddComponent<ShowBannerAd>()->bannerTop = true;
 
-  for (const Ref<Canvas>& screen : {gp.levelUpCanvas, gp.levelFailCanvas}) {
+  for (const Ref<Canvas>& screen : {gp.panels.levelUpCanvas, gp.panels.levelFailCanvas}) {
     screen->gameObject().AddComponent<ShowBannerAd>()->bannerTop = true;
     screen->gameObject().AddComponent<ShowInterstitialAd>()->onEnable = true;
   }
   // Beside the failed screen's panel, clear of its buttons.
-  gp.levelFailCanvas->gameObject().AddComponent<ShowMRecAd>()->MrecBottonRight = true;
+  gp.panels.levelFailCanvas->gameObject().AddComponent<ShowMRecAd>()->MrecBottonRight = true;
   // The pause control shows a medium rectangle itself; the banner comes with the screen.
-  gp.pauseCanvas->gameObject().AddComponent<ShowBannerAd>()->bannerTop = true;
+  gp.panels.pauseCanvas->gameObject().AddComponent<ShowBannerAd>()->bannerTop = true;
 
   // Inside the scene's own objects, so it goes with the level and the menus may sleep again.
   GameObject::Create("KeepScreenAwake", &gp.transform())->AddComponent<NeverSleep>();

@@ -81,7 +81,7 @@ void BuildCameras(Parts& parts) {
   // Takes the level's animal when it starts, and keeps close behind its heading as it turns, so
   // the way ahead stays in view.
   player->AddComponent<CharacterCamera>()->followBehindRate = 5.f;
-  gp.playerCam = player;
+  gp.cameras.playerCam = player;
 
   GameObject* vehicle = GameObject::Create("VehicleCamera");
   vehicle->SetTag("MainCamera");
@@ -97,7 +97,7 @@ void BuildCameras(Parts& parts) {
   chase->lookHeight = 2.5f;
   chase->lookAhead = 35.f;
   vehicle->SetActive(false);
-  gp.vehicleCam = vehicle;
+  gp.cameras.vehicleCam = vehicle;
 
   GameObject* heli = GameObject::Create("HeliCamera");
   heli->SetTag("MainCamera");
@@ -109,13 +109,13 @@ void BuildCameras(Parts& parts) {
   orbit->turnSpeed = 3.f;  // the player's steering turns the helicopter
   heli->AddComponent<FlightFraming>()->orbit = orbit;
   heli->SetActive(false);
-  gp.helicamera = heli;
+  gp.cameras.helicamera = heli;
 
   GameObject* side = GameObject::Create("SideCamera");
   side->SetTag("MainCamera");
   side->AddComponent<Camera>()->fieldOfView = 50.f;
   side->SetActive(false);
-  gp.SideCamera = side;
+  gp.cameras.SideCamera = side;
 }
 
 }  // namespace px::content::mainscene

@@ -124,13 +124,13 @@ LevelHandler* BuildCourse(GamePlay::Levels& level, const std::vector<LevelPose>&
 
 void BuildCheckpointCourses(Parts& parts) {
   GamePlay& gp = *parts.gp;
-  GamePlay::Levels& level = gp.levels[std::size_t(parts.currentSlot)];
+  GamePlay::Levels& level = gp.table.levels[std::size_t(parts.currentSlot)];
   if (DrivesTheTruck(level.levelType)) {
     LevelHandler* course = BuildCourse(level, parts.current->gates);
     // The hint window's start control starts the course of a truck level or a race: the vehicle
     // is driven from the start, with no animal to board.
     if (level.levelType == T::Vehicle || level.levelType == T::Race) {
-      Transform* found = gp.HintWindow ? gp.HintWindow->transform().Find("Panel/StartButton") : nullptr;
+      Transform* found = gp.panels.HintWindow ? gp.panels.HintWindow->transform().Find("Panel/StartButton") : nullptr;
       Button* start = found ? found->gameObject().GetComponent<Button>() : nullptr;
       if (!start) throw SceneError("the hint window has no start control for the truck levels' courses");
       Ref<LevelHandler> ref = course;

@@ -117,7 +117,7 @@ class SplashOnEnter final : public Component {
 
 void DressLevelScenery(Parts& parts) {
   // A ring of clouds over every level's scenery, shown with it.
-  for (const GamePlay::Levels& level : parts.gp->levels) {
+  for (const GamePlay::Levels& level : parts.gp->table.levels) {
     GameObject* scenery = level.levelObj.Get();
     if (!scenery) continue;
     const Vector3 centre = scenery->transform().Position();
@@ -167,7 +167,7 @@ void DressLevelScenery(Parts& parts) {
     splash->effects = effects;
     splash->splash = 1;
   }
-  auto* burst = parts.gp->levelUpCanvas->gameObject().AddComponent<ConfettiBurst>();
+  auto* burst = parts.gp->panels.levelUpCanvas->gameObject().AddComponent<ConfettiBurst>();
   burst->effects = effects;
   burst->confetti = 2;
 }

@@ -10,8 +10,8 @@ void BuildFlightLevels(Parts& parts) {
   GamePlay& gp = *parts.gp;
   const LevelRecord& r = *parts.current;
   // Only the level being played is made: the land and its height field are large.
-  if (r.type != GamePlay::LevelType::helicopter || parts.currentSlot >= int(gp.levels.size())) return;
-  GamePlay::Levels& level = gp.levels[std::size_t(parts.currentSlot)];
+  if (r.type != GamePlay::LevelType::helicopter || parts.currentSlot >= int(gp.table.levels.size())) return;
+  GamePlay::Levels& level = gp.table.levels[std::size_t(parts.currentSlot)];
   Transform* root = &level.levelObj->transform();
   // The record's map targets stand on flat ground; the landing pad takes their place.
   for (auto& target : level.lookAtObjects)

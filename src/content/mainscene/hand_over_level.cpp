@@ -12,9 +12,9 @@ namespace px::content::mainscene {
 void BuildHandOverLevel(Parts& parts) {
   GamePlay& gp = *parts.gp;
   const LevelRecord& r = *parts.current;
-  if (!r.handOver || parts.currentSlot >= int(gp.levels.size())) return;
+  if (!r.handOver || parts.currentSlot >= int(gp.table.levels.size())) return;
   if (parts.vehicles.size() < 3 || !parts.vehicles[2]) throw SceneError(r.file + ": the hand-over has no helicopter to hand over to");
-  GamePlay::Levels& level = gp.levels[std::size_t(parts.currentSlot)];
+  GamePlay::Levels& level = gp.table.levels[std::size_t(parts.currentSlot)];
   Transform* root = &level.levelObj->transform();
   MapSketch& map = parts.map;
 

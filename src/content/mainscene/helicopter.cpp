@@ -119,7 +119,7 @@ void DressHelicopter(Parts& parts) {
   if (model) fly->mainModel = &model->gameObject();
   fly->leanAbout = {0.f, kCabinHeight, 0.f};
   fly->SpeedParticles = SpeedLines(heli);
-  if (gp.helicamera) fly->Cam = gp.helicamera->GetComponent<CharacterCamera>();
+  if (gp.cameras.helicamera) fly->Cam = gp.cameras.helicamera->GetComponent<CharacterCamera>();
 
   auto* rotor = heli->AddComponent<AudioSource>();
   rotor->clip = sounds::Rotor();

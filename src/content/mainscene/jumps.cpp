@@ -29,7 +29,7 @@ JumpKit BuildJumpKit(Parts& parts) {
   chime->clip = sounds::Bonus();
   chime->playOnAwake = false;
   banner->chime = chime;
-  return {banner, parts.gp->ReInstentiateBtn};
+  return {banner, parts.gp->controls.ReInstentiateBtn};
 }
 
 GameObject* BuildJumpFence(Transform* parent, const JumpKit& kit, const Vector3& at, float yawDeg, int rods, float width) {

@@ -203,17 +203,17 @@ GamePlay::Levels Unused(int slot) {
 void BuildLevelTable(Parts& parts) {
   GamePlay& gp = *parts.gp;
   const LevelTable& table = *parts.table;
-  if (const LevelMode* heli = table.Mode(ModeName(Mode::helicopter))) gp.helicopterSlotOffset = heli->firstSlot - 1;
-  gp.simpleLevelCount = table.Count(ModeName(Mode::Free));
-  gp.helicopterLevelCount = table.Count(ModeName(Mode::helicopter));
+  if (const LevelMode* heli = table.Mode(ModeName(Mode::helicopter))) gp.table.helicopterSlotOffset = heli->firstSlot - 1;
+  gp.table.simpleLevelCount = table.Count(ModeName(Mode::Free));
+  gp.table.helicopterLevelCount = table.Count(ModeName(Mode::helicopter));
   for (std::size_t slot = 0; slot < table.slots.size(); ++slot) {
     const LevelSlot& s = table.slots[slot];
-    gp.levels.push_back(s.record ? FromRecord(*s.record, int(slot)) : Unused(int(slot)));
+    gp.table.levels.push_back(s.record ? FromRecord(*s.record, int(slot)) : Unused(int(slot)));
   }
   // A training part over, the level goes on to its main goal: the animal at the level's start,
   // the truck out, and the level's own instructions with their start control.
-  gp.afterTrainingEvent.AddPersistent(&gp, "LevelTypeHandler");
-  gp.afterTrainingEvent.AddPersistent(&gp, "LevelInstructions", false);
+  gp.outcome.afterTrainingEvent.AddPersistent(&gp, "LevelTypeHandler");
+  gp.outcome.afterTrainingEvent.AddPersistent(&gp, "LevelInstructions", false);
 }
 
 }  // namespace px::content::mainscene

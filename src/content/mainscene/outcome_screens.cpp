@@ -122,7 +122,7 @@ Image* StyleChoice(GamePlay& gp, Transform* row, float x, const char* name, cons
 }
 
 void CompleteScreen(GamePlay& gp) {
-  Transform* panel = Resize(*gp.levelUpCanvas, {780.f, 600.f}, {0.f, -50.f});
+  Transform* panel = Resize(*gp.panels.levelUpCanvas, {780.f, 600.f}, {0.f, -50.f});
   // The stars the level earned (a won level earns all three), as on the level selection.
   const TexturePtr star = pictures::Draw(64, {1.f, 0.82f, 0.1f, 1.f}, pictures::Star);
   for (int i = 0; i < 3; ++i) {
@@ -132,8 +132,8 @@ void CompleteScreen(GamePlay& gp) {
     s->raycastTarget = false;
   }
   Label(panel, "ScoreCaption", "SCORE", kCenter, {0.f, 138.f}, {400.f, 40.f}, 28);
-  gp.lavelUpScore->GetComponent<RectTransform>()->anchoredPosition = {0.f, 95.f};
-  gp.lavelUpScore->fontSize = 64;
+  gp.outcome.lavelUpScore->GetComponent<RectTransform>()->anchoredPosition = {0.f, 95.f};
+  gp.outcome.lavelUpScore->fontSize = 64;
   auto* coins = panel->gameObject().AddComponent<CoinLine>();
   coins->text = Label(panel, "Coins", "", kCenter, {0.f, 25.f}, {500.f, 50.f}, 34, palette::Wood,
                       TextAnchor::MiddleCenter, true);
@@ -145,11 +145,11 @@ void CompleteScreen(GamePlay& gp) {
   Ref<GamePlay> level = &gp;
   Ref<GameObject> offer = &twice->gameObject();
   twice->onClick.AddListener([level, offer] {
-    if (level && offer && level->grantedCoins == 2 * level->levelScore)
+    if (level && offer && level->outcome.grantedCoins == 2 * level->outcome.levelScore)
       offer->SetActive(false);
   }, &gp);
   Button* rate = Big(panel, "RateButton", "Rate us", {185.f, -85.f}, palette::Sky, {340.f, 95.f});
-  Ref<Canvas> ratePanel = gp.RatePanel;
+  Ref<Canvas> ratePanel = gp.panels.RatePanel;
   rate->onClick.AddListener([ratePanel] {
     if (ratePanel) ratePanel->gameObject().SetActive(true);
   }, &gp);
@@ -157,49 +157,49 @@ void CompleteScreen(GamePlay& gp) {
   Wire(Big(panel, "MenuButton", "Menu", {-250.f, -210.f}, kGrey), gp, "LoadScene", std::string("MainMenu"));
   Wire(Big(panel, "RetryButton", "Retry", {0.f, -210.f}, palette::Sky), gp, "Restart");
   Button* next = Wire(Big(panel, "NextButton", "Next", {250.f, -210.f}, palette::Go), gp, "NextLevel");
-  gp.levelUpCanvas->gameObject().AddComponent<FocusScope>()->first = {next};
+  gp.panels.levelUpCanvas->gameObject().AddComponent<FocusScope>()->first = {next};
 }
 
 void FailedScreen(GamePlay& gp) {
-  Transform* panel = Resize(*gp.levelFailCanvas, {720.f, 520.f}, {-40.f, 0.f});  // the rectangle is bottom right
-  gp.levelFailReason = Label(panel, "Reason", "", kCenter, {0.f, 130.f}, {660.f, 50.f}, 34, palette::Stop,
+  Transform* panel = Resize(*gp.panels.levelFailCanvas, {720.f, 520.f}, {-40.f, 0.f});  // the rectangle is bottom right
+  gp.outcome.levelFailReason = Label(panel, "Reason", "", kCenter, {0.f, 130.f}, {660.f, 50.f}, 34, palette::Stop,
                              TextAnchor::MiddleCenter, true);
   Label(panel, "ScoreCaption", "SCORE", kCenter, {0.f, 75.f}, {400.f, 40.f}, 28);
-  gp.levelFailScore->fontSize = 64;
+  gp.outcome.levelFailScore->fontSize = 64;
   Wire(Big(panel, "MenuButton", "Menu", {-150.f, -150.f}, kGrey, {260.f, 100.f}), gp, "LoadScene",
        std::string("MainMenu"));
   Button* retry = Wire(Big(panel, "RetryButton", "Retry", {150.f, -150.f}, palette::Go, {260.f, 100.f}), gp, "Restart");
-  gp.levelFailCanvas->gameObject().AddComponent<FocusScope>()->first = {retry};
+  gp.panels.levelFailCanvas->gameObject().AddComponent<FocusScope>()->first = {retry};
 }
 
 void PauseScreen(GamePlay& gp) {
-  Transform* panel = Resize(*gp.pauseCanvas, {780.f, 560.f}, {70.f, -20.f});  // the rectangle is bottom left
+  Transform* panel = Resize(*gp.panels.pauseCanvas, {780.f, 560.f}, {70.f, -20.f});  // the rectangle is bottom left
   Label(panel, "SteeringCaption", "Steering", kCenter, {0.f, 165.f}, {500.f, 40.f}, 30);
   GameObject* row = GameObject::Create("SteeringChooser", panel);
   Place(row, kCenter, {0.f, 30.f}, {700.f, 230.f});
   auto* ticks = row->AddComponent<ChosenStyleTicks>();
-  gp.LeftRight = StyleChoice(gp, &row->transform(), -220.f, "LeftRight", "ButtonsChoice", "Buttons", "Uibuttons", ArrowsShape, *ticks);
-  gp.StaringWheel = StyleChoice(gp, &row->transform(), 0.f, "StaringWheel", "WheelChoice", "Wheel", "Steering", WheelShape, *ticks);
-  gp.GYro = StyleChoice(gp, &row->transform(), 220.f, "GYro", "TiltChoice", "Tilt", "Gyro", TiltShape, *ticks);
+  gp.controls.LeftRight = StyleChoice(gp, &row->transform(), -220.f, "LeftRight", "ButtonsChoice", "Buttons", "Uibuttons", ArrowsShape, *ticks);
+  gp.controls.StaringWheel = StyleChoice(gp, &row->transform(), 0.f, "StaringWheel", "WheelChoice", "Wheel", "Steering", WheelShape, *ticks);
+  gp.controls.GYro = StyleChoice(gp, &row->transform(), 220.f, "GYro", "TiltChoice", "Tilt", "Gyro", TiltShape, *ticks);
 
   Wire(Big(panel, "MenuButton", "Menu", {-250.f, -200.f}, kGrey), gp, "LoadScene", std::string("MainMenu"));
   Wire(Big(panel, "RestartButton", "Restart", {0.f, -200.f}, palette::Sky), gp, "Restart");
   Button* resume = Wire(Big(panel, "ResumeButton", "Resume", {250.f, -200.f}, palette::Go), gp, "Resume");
   // Esc resumes through the level's back key below, so the scope has no back control of its own.
-  gp.pauseCanvas->gameObject().AddComponent<FocusScope>()->first = {resume};
+  gp.panels.pauseCanvas->gameObject().AddComponent<FocusScope>()->first = {resume};
 
   // The pause control shows its own screen.
-  if (Button* pause = gp.btnPause.Get()) {
+  if (Button* pause = gp.controls.btnPause.Get()) {
     Wire(pause, gp, "Pause");
     // Esc pauses the level (in play, or from its start panel), and on the pause screen resumes
     // it: one key for all, so one press never does two of them.
     Button* fromStart = nullptr;
-    if (Transform* t = gp.HintWindow ? gp.HintWindow->transform().Find("HintPauseButton") : nullptr)
+    if (Transform* t = gp.panels.HintWindow ? gp.panels.HintWindow->transform().Find("HintPauseButton") : nullptr)
       fromStart = t->gameObject().GetComponent<Button>();
     Ref<BackKey> back = gp.gameObject().AddComponent<BackKey>();
     back->control = pause;
     back->orElse = fromStart;
-    Ref<Canvas> screen = gp.pauseCanvas;
+    Ref<Canvas> screen = gp.panels.pauseCanvas;
     Ref<Button> toResume = resume, toPause = pause, toPauseFromStart = fromStart;
     auto showPause = [screen, back, toResume] {
       if (screen) screen->gameObject().SetActive(true);
@@ -217,16 +217,16 @@ void PauseScreen(GamePlay& gp) {
 }
 
 void RatePanel(GamePlay& gp) {
-  Transform* panel = Resize(*gp.RatePanel, {720.f, 420.f});
+  Transform* panel = Resize(*gp.panels.RatePanel, {720.f, 420.f});
   Label(panel, "Ask", "Tell other drivers what you think of the game.", kCenter, {0.f, 40.f}, {640.f, 110.f}, 32);
   Button* later = Wire(Big(panel, "LaterButton", "Later", {-150.f, -120.f}, kGrey, {260.f, 100.f}), gp, "RateLatter");
   Button* now = Big(panel, "RateNowButton", "Rate now", {150.f, -120.f}, palette::Go, {260.f, 100.f});
-  auto* keys = gp.RatePanel->gameObject().AddComponent<FocusScope>();
+  auto* keys = gp.panels.RatePanel->gameObject().AddComponent<FocusScope>();
   keys->first = {now};
   keys->back = later;
   Wire(now, gp, "Rate");
   Wire(now, gp, "RateNow");
-  gp.RatePanel->sortOrder = gp.levelUpCanvas->sortOrder + 1;  // over the complete screen
+  gp.panels.RatePanel->sortOrder = gp.panels.levelUpCanvas->sortOrder + 1;  // over the complete screen
 }
 
 }  // namespace

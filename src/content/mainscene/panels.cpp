@@ -57,7 +57,7 @@ bool LoadsTheTruck(GamePlay::LevelType type) {
 void BuildAnimalControls(GamePlay& gp, GameObject* panel, GamePlay::LevelType type) {
   GameObject* controls = GameObject::Create("AnimalControls", &panel->transform());
   Stretch(controls);
-  gp.playerControls = controls;
+  gp.controls.playerControls = controls;
   Transform* at = &controls->transform();
 
   PointerArea* stickArea = PressArea(at, "Joystick", kBottomLeft, {50.f, 50.f}, {230.f, 230.f}, "");
@@ -67,28 +67,28 @@ void BuildAnimalControls(GamePlay& gp, GameObject* panel, GamePlay::LevelType ty
   stick->area = stickArea;
   stick->knob = knob->gameObject().GetComponent<RectTransform>();
 
-  gp.btnJump = HoldButton(at, "JumpButton", kBottomRight, {-50.f, 50.f}, "Jump", "Jump", Key::None);
-  gp.btnsprint = HoldButton(at, "SprintButton", kBottomRight, {-200.f, 50.f}, "Sprint", "", Key::P);
-  gp.btn = HoldButton(at, "WalkRunButton", kBottomRight, {-50.f, 200.f}, "Walk", "", Key::R);
+  gp.controls.btnJump = HoldButton(at, "JumpButton", kBottomRight, {-50.f, 50.f}, "Jump", "Jump", Key::None);
+  gp.controls.btnsprint = HoldButton(at, "SprintButton", kBottomRight, {-200.f, 50.f}, "Sprint", "", Key::P);
+  gp.controls.btn = HoldButton(at, "WalkRunButton", kBottomRight, {-50.f, 200.f}, "Walk", "", Key::R);
   if (RidesAHorse(type)) {
     HoldButton(at, "SlowButton", kBottomRight, {-200.f, 200.f}, "Slow", "", Key::E);
   } else {
     // The level only ever hides these two; with no horse to ride they never show.
-    gp.btnsprint->SetActive(false);
-    gp.btn->SetActive(false);
+    gp.controls.btnsprint->SetActive(false);
+    gp.controls.btn->SetActive(false);
   }
   // The helicopter's climb and descend take the jump and sprint buttons' places.
-  gp.heliup = HoldButton(at, "ClimbButton", kBottomRight, {-50.f, 50.f}, "Up", "", Key::U);
-  gp.helidouwn = HoldButton(at, "DescendButton", kBottomRight, {-200.f, 50.f}, "Down", "", Key::I);
+  gp.controls.heliup = HoldButton(at, "ClimbButton", kBottomRight, {-50.f, 50.f}, "Up", "", Key::U);
+  gp.controls.helidouwn = HoldButton(at, "DescendButton", kBottomRight, {-200.f, 50.f}, "Down", "", Key::I);
   // Boost rides on the climb button, so it shows whenever the helicopter's buttons do.
-  HoldButton(&gp.heliup->transform(), "BoostButton", kBottom, {0.f, 150.f}, "Boost", "", Key::L);
-  gp.heliup->SetActive(false);
-  gp.helidouwn->SetActive(false);
+  HoldButton(&gp.controls.heliup->transform(), "BoostButton", kBottom, {0.f, 150.f}, "Boost", "", Key::L);
+  gp.controls.heliup->SetActive(false);
+  gp.controls.helidouwn->SetActive(false);
 
   // While an animal walks up the ramp only forward is offered.
   GameObject* forward = HoldButton(&panel->transform(), "ForwardOnly", kBottomLeft, {100.f, 80.f}, "Go", "Vertical", Key::None);
   forward->SetActive(false);
-  gp.playerControlsOnlyForward = forward;
+  gp.controls.playerControlsOnlyForward = forward;
 }
 
 // The line of help over the controls: what to do in the phase of the level the player is in, on
@@ -103,9 +103,9 @@ class PhaseHint : public Component {
     GamePlay* gp = GamePlay::ins.Get();
     if (!gp || !text) return;
     const char* hint = horse ? "Ride: {move}. Jump: {jump}. Gallop: {sprint}." : "Walk: {move}. Jump: {jump}.";
-    if (Shown(gp->helicamera)) hint = "Fly: {move}. Climb: {climb}, down: {descend}, boost: {boost}.";
-    else if (Shown(gp->vehicleCam)) hint = "Drive: {gas}, brake: {brake}, steer: {steer}.";
-    else if (Shown(gp->SideCamera)) hint = "Up the ramp into the truck: {forward}.";
+    if (Shown(gp->cameras.helicamera)) hint = "Fly: {move}. Climb: {climb}, down: {descend}, boost: {boost}.";
+    else if (Shown(gp->cameras.vehicleCam)) hint = "Drive: {gas}, brake: {brake}, steer: {steer}.";
+    else if (Shown(gp->cameras.SideCamera)) hint = "Up the ramp into the truck: {forward}.";
     else if (NearTheClosedTruck(*gp)) hint = "The truck's door: {door}, or walk right up to its back.";
     const InputSource device = Input::DeviceInUse();
     if (hint == shown_ && device == device_) return;
@@ -117,7 +117,7 @@ class PhaseHint : public Component {
  private:
   static bool Shown(const Ref<GameObject>& camera) { return camera && camera->ActiveInHierarchy(); }
   static bool NearTheClosedTruck(const GamePlay& gp) {
-    if (!gp.btnDoor || !gp.btnDoor->gameObject().ActiveInHierarchy()) return false;
+    if (!gp.controls.btnDoor || !gp.controls.btnDoor->gameObject().ActiveInHierarchy()) return false;
     const GameObject* animal = gp.ChosenAnimal();
     const GameObject* truck = gp.ChosenVehicle();
     return animal && truck && glm::length(animal->transform().Position() - truck->transform().Position()) < 25.f;
@@ -128,7 +128,7 @@ class PhaseHint : public Component {
 
 void BuildVehicleControls(GamePlay& gp) {
   GameObject* root = CanvasRoot("VehicleControls", 11);
-  gp.vehicleControls = root;
+  gp.controls.vehicleControls = root;
   Transform* at = &root->transform();
   auto* pedals = root->AddComponent<VehiclePedals>();
   pedals->gas = PressArea(at, "Gas", kBottomRight, {-40.f, 40.f}, {130.f, 200.f}, "Gas");
@@ -159,7 +159,7 @@ void BuildHintWindow(GamePlay& gp) {
   Image* panel = Panel(&root->transform(), "Panel", kCenter, {0.f, 0.f}, {760.f, 380.f}, palette::Cream);
   Transform* at = &panel->transform();
   Label(at, "Title", "Your task", kTop, {0.f, -20.f}, {700.f, 60.f}, 40, palette::Wood, TextAnchor::MiddleCenter, true);
-  gp.instructionText = Label(at, "Instruction", "", kCenter, {0.f, 20.f}, {680.f, 170.f}, 32, palette::Ink,
+  gp.panels.instructionText = Label(at, "Instruction", "", kCenter, {0.f, 20.f}, {680.f, 170.f}, 32, palette::Ink,
                              TextAnchor::UpperCenter);
   Button* start = MakeButton(at, "StartButton", "Start", kBottom, {0.f, 30.f}, {300.f, 90.f}, palette::Go,
                              palette::Cream, 38);
@@ -175,7 +175,7 @@ void BuildHintWindow(GamePlay& gp) {
   MakeButton(&root->transform(), "HintPauseButton", "II", kTopRight, {-20.f, -20.f}, {90.f, 90.f}, palette::Sky,
              palette::Ink, 36);
   root->SetActive(false);
-  gp.HintWindow = root;
+  gp.panels.HintWindow = root;
 }
 }  // namespace
 
@@ -184,29 +184,29 @@ void BuildPanels(Parts& parts) {
 
   GameObject* main = CanvasRoot("MainCanvas", 10);
   Transform* at = &main->transform();
-  gp.mainCanvas = main->GetComponent<Canvas>();
+  gp.panels.mainCanvas = main->GetComponent<Canvas>();
   Image* clock = Panel(at, "TimeFrame", kTop, {0.f, -16.f}, {220.f, 70.f}, kFrame);
-  gp.timeImage = &clock->gameObject();
-  gp.timeText = Label(&clock->transform(), "TimeText", "00:00", kCenter, {0.f, 0.f}, {220.f, 70.f}, 42,
+  gp.clock.timeImage = &clock->gameObject();
+  gp.clock.timeText = Label(&clock->transform(), "TimeText", "00:00", kCenter, {0.f, 0.f}, {220.f, 70.f}, 42,
                       palette::Cream, TextAnchor::MiddleCenter, true);
 
-  gp.btnPause = MakeButton(at, "PauseButton", "II", kTopRight, {-20.f, -20.f}, {90.f, 90.f}, palette::Sky, palette::Ink, 36);
-  gp.ReInstentiateBtn = MakeButton(at, "PutBackButton", "Reset", kTopRight, {-20.f, -125.f}, {90.f, 90.f},
+  gp.controls.btnPause = MakeButton(at, "PauseButton", "II", kTopRight, {-20.f, -20.f}, {90.f, 90.f}, palette::Sky, palette::Ink, 36);
+  gp.controls.ReInstentiateBtn = MakeButton(at, "PutBackButton", "Reset", kTopRight, {-20.f, -125.f}, {90.f, 90.f},
                                    palette::Accent, palette::Ink, 22);
-  gp.ReInstentiateBtn->onClick.AddPersistent(&gp, "reinstentiate");
+  gp.controls.ReInstentiateBtn->onClick.AddPersistent(&gp, "reinstentiate");
   // Beside the Slow and Walk buttons rather than above them, clear of the stick. Only where an
   // animal boards the truck, and only until its door is down: elsewhere the level has no door
   // button at all.
   const GamePlay::LevelType type = parts.current->type;
   if (LoadsTheTruck(type)) {
-    gp.btnDoor = MakeButton(at, "DoorButton", "Open door", kBottomRight, {-350.f, 200.f}, {200.f, 90.f},
+    gp.controls.btnDoor = MakeButton(at, "DoorButton", "Open door", kBottomRight, {-350.f, 200.f}, {200.f, 90.f},
                             palette::Accent, palette::Ink, 28);
-    gp.btnDoor->onClick.AddPersistent(&gp, "DoorButtonClick");
-    auto* doorKey = gp.btnDoor->gameObject().AddComponent<ActionKey>();
-    doorKey->control = gp.btnDoor;
+    gp.controls.btnDoor->onClick.AddPersistent(&gp, "DoorButtonClick");
+    auto* doorKey = gp.controls.btnDoor->gameObject().AddComponent<ActionKey>();
+    doorKey->control = gp.controls.btnDoor;
     doorKey->buttonName = "Door";
-    gp.btnDoor->gameObject().SetActive(false);
-    Ref<GameObject> shown = &gp.btnDoor->gameObject();
+    gp.controls.btnDoor->gameObject().SetActive(false);
+    Ref<GameObject> shown = &gp.controls.btnDoor->gameObject();
     for (const Ref<GameObject>& vehicle : parts.vehicles)
       if (auto* truck = vehicle ? vehicle->GetComponent<VehicleController>() : nullptr)
         truck->doorOpenEvent.AddListener([shown] {
@@ -237,13 +237,13 @@ void BuildPanels(Parts& parts) {
   auto* hint = tip->gameObject().AddComponent<PhaseHint>();
   hint->text = tip;
   hint->horse = RidesAHorse(type);
-  gp.tutorialCanvas = &tip->gameObject();
+  gp.panels.tutorialCanvas = &tip->gameObject();
 
   BuildVehicleControls(gp);
   BuildHintWindow(gp);
 
   GameObject* pointer = CanvasRoot("WaypointPointer", 12);
-  gp.NavigationIndicatorCanvas = pointer->GetComponent<Canvas>();
+  gp.panels.NavigationIndicatorCanvas = pointer->GetComponent<Canvas>();
   // An arrowhead on the right under the top buttons, clear of the clock, the lessons and the
   // parking bar in the middle.
   Image* arrow = Panel(&pointer->transform(), "Arrow", kTopRight, {-20.f, -240.f}, {90.f, 90.f}, palette::Accent);
@@ -254,14 +254,14 @@ void BuildPanels(Parts& parts) {
   waypoint->arrow = arrow->gameObject().GetComponent<RectTransform>();
   waypoint->distanceText = Label(&pointer->transform(), "Distance", "", kTopRight, {-5.f, -335.f}, {120.f, 40.f}, 24, palette::Cream);
   waypoint->distanceText->shadowColor = palette::Shade;
-  gp.NavigationIndicatorCanvas->SetEnabled(false);
+  gp.panels.NavigationIndicatorCanvas->SetEnabled(false);
 
   GameObject* fade = CanvasRoot("Fade", 40);
   FullScreen(&fade->transform(), "Black", Color::Black())->raycastTarget = false;
-  gp.FadeCanvas = fade->GetComponent<Canvas>();
-  gp.FadeCanvas->SetEnabled(false);
+  gp.panels.FadeCanvas = fade->GetComponent<Canvas>();
+  gp.panels.FadeCanvas->SetEnabled(false);
 
-  gp.BannerAd = GameObject::Create("BannerAd");  // carries the banner placement
+  gp.panels.BannerAd = GameObject::Create("BannerAd");  // carries the banner placement
 }
 
 }  // namespace px::content::mainscene

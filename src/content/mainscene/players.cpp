@@ -60,7 +60,7 @@ void BuildAnimals(Parts& parts) {
     body->center = {0.f, 1.2f, 0.f};
     horse->AddComponent<CharacterMotor>();
     MarkAsPlayer(horse, false, true);
-    gp.horses.push_back(horse);
+    gp.players.horses.push_back(horse);
   }
   for (int i = 0; i < 2; ++i) {
     GameObject* dog = GameObject::Create(fmt::format("Dog{}", i + 1));
@@ -75,7 +75,7 @@ void BuildAnimals(Parts& parts) {
     motor->jumpHeight = 0.8f;
     dog->AddComponent<CharacterInputController>();
     MarkAsPlayer(dog, false, true);
-    gp.dogs.push_back(dog);
+    gp.players.dogs.push_back(dog);
   }
 }
 

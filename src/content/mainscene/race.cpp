@@ -17,13 +17,13 @@ void RaceJudge::Update() {
     finish->SetActive(true);
   if (lost_ || !GamePlay::ins) return;
   const GamePlay& gp = *GamePlay::ins;
-  if (GamePlay::isLevelUp || (gp.levelUpCanvas && gp.levelUpCanvas->gameObject().ActiveSelf())) return;  // won
+  if (GamePlay::Outcome::isLevelUp || (gp.panels.levelUpCanvas && gp.panels.levelUpCanvas->gameObject().ActiveSelf())) return;  // won
   if (VehicleController::ins && VehicleController::ins->IsStay) return;  // the player is at the line
   for (const Ref<ComputerDriver>& rival : rivals) {
     if (!rival || !rival->ReachedEnd()) continue;
     lost_ = true;
     Log::Info("race: {} crossed the finish first", rival->gameObject().Name());
-    GamePlay::ins->failReason = "Another truck crossed the finish first";
+    GamePlay::ins->outcome.failReason = "Another truck crossed the finish first";
     GamePlay::ins->LevelFail(true);
     return;
   }

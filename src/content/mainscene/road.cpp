@@ -91,7 +91,7 @@ class PassengerFit : public Component {
   void Start() override {
     GamePlay* gp = GamePlay::ins.Get();
     if (!gp || gp->CurrentLevel().levelType != GamePlay::LevelType::Vehicle) return;
-    for (const auto& list : {&gp->horses, &gp->dogs})
+    for (const auto& list : {&gp->players.horses, &gp->players.dogs})
       for (const Ref<GameObject>& animal : *list)
         if (animal && animal->ActiveSelf() && animal->transform().Parent() == &transform())
           FitUnderTheRoof(*animal, transform(), transform().InverseTransformPoint(animal->transform().Position()).y);
@@ -397,10 +397,10 @@ void DressLevel(Parts& parts, GamePlay::Levels& level, const LevelRecord& r) {
 void DressPlayers(Parts& parts) {
   GamePlay& gp = *parts.gp;
   ParkingUi parking = BuildParkingUi();
-  for (std::size_t i = 0; i < gp.horses.size(); ++i)
-    if (GameObject* h = gp.horses[i].Get()) DressHorse(h, int(i));
-  for (std::size_t i = 0; i < gp.dogs.size(); ++i)
-    if (GameObject* d = gp.dogs[i].Get()) DressDog(d, int(i));
+  for (std::size_t i = 0; i < gp.players.horses.size(); ++i)
+    if (GameObject* h = gp.players.horses[i].Get()) DressHorse(h, int(i));
+  for (std::size_t i = 0; i < gp.players.dogs.size(); ++i)
+    if (GameObject* d = gp.players.dogs[i].Get()) DressDog(d, int(i));
   for (std::size_t i = 0; i < parts.vehicles.size() && i < 2; ++i)
     if (GameObject* t = parts.vehicles[i].Get()) DressTruck(t, i == 0, parking);
   if (parts.vehicles.size() > 2)
@@ -424,9 +424,10 @@ void BuildWorld(Parts& parts) {
   look.fogStartDistance = 90.f;
   look.fogEndDistance = 420.f;
   // The cameras of the level draw the world.
-  for (GameObject* cam : {parts.gp->playerCam.Get(), parts.gp->vehicleCam.Get(), parts.gp->helicamera.Get(), parts.gp->SideCamera.Get()})
+  const GamePlay::Cameras& cams = parts.gp->cameras;
+  for (GameObject* cam : {cams.playerCam.Get(), cams.vehicleCam.Get(), cams.helicamera.Get(), cams.SideCamera.Get()})
     if (cam && !cam->GetComponent<Camera>()) cam->AddComponent<Camera>()->farClipPlane = 600.f;
-  GamePlay::Levels& level = parts.gp->levels[std::size_t(parts.currentSlot)];
+  GamePlay::Levels& level = parts.gp->table.levels[std::size_t(parts.currentSlot)];
   DressLevel(parts, level, *parts.current);
   if (const auto& t = parts.current->tutorial) {
     // The training's rings wait for the step that asks for them.

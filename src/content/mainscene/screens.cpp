@@ -27,15 +27,15 @@ Text* Score(GameObject* screen) {
 void BuildEndScreens(Parts& parts) {
   GamePlay& gp = *parts.gp;
   GameObject* complete = Screen("LevelCompleteScreen", "Level complete!", palette::Go);
-  gp.levelUpCanvas = complete->GetComponent<Canvas>();
-  gp.lavelUpScore = Score(complete);
+  gp.panels.levelUpCanvas = complete->GetComponent<Canvas>();
+  gp.outcome.lavelUpScore = Score(complete);
 
   GameObject* failed = Screen("LevelFailedScreen", "Level failed", palette::Stop);
-  gp.levelFailCanvas = failed->GetComponent<Canvas>();
-  gp.levelFailScore = Score(failed);
+  gp.panels.levelFailCanvas = failed->GetComponent<Canvas>();
+  gp.outcome.levelFailScore = Score(failed);
 
-  gp.pauseCanvas = Screen("PauseScreen", "Paused", palette::Ink)->GetComponent<Canvas>();
-  gp.RatePanel = Screen("RatePanel", "Enjoying the ride?", palette::Ink)->GetComponent<Canvas>();
+  gp.panels.pauseCanvas = Screen("PauseScreen", "Paused", palette::Ink)->GetComponent<Canvas>();
+  gp.panels.RatePanel = Screen("RatePanel", "Enjoying the ride?", palette::Ink)->GetComponent<Canvas>();
 }
 
 }  // namespace px::content::mainscene

@@ -13,16 +13,16 @@ void BuildSounds(Parts& parts) {
   music->clip = sounds::Music();
   music->loop = true;
   music->group = AudioGroup::Music;
-  gp.BGSound = music;
+  gp.sounds.BGSound = music;
 
   auto* pickup = GameObject::Create("PickupSound", &audio->transform())->AddComponent<AudioSource>();
   pickup->clip = sounds::Chime();
   pickup->playOnAwake = false;
-  gp.pickup = pickup;
+  gp.sounds.pickup = pickup;
 
   auto* cheer = GameObject::Create("Cheering", &audio->transform())->AddComponent<AudioSource>();
   cheer->playOnAwake = false;
-  GamePlay::CheeringSFX& sfx = gp._cheerSFX;
+  GamePlay::CheeringSFX& sfx = gp.sounds._cheerSFX;
   sfx.cheeringSource = cheer;
   sfx.yahoo = sounds::Cheer();
   sfx.maleTY = sfx.femaleTY = sounds::Fanfare();

@@ -191,7 +191,7 @@ void BuildTutorial(Parts& parts, GamePlay::Levels& level, const TutorialPlaces& 
   enum : int { kStart, kLook, kRide, kGallop, kSlow, kFence, kRings, kLevelStart, kToTheTruck, kDoor, kAboard, kGates, kPark };
 
   // The hint window's start control: first to begin the training, then the level's main goal.
-  Transform* found = gp.HintWindow->transform().Find("Panel/StartButton");
+  Transform* found = gp.panels.HintWindow->transform().Find("Panel/StartButton");
   if (!found || !found->gameObject().GetComponent<Button>()) throw SceneError("the tutorial needs the hint window's start control");
   GameObject* started = AddCompletion(at, "StartPressed", lessons, -1, -1, found->gameObject().GetComponent<Button>()->onClick);
 
@@ -211,10 +211,10 @@ void BuildTutorial(Parts& parts, GamePlay::Levels& level, const TutorialPlaces& 
   // lands in it, and only one whose jump is still in the air counts.
   GameObject* jumped = AddZone(at, "PastTheFence", lessons, kFence, places.pastTheFence, places.fenceYaw,
                                {std::max(0.5f, places.fenceWidth - 0.6f), 4.f, 3.f}, Jumping);
-  GameObject* trained = AddCompletion(at, "TrainingDone", lessons, kRings, kRings, gp.afterTrainingEvent);
+  GameObject* trained = AddCompletion(at, "TrainingDone", lessons, kRings, kRings, gp.outcome.afterTrainingEvent);
   GameObject* nearTruck = AddZone(at, "NearTheTruck", lessons, kToTheTruck, places.towardsTheTruck, 0.f, {12.f, 4.f, 12.f});
 
-  GameObject* truckObject = &gp.Entry(gp.PlayerVehicle, 0, "PlayerVehicle");
+  GameObject* truckObject = &gp.Entry(gp.players.PlayerVehicle, 0, "PlayerVehicle");
   auto* truck = truckObject->GetComponent<VehicleController>();
   if (!truck) throw SceneError("the tutorial needs the horse truck's VehicleController");
   // From the truck on, each action is done only after the ones before it: reaching the truck,
@@ -236,7 +236,7 @@ void BuildTutorial(Parts& parts, GamePlay::Levels& level, const TutorialPlaces& 
   // The level's general hint line gives way to the tutorial's own.
   // The fence can be jumped before its lesson comes: its zone watches from the first lesson on.
   Step lookAround = Show("Look around: {look}.", {&look->gameObject(), jumped}, 0.5f);
-  lookAround.itemsOff = {gp.tutorialCanvas};
+  lookAround.itemsOff = {gp.panels.tutorialCanvas};
   steps.push_back(lookAround);
   steps.push_back(Show("Ride on: {move}. Your horse goes the way you steer it.", {&ride->gameObject()}, 0.8f));
   steps.push_back(Show("Gallop: hold {sprint}. Galloping tires your horse; let go and it gets its breath back.",
@@ -246,7 +246,7 @@ void BuildTutorial(Parts& parts, GamePlay::Levels& level, const TutorialPlaces& 
   steps.push_back(Show("Well jumped! Now ride through the three golden rings.", {places.rings, trained}, 1.f));
   steps.push_back(Show("", {started}));  // the level's own hint, then its start
   Step toTheTruck = Show("Ride to the truck: follow the arrow at the top, or the gold spot on the map.", {nearTruck}, 0.5f);
-  toTheTruck.itemsOff = {gp.tutorialCanvas};
+  toTheTruck.itemsOff = {gp.panels.tutorialCanvas};
   steps.push_back(toTheTruck);
   steps.push_back(Show("Open the truck's door: {door}, or ride right up to its back.", {doorOpen}));
   // No pause before this one: the horse may walk in as soon as the door is down.

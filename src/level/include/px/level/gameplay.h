@@ -100,6 +100,117 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
     px::AudioClipPtr checkPoint;
   };
 
+  // The controller's data lives in the records below, one per concern; only `ins` stands alone.
+  // A new field goes into the record it serves (tests/layers reads this header and refuses a
+  // loose one).
+
+  // The level table and the slot this play uses.
+  struct LevelTable {
+    std::vector<Levels> levels;
+    bool isTestLevel = false;
+    int testLevel = 0;              // with isTestLevel, slot testLevel + 1 is played
+    int indexLevel = 0;             // the current slot, 0-based
+    int helicopterSlotOffset = 19;  // helicopter level n plays slot n + this (the table's layout)
+    int simpleLevelCount = 14;      // after this simple level, NextLevel leads to the main menu
+    int helicopterLevelCount = 5;   // and after this helicopter level
+  };
+  LevelTable table;
+
+  // The animals and vehicles the level can give the player, and the ones it picked.
+  struct Players {
+    ObjectList dogs;
+    ObjectList horses;
+    ObjectList PlayerVehicle;  // 0 horse truck, 1 dog truck, 2 helicopter (the showroom may pick others)
+    int dogIndex = 0;          // into dogs
+    int horseIndex = 0;        // into horses
+    int vehicleIndex = 0;      // into PlayerVehicle
+  };
+  Players players;
+
+  // The countdown clock.
+  struct Clock {
+    ObjectRef timeImage;  // the clock's frame
+    px::Ref<px::Text> timeText;
+    float interval = 0.f;           // seconds left
+    float sec = 0.f;                // whole seconds of interval
+    bool time_Check = false;        // the clock is held
+    bool showTimeForLevel = false;  // the clock is shown and tested
+  };
+  Clock clock;
+
+  // Scores and the way the level goes and ends.
+  struct Outcome {
+    int levelScore = 0;
+    int totalScore = 0;    // the saved total when the level began
+    int grantedCoins = 0;  // what this level has added to the balance so far
+    px::Ref<px::Text> lavelUpScore;
+    px::Ref<px::Text> levelFailScore;
+    px::Ref<px::Text> levelFailReason;  // why the level was lost, on the failed screen; may be unset
+    std::string failReason;  // said there; whoever ends the level sets it first (empty: no cause given)
+    bool levelFail = false;
+    static inline bool isLevelUp = false;  // a complete screen is pending
+    px::Event afterTrainingEvent;  // a training part is over and the level goes on
+  };
+  Outcome outcome;
+
+  // Panels, screens and what they show.
+  struct Panels {
+    ObjectRef HintWindow;
+    px::Ref<px::Text> instructionText;
+    std::string Message;  // the instruction text being typed
+    px::Ref<px::Canvas> mainCanvas;  // the in-level panel
+    px::Ref<px::Canvas> RatePanel;
+    std::string storePageLink = links::RatingPage;  // opened by Rate, as the main menu's rate-now
+    px::Ref<px::Canvas> levelUpCanvas;
+    px::Ref<px::Canvas> levelFailCanvas;
+    px::Ref<px::Canvas> pauseCanvas;
+    px::Ref<px::Canvas> NavigationIndicatorCanvas;  // the waypoint pointer
+    int mapTarget = 0;                              // the map target shown first
+    px::Ref<px::Canvas> FadeCanvas;                 // fade used at boarding
+    ObjectRef tutorialCanvas;
+    ObjectRef BannerAd;  // carries the banner placement; off at level end
+  };
+  Panels panels;
+
+  // The player's controls and whether they drive.
+  struct Controls {
+    ObjectRef vehicleControls;  // only its canvas is switched: the pedals keep running hidden
+    ObjectRef playerControls;
+    ObjectRef playerControlsOnlyForward;  // forward-only control while boarding
+    px::Ref<px::Button> btnPause;  // the pause control; the outcome screens take it
+    ObjectRef btnJump;
+    px::Ref<px::Button> btnDoor;  // the truck door button
+    ObjectRef btn;                // hidden by the door button and on helicopter panels
+    ObjectRef btnsprint;
+    ObjectRef heliup;
+    ObjectRef helidouwn;
+    px::Ref<px::Image> StaringWheel;  // steering-style choices
+    px::Ref<px::Image> LeftRight;
+    px::Ref<px::Image> GYro;
+    px::Ref<px::Button> ReInstentiateBtn;  // put back on the course
+    bool CanDrive = false;                 // the player may drive and steer
+  };
+  Controls controls;
+
+  // The level's views.
+  struct Cameras {
+    ObjectRef vehicleCam;
+    ObjectRef playerCam;   // follows the animal
+    ObjectRef SideCamera;  // side view while boarding
+    ObjectRef helicamera;
+    px::Ref<px::VehicleCamera> vexCam;  // found by CameraHandler
+  };
+  Cameras cameras;
+
+  // The level's sound sources and clips.
+  struct Sounds {
+    px::Ref<px::AudioSource> BGSound;  // background music
+    px::Ref<px::AudioSource> pickup;
+    px::Ref<px::AudioSource> clip;  // own source, taken at creation
+    CheeringSFX _cheerSFX;
+  };
+  Sounds sounds;
+
   // Fields of the controller that nothing in the game reads (the scene may fill them), kept apart.
   struct Unread {
     int m_TotalCash = 0;
@@ -111,96 +222,16 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
     px::Ref<px::Animator> helidoor;
     ObjectList buttons;
     px::AudioClipPtr btn_Sound;
+    // Paints of the trucks: the scene is built wearing the chosen ones.
+    px::TexturePtr matirial_small1;  // vehicle 1
+    px::TexturePtr matirial_small2;
+    px::TexturePtr matirial_big1;  // vehicle 0
+    px::TexturePtr matirial_big2;
   };
   Unread unread;
 
   // The controller of the running scene; the one created last wins.
   static inline px::Ref<GamePlay> ins;
-
-  bool isTestLevel = false;
-  int testLevel = 0;      // with isTestLevel, slot testLevel + 1 is played
-  int dogIndex = 0;       // into dogs
-  int horseIndex = 0;     // into horses
-  std::vector<Levels> levels;
-  int helicopterSlotOffset = 19;  // helicopter level n plays slot n + this (the table's layout)
-  int simpleLevelCount = 14;      // after this simple level, NextLevel leads to the main menu
-  int helicopterLevelCount = 5;   // and after this helicopter level
-  px::Event afterTrainingEvent;  // a training part is over and the level goes on
-  int vehicleIndex = 0;   // into PlayerVehicle
-
-  // Players
-  ObjectList dogs;
-  ObjectList horses;
-  ObjectList PlayerVehicle;  // 0 horse truck, 1 dog truck, 2 helicopter (the showroom may pick others)
-  ObjectRef BannerAd;  // carries the banner placement; off at level end
-  px::Ref<px::AudioSource> pickup;
-  std::string Message;  // the instruction text being typed
-  int indexLevel = 0;   // the current slot, 0-based
-
-  // Clock and scores
-  ObjectRef timeImage;  // the clock's frame
-  px::Ref<px::Text> timeText;
-  float interval = 0.f;  // seconds left
-  float sec = 0.f;       // whole seconds of interval
-  int levelScore = 0;
-  int totalScore = 0;    // the saved total when the level began
-  int grantedCoins = 0;  // what this level has added to the balance so far
-  px::Ref<px::Text> instructionText;
-  px::Ref<px::Text> lavelUpScore;
-  px::Ref<px::Text> levelFailScore;
-  px::Ref<px::Text> levelFailReason;  // why the level was lost, on the failed screen; may be unset
-  std::string failReason;  // said there; whoever ends the level sets it first (empty: no cause given)
-
-  // Panels and screens
-  ObjectRef heliup;
-  ObjectRef helidouwn;
-  ObjectRef helicamera;
-  ObjectRef HintWindow;
-  px::Ref<px::Canvas> mainCanvas;  // the in-level panel
-  px::Ref<px::Canvas> RatePanel;
-  px::Ref<px::Canvas> levelUpCanvas;
-  px::Ref<px::Canvas> levelFailCanvas;
-  px::Ref<px::Canvas> pauseCanvas;
-  px::Ref<px::Canvas> NavigationIndicatorCanvas;  // the waypoint pointer
-  px::Ref<px::Canvas> FadeCanvas;                 // fade used at boarding
-  px::Ref<px::Button> btnPause;  // the pause control; the outcome screens take it
-  ObjectRef btnJump;
-  px::Ref<px::Button> btnDoor;   // the truck door button
-
-  // Paints of the trucks
-  px::TexturePtr matirial_small1;  // vehicle 1
-  px::TexturePtr matirial_small2;
-  px::TexturePtr matirial_big1;    // vehicle 0
-  px::TexturePtr matirial_big2;
-
-  ObjectRef btn;  // hidden by the door button and on helicopter panels
-  ObjectRef btnsprint;
-
-  // Cameras and controls
-  ObjectRef vehicleCam;
-  ObjectRef playerCam;   // follows the animal
-  ObjectRef SideCamera;  // side view while boarding
-  ObjectRef vehicleControls;  // only its canvas is switched: the pedals keep running hidden
-  ObjectRef playerControls;
-  ObjectRef playerControlsOnlyForward;  // forward-only control while boarding
-  ObjectRef tutorialCanvas;
-  px::Ref<px::Image> StaringWheel;    // steering-style choices
-  px::Ref<px::Image> LeftRight;
-  px::Ref<px::Image> GYro;
-  px::Ref<px::Button> ReInstentiateBtn;  // put back on the course
-  CheeringSFX _cheerSFX;
-  px::Ref<px::VehicleCamera> vexCam;  // found by CameraHandler
-
-  // Level state
-  bool time_Check = false;  // the clock is held
-  bool levelFail = false;
-  px::Ref<px::AudioSource> clip;  // own source, taken at creation
-  bool showTimeForLevel = false;  // the clock is shown and tested
-  static inline int mapTarget = 0;
-  static inline bool isLevelUp = false;  // a complete screen is pending
-  px::Ref<px::AudioSource> BGSound;  // background music
-  bool CanDrive = false;  // the player may drive and steer
-  std::string storePageLink = links::RatingPage;  // opened by Rate, as the main menu's rate-now
 
   static void Bind(px::BindTable& t);
 
@@ -262,7 +293,7 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
   px::Routine IButtonActive();
 
   // What the kits ask of the level.
-  bool DriveAllowed() const override { return CanDrive; }
+  bool DriveAllowed() const override { return controls.CanDrive; }
   px::GameObject* ChosenAnimal() const override;
   px::GameObject* ChosenVehicle() const override;
   // The vehicle once the view is the vehicle's (CameraHandler), else the chosen animal; a level
