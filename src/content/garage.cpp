@@ -13,6 +13,22 @@
 #include "px/render.h"
 
 namespace px::content {
+namespace {
+// One hidden display object per kind on the stand, named by the kind's lock key, `z` metres
+// off the stand's middle.
+std::vector<Ref<GameObject>> Park(Transform* stand, const std::vector<VehicleKind>& kinds, float z,
+                                  GameObject* (*build)(Transform*, int)) {
+  std::vector<Ref<GameObject>> shown;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    GameObject* show = GameObject::Create(kinds[i].key, stand);
+    show->transform().SetLocalPosition({0.f, 0.04f, z});
+    build(&show->transform(), int(i));
+    show->SetActive(false);
+    shown.emplace_back(show);
+  }
+  return shown;
+}
+}  // namespace
 
 Garage BuildGarage(const Vector4& viewport, float aim) {
   Garage g;
@@ -54,20 +70,8 @@ Garage BuildGarage(const Vector4& viewport, float aim) {
   stand->AddComponent<GroundRotate>();
   g.stand = stand;
 
-  for (std::size_t i = 0; i < Trucks().size(); ++i) {
-    GameObject* show = GameObject::Create(Trucks()[i].key, &stand->transform());
-    show->transform().SetLocalPosition({0.f, 0.04f, -0.1f});
-    BuildTruckOfKind(&show->transform(), int(i));
-    show->SetActive(false);
-    g.trucks.emplace_back(show);
-  }
-  for (std::size_t i = 0; i < Helicopters().size(); ++i) {
-    GameObject* show = GameObject::Create(Helicopters()[i].key, &stand->transform());
-    show->transform().SetLocalPosition({0.f, 0.04f, 0.4f});
-    BuildHelicopterOfKind(&show->transform(), int(i));
-    show->SetActive(false);
-    g.helicopters.emplace_back(show);
-  }
+  g.trucks = Park(&stand->transform(), Trucks(), -0.1f, BuildTruckOfKind);
+  g.helicopters = Park(&stand->transform(), Helicopters(), 0.4f, BuildHelicopterOfKind);
 
   GameObject* sun = GameObject::Create("Sun");
   sun->transform().SetEulerAngles({55.f, -30.f, 0.f});
@@ -111,6 +115,16 @@ Image* Icon(Transform* parent, const char* name, const TexturePtr& sprite, const
   img->sprite = sprite;
   img->raycastTarget = false;
   return img;
+}
+
+BuyOrPlay BuyOrPlayButtons(Transform* parent, const Vector2& anchor, const Vector2& pos, const Vector2& size,
+                           int fontSize, FocusScope& keys) {
+  using namespace ui;
+  BuyOrPlay b;
+  b.buy = RoundButton(parent, "Buy", "Buy", anchor, pos, size, palette::Accent, palette::Ink, fontSize);
+  b.play = RoundButton(parent, "Play", "Play", anchor, pos, size, palette::Go, palette::Cream, fontSize);
+  keys.first = {b.play, b.buy};
+  return b;
 }
 
 VehicleDialog MakeCardDialog(Transform* root, const char* name, const Vector2& size) {

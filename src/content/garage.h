@@ -9,6 +9,7 @@
 #include "px/component.h"
 #include "px/content/vehicles.h"
 #include "px/game_object.h"
+#include "px/menus/focus.h"
 #include "px/render.h"
 #include "px/texture.h"
 #include "px/ui.h"
@@ -33,6 +34,16 @@ Button* RoundButton(Transform* parent, const char* name, std::string_view captio
                     const Vector2& pos, const Vector2& size, const Color& face, const Color& ink, int fontSize);
 Image* Icon(Transform* parent, const char* name, const TexturePtr& sprite, const Vector2& anchor, const Vector2& pos,
             float size);
+
+// The one action that applies to the vehicle on show, both at one place: buy while it is locked,
+// play once it is owned (the screen's controller shows the one that applies). The keys start on
+// whichever shows.
+struct BuyOrPlay {
+  Button* buy = nullptr;
+  Button* play = nullptr;
+};
+BuyOrPlay BuyOrPlayButtons(Transform* parent, const Vector2& anchor, const Vector2& pos, const Vector2& size,
+                           int fontSize, FocusScope& keys);
 
 // A dialog over the screen: a dimmed cover (`panel`, built hidden, keys kept inside it) and a
 // cream card with its two buttons along the bottom, the first to go on and `no` to step back (the

@@ -75,13 +75,9 @@ class ShowroomLinks final : public Component {
 
   void PlayVideo() {
     // As everywhere in the game: the reward first, then the video; none available, nothing.
-    if (Ads::IsRewardedVideoAvailable()) {
+    Ads::GrantAndShowRewarded([] {
       if (Purchase::pp) Purchase::pp->AfterWatchVideo();
-      Ads::ShowRewardedVideo();
-    } else if (Ads::IsRewardedInterstitialAvailable()) {
-      if (Purchase::pp) Purchase::pp->AfterWatchVideo();
-      Ads::ShowRewardedInterstitial();
-    }
+    });
   }
   void ChooseSeason(int season) { PlayerPrefs::Set(keys::SeasonMap, season); }
   void ToLevels() {
@@ -194,15 +190,13 @@ void BuildInAppPurchaseScene() {
   showroom->grip_bar = bars[2];
   showroom->nitro_bar = bars[3];
 
-  Button* buy = RoundButton(p, "Buy", "Buy", kBottom, {0.f, 106.f}, {380.f, 86.f}, palette::Accent, palette::Ink, 42);
-  buy->onClick.AddPersistent(showroom, "ItemShow");
-  buy->gameObject().SetActive(false);
-  showroom->BuyButton = &buy->gameObject();
-  Button* play = RoundButton(p, "Play", "Play", kBottom, {0.f, 106.f}, {380.f, 86.f}, palette::Go, palette::Cream, 42);
-  play->onClick.AddPersistent(showroom, "PlayLevel");
-  play->onClick.AddPersistent(links, "ToLevels");
-  showroom->PlayButton = &play->gameObject();
-  keys->first = {play, buy};
+  BuyOrPlay action = BuyOrPlayButtons(p, kBottom, {0.f, 106.f}, {380.f, 86.f}, 42, *keys);
+  action.buy->onClick.AddPersistent(showroom, "ItemShow");
+  action.buy->gameObject().SetActive(false);
+  showroom->BuyButton = &action.buy->gameObject();
+  action.play->onClick.AddPersistent(showroom, "PlayLevel");
+  action.play->onClick.AddPersistent(links, "ToLevels");
+  showroom->PlayButton = &action.play->gameObject();
   Button* coins = RoundButton(p, "WatchForCoins", fmt::format("Video: +{} coins", kVideoCoins), kBottom, {0.f, 22.f}, {380.f, 70.f}, palette::Sky,
                               palette::Ink, 30);
   coins->onClick.AddPersistent(showroom, "WatchVideo", 1);

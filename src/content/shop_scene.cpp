@@ -22,11 +22,10 @@ namespace px::content {
 namespace {
 
 // The vehicles of a list on sale, each shown by its display object in the garage.
-template <class Record>
-std::vector<Record> OnSale(const std::vector<VehicleKind>& kinds, const std::vector<Ref<GameObject>>& shown) {
-  std::vector<Record> list;
+std::vector<shop::IAP> OnSale(const std::vector<VehicleKind>& kinds, const std::vector<Ref<GameObject>>& shown) {
+  std::vector<shop::IAP> list;
   for (std::size_t i = 0; i < kinds.size() && i < shown.size(); ++i) {
-    Record v;
+    shop::IAP v;
     v.item = shown[i];
     v.p_Price = kinds[i].price;
     v.p_LoadableNumber = kinds[i].loadable;
@@ -66,8 +65,8 @@ void BuildShopScene() {
   controller->Sound_Touch = sounds::Click();
   controller->MainCamera = garage.camera;
 
-  controller->Players = OnSale<shop::IAP>(Trucks(), garage.trucks);
-  controller->heliPlayers = OnSale<shop::heliIAP2>(Helicopters(), garage.helicopters);
+  controller->Players = OnSale(Trucks(), garage.trucks);
+  controller->heliPlayers = OnSale(Helicopters(), garage.helicopters);
   controller->stock = StockFor(GameLevels());
 
   // Top bar: home on the left, the balance on the right, the vehicle's name between them.
@@ -119,14 +118,12 @@ void BuildShopScene() {
   Icon(&tag->transform(), "Coin", CoinSprite(), kLeft, {16.f, 0.f}, 52.f);
   controller->txtPrice = Label(&tag->transform(), "Price", "", kCenter, {26.f, 0.f}, {220.f, 80.f}, 44, palette::Ink,
                                TextAnchor::MiddleCenter, true);
-  controller->btnBuy = RoundButton(root, "Buy", "Buy", kBottomRight, {-30.f, 30.f}, {260.f, 100.f}, palette::Accent,
-                                   palette::Ink, 46);
+  BuyOrPlay action = BuyOrPlayButtons(root, kBottomRight, {-30.f, 30.f}, {260.f, 100.f}, 46, *keys);
+  controller->btnBuy = action.buy;
   controller->btnBuy->onClick.AddPersistent(controller, "Buy");
-  controller->btnPlay = RoundButton(root, "Play", "Play", kBottomRight, {-30.f, 30.f}, {260.f, 100.f}, palette::Go,
-                                    palette::Cream, 46);
+  controller->btnPlay = action.play;
   controller->btnPlay->onClick.AddPersistent(controller, "PlayLevel");
   controller->btnPlay->gameObject().SetActive(false);
-  keys->first = {controller->btnPlay, controller->btnBuy};
 
   // Confirmation, and not enough coins with a video for more.
   VehicleDialog ask = BuyDialog(root, "BuyPanel", *caption);

@@ -52,8 +52,12 @@ const std::vector<VehicleKind>& Helicopters() {
   return helicopters;
 }
 
-int TruckIndexIn(int index) { return index >= 0 && index < int(Trucks().size()) ? index : 0; }
-int HelicopterIndexIn(int index) { return index >= 0 && index < int(Helicopters().size()) ? index : 0; }
+namespace {
+int IndexIn(const std::vector<VehicleKind>& kinds, int index) { return index >= 0 && index < int(kinds.size()) ? index : 0; }
+}  // namespace
+
+int TruckIndexIn(int index) { return IndexIn(Trucks(), index); }
+int HelicopterIndexIn(int index) { return IndexIn(Helicopters(), index); }
 const VehicleKind& TruckAt(int index) { return Trucks()[std::size_t(TruckIndexIn(index))]; }
 const VehicleKind& HelicopterAt(int index) { return Helicopters()[std::size_t(HelicopterIndexIn(index))]; }
 

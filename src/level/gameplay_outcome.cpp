@@ -155,14 +155,7 @@ px::Routine GamePlay::ILevelFail(bool level) {
 // Double reward
 
 void GamePlay::WatchVideoCoins() {
-  // The reward is granted when the ad is asked for, not when it has been watched.
-  if (px::Ads::IsRewardedVideoAvailable()) {
-    DoubleReward();
-    px::Ads::ShowRewardedVideo([] {});
-  } else if (px::Ads::IsRewardedInterstitialAvailable()) {
-    DoubleReward();
-    px::Ads::ShowRewardedInterstitial([] {});
-  }
+  px::Ads::GrantAndShowRewarded([this] { DoubleReward(); });
 }
 
 void GamePlay::DoubleReward() {

@@ -111,13 +111,7 @@ void WatchAdToUnlock::InitWatchVideoBtn() {
 void WatchAdToUnlock::CheckForWatchVideo() {
   // One watched ad does it: the level is unlocked as the ad is shown (the ad's card stays up over
   // the screen built again with the level open); no completion callback is relied on.
-  if (px::Ads::IsRewardedVideoAvailable()) {
-    AfterWatchVideo();
-    px::Ads::ShowRewardedVideo();
-  } else if (px::Ads::IsRewardedInterstitialAvailable()) {
-    AfterWatchVideo();
-    px::Ads::ShowRewardedInterstitial();
-  }
+  px::Ads::GrantAndShowRewarded([this] { AfterWatchVideo(); });
 }
 
 void WatchAdToUnlock::AfterWatchVideo() { Manager().Completed(3); }

@@ -135,13 +135,7 @@ void GameStart::BTNSoundOFF() {
 // Coins for an ad: granted when the ad is asked for, not when it has been watched.
 
 void GameStart::WatchVideoCoins() {
-  if (px::Ads::IsRewardedVideoAvailable()) {
-    AfterVideoCoins();
-    px::Ads::ShowRewardedVideo();
-  } else if (px::Ads::IsRewardedInterstitialAvailable()) {
-    AfterVideoCoins();
-    px::Ads::ShowRewardedInterstitial();
-  }
+  px::Ads::GrantAndShowRewarded([this] { AfterVideoCoins(); });
 }
 
 void GameStart::AfterVideoCoins() {

@@ -51,26 +51,12 @@ void DailyRewardScreen::OnDoubleClaim(int day) {
 
 void DailyRewardScreen::DoubleRewardButton() {
   if (!calendar->CanClaim()) return;
-  if (px::Ads::IsRewardedVideoAvailable()) {
-    calendar->DoubleClaim();
-    px::Ads::ShowRewardedVideo();
-  } else if (px::Ads::IsRewardedInterstitialAvailable()) {
-    calendar->DoubleClaim();
-    px::Ads::ShowRewardedInterstitial();
-  }
+  px::Ads::GrantAndShowRewarded([this] { calendar->DoubleClaim(); });
 }
 
 void DailyRewardScreen::DoubleLastReward() {
   if (!doubler || !doubler->btn || granted_ >= 2 * lastReward) return;
-  if (px::Ads::IsRewardedVideoAvailable()) {
-    doubler->btn->onClick.Invoke();
-    px::Ads::ShowRewardedVideo();
-  } else if (px::Ads::IsRewardedInterstitialAvailable()) {
-    doubler->btn->onClick.Invoke();
-    px::Ads::ShowRewardedInterstitial();
-  } else {
-    return;
-  }
+  if (!px::Ads::GrantAndShowRewarded([this] { doubler->btn->onClick.Invoke(); })) return;
   if (doubleButton) doubleButton->SetActive(false);
 }
 

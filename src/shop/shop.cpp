@@ -56,8 +56,7 @@ bool shop::HelicoptersOnSale() const {
 
 namespace {
 // The vehicle of `list` chosen last (under `key`) when it is owned, else the first.
-template <class List>
-int ChosenOwned(const List& list, const px::Pref<int>& key) {
+int ChosenOwned(const std::vector<shop::IAP>& list, const px::Pref<int>& key) {
   const int chosen = px::PlayerPrefs::Get(key);
   if (chosen <= 0 || chosen >= static_cast<int>(list.size()) || !list[static_cast<std::size_t>(chosen)].item) return 0;
   return LockOf(list[static_cast<std::size_t>(chosen)].item) == 1 ? chosen : 0;
@@ -89,30 +88,24 @@ void shop::Start() {
   UpdateCash();
 }
 
+const shop::IAP* shop::OnSale() const {
+  if (TrucksOnSale()) return &At(Players, PlayerIndex, "Players");
+  if (HelicoptersOnSale()) return &At(heliPlayers, heliPlayerIndex, "heliPlayers");
+  return nullptr;
+}
+
 void shop::Update() {
-  const px::Ref<px::GameObject>* shown = nullptr;
-  int price = 0;
-  if (TrucksOnSale()) {
-    const IAP& v = At(Players, PlayerIndex, "Players");
-    shown = &v.item;
-    price = v.p_Price;
-  } else if (HelicoptersOnSale()) {
-    const heliIAP2& v = At(heliPlayers, heliPlayerIndex, "heliPlayers");
-    shown = &v.item;
-    price = v.p_Price;
-  } else {
-    return;
-  }
-  PlayerPurchased = LockOf(*shown);
-  txtPrice->SetText(std::to_string(price));
+  const IAP* shown = OnSale();
+  if (!shown) return;
+  PlayerPurchased = LockOf(shown->item);
+  txtPrice->SetText(std::to_string(shown->p_Price));
   const bool owned = PlayerPurchased != 0;
   btnBuy->gameObject().SetActive(!owned);
   btnPlay->gameObject().SetActive(owned);
   if (owned) txtPrice->SetText("Owned");
 }
 
-template <class List>
-void shop::Step(List& list, int& index, int by) {
+void shop::Step(std::vector<IAP>& list, int& index, int by) {
   Show(At(list, index, "list").item, false);
   index += by;
   const int count = static_cast<int>(list.size());
@@ -138,38 +131,30 @@ void shop::Prev() {
 void shop::Buy() {
   PlaySound();
   // Which vehicle is judged goes by the display object on show, not by the level.
+  auto affordableOnShow = [this](const IAP& v) {
+    return m_TotalCash - v.p_Price >= 0 && v.item && v.item->ActiveInHierarchy();
+  };
   const IAP& truck = At(Players, PlayerIndex, "Players");
-  const heliIAP2& heli = At(heliPlayers, heliPlayerIndex, "heliPlayers");
-  if (m_TotalCash - truck.p_Price >= 0 && truck.item && truck.item->ActiveInHierarchy())
-    pnlBuy->SetActive(true);
-  else if (m_TotalCash - heli.p_Price >= 0 && heli.item && heli.item->ActiveInHierarchy())
+  const IAP& heli = At(heliPlayers, heliPlayerIndex, "heliPlayers");
+  if (affordableOnShow(truck) || affordableOnShow(heli))
     pnlBuy->SetActive(true);
   else
     pnlNotEnoughCoins->SetActive(true);
   btnBuy->gameObject().SetActive(false);  // the refresh brings it back while the vehicle is locked
 }
 
+void shop::BuyIfAffordable(const IAP& vehicle) {
+  if (m_TotalCash - vehicle.p_Price < 0) return;
+  Coins::Spend(vehicle.p_Price);
+  UpdateCash();
+  Own(vehicle.item);
+  pnlBuy->SetActive(false);
+}
+
 void shop::Buy_Yes() {
   PlaySound();
   // Every truck level completes the purchase, the late ones as the early ones.
-  if (TrucksOnSale()) {
-    const IAP& truck = At(Players, PlayerIndex, "Players");
-    if (m_TotalCash - truck.p_Price >= 0) {
-      Coins::Spend(truck.p_Price);
-      UpdateCash();
-      Own(truck.item);
-      pnlBuy->SetActive(false);
-    }
-  }
-  if (HelicoptersOnSale()) {
-    const heliIAP2& heli = At(heliPlayers, heliPlayerIndex, "heliPlayers");
-    if (m_TotalCash - heli.p_Price >= 0) {
-      Coins::Spend(heli.p_Price);
-      UpdateCash();
-      Own(heli.item);
-      pnlBuy->SetActive(false);
-    }
-  }
+  if (const IAP* shown = OnSale()) BuyIfAffordable(*shown);
 }
 
 void shop::Buy_No() {
@@ -180,13 +165,7 @@ void shop::Buy_No() {
 void shop::WatchVideo_Yes() {
   PlaySound();
   // The coins come when the video starts; nothing waits for it to end.
-  if (px::Ads::IsRewardedVideoAvailable()) {
-    afterwatchvideo();
-    px::Ads::ShowRewardedVideo();
-  } else if (px::Ads::IsRewardedInterstitialAvailable()) {
-    afterwatchvideo();
-    px::Ads::ShowRewardedInterstitial();
-  }
+  px::Ads::GrantAndShowRewarded([this] { afterwatchvideo(); });
 }
 
 void shop::afterwatchvideo() {

@@ -159,6 +159,22 @@ class Ads {
   }
   static bool FullScreenShowing() { return Current() && Current()->FullScreenShowing(); }
 
+  // The game's one rule for a reward bought with a video: `reward` is granted as the video is
+  // asked for, not once it has been watched, and then the rewarded video shows, or a rewarded
+  // interstitial when no video is ready. Neither ready: no reward, and false.
+  static bool GrantAndShowRewarded(const std::function<void()>& reward) {
+    if (IsRewardedVideoAvailable()) {
+      reward();
+      ShowRewardedVideo();
+    } else if (IsRewardedInterstitialAvailable()) {
+      reward();
+      ShowRewardedInterstitial();
+    } else {
+      return false;
+    }
+    return true;
+  }
+
  private:
   static std::shared_ptr<AdMediation>& Slot() {
     static std::shared_ptr<AdMediation> slot;

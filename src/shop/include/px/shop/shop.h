@@ -20,8 +20,8 @@
 
 class shop : public px::Component {
  public:
-  // One vehicle on sale. Only the display object and the price drive the screen; the other
-  // figures are the vehicle's own and are shown elsewhere.
+  // One vehicle on sale, truck or helicopter alike. Only the display object and the price drive
+  // the screen; the other figures are the vehicle's own and are shown elsewhere.
   struct IAP {
     px::Ref<px::GameObject> item;  // display object; its name is the lock key
     int p_Price = 0;
@@ -31,15 +31,7 @@ class shop : public px::Component {
     float Enginepower = 0.f;
     float fuel = 0.f;
   };
-  struct heliIAP2 {
-    px::Ref<px::GameObject> item;
-    int p_Price = 0;
-    int p_LoadableNumber = 0;
-    px::Ref<px::GameObject> p_CameraPosition;
-    float speed = 0.f;
-    float Enginepower = 0.f;
-    float fuel = 0.f;
-  };
+  using heliIAP2 = IAP;  // the helicopters' list holds the same records
 
   static inline px::Ref<shop> ins;  // the registered shop
 
@@ -102,6 +94,7 @@ class shop : public px::Component {
   bool HelicoptersOnSale() const;
 
  private:
-  template <class List>
-  void Step(List& list, int& index, int by);
+  void Step(std::vector<IAP>& list, int& index, int by);
+  const IAP* OnSale() const;  // the record on show of the list on sale; null when none is
+  void BuyIfAffordable(const IAP& vehicle);
 };
