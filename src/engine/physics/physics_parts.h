@@ -101,3 +101,13 @@ inline Vector3 VelocityOf(const ColliderRec& rec) {
 }
 
 }  // namespace px::engine::physics_parts
+
+// The system's files use these names unqualified.
+namespace px::engine {
+using detail::BodyRec;
+using detail::ColliderRec;
+using detail::ShapeKey;
+using detail::ShapeKind;
+using physics::PairEvent;
+using namespace physics_parts;
+}  // namespace px::engine

@@ -3,13 +3,6 @@
 
 namespace px::engine {
 
-using detail::BodyRec;
-using detail::ColliderRec;
-using detail::ShapeKey;
-using detail::ShapeKind;
-using physics::PairEvent;
-using namespace physics_parts;
-
 // ---------------------------------------------------------------------------------------------
 // The step
 

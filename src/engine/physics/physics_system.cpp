@@ -11,13 +11,6 @@
 
 namespace px::engine {
 
-using detail::BodyRec;
-using detail::ColliderRec;
-using detail::ShapeKey;
-using detail::ShapeKind;
-using physics::PairEvent;
-using namespace physics_parts;
-
 namespace {
 PhysicsSystem* g_current = nullptr;
 Engine* g_currentEngine = nullptr;
