@@ -43,4 +43,10 @@ inline float MoveTowardsAngle(float current, float target, float maxDelta) {
 // Frame-rate independent easing factor for a rate in 1/s.
 inline float Ease(float ratePerSecond, float dt) { return 1.f - std::exp(-ratePerSecond * dt); }
 
+// A heading eased towards another at a rate in 1/s, the short way round the circle, so a
+// half-turn swings round instead of through the middle. Both follow cameras swing behind so.
+inline float EaseAngle(float current, float target, float ratePerSecond, float dt) {
+  return current + WrapDegrees(target - current) * Ease(ratePerSecond, dt);
+}
+
 }  // namespace px::kits

@@ -90,7 +90,7 @@ void CharacterCamera::LateUpdate() {
   // Left alone, the view swings back behind the target's heading; a helicopter's always does.
   const float heading = kits::YawOf(kits::Flat(tt.Forward()));
   if (turnSpeed > 0.f || sinceLook_ > lookHoldSeconds)
-    yaw_ += kits::WrapDegrees(heading - yaw_) * kits::Ease(followBehindRate, dt);
+    yaw_ = kits::EaseAngle(yaw_, heading, followBehindRate, dt);
   yaw_ = kits::WrapDegrees(yaw_);
 
   currentDistance_ += (wantedDistance_ - currentDistance_) * kits::Ease(8.f, dt);

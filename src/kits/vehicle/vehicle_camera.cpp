@@ -60,10 +60,7 @@ void VehicleCamera::LateUpdate() {
     reversingBlend_ = mathf::MoveTowards(reversingBlend_, reversing ? 1.f : 0.f, dt * 1.5f);
     if (reversingBlend_ > 0.5f) wanted = -wanted;
   }
-  // Heading eased on the circle, so a half-turn goes round, not through the car.
-  const float yaw = kits::YawOf(smoothedDir_);
-  const float want = kits::YawOf(wanted);
-  const float newYaw = yaw + kits::WrapDegrees(want - yaw) * kits::Ease(turnRate, dt);
+  const float newYaw = kits::EaseAngle(kits::YawOf(smoothedDir_), kits::YawOf(wanted), turnRate, dt);
   smoothedDir_ = Vector3(std::sin(newYaw * mathf::Deg2Rad), 0.f, std::cos(newYaw * mathf::Deg2Rad));
 
   const Vector3 base = t->transform().Position();
