@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -16,8 +17,11 @@
 namespace px::render {
 namespace {
 
-constexpr const char* kMeshVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+constexpr const char* kGlsl = "#version 330 core\n";
+
+// What the mesh shaders read from the vertex and instance buffers and hand the fragment shader;
+// `Emit` writes that for a world position and normal.
+constexpr const char* kMeshInterface = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
@@ -28,60 +32,51 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-void main() {
+void Emit(vec4 w, vec3 normal) {
+  vWorld = w.xyz;
+  vNormal = normal;
+  vec2 uv = aUv * uUvTransform.xy + uUvTransform.zw;
+  vUv = vec2(uv.x, 1.0 - uv.y);
+  vColor = aColor;
+  gl_Position = uViewProj * w;
+}
+)";
+
+// The shadow map's shaders read only the position and the instance.
+constexpr const char* kDepthInterface = R"(layout(location = 0) in vec3 aPos;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uViewProj;
+)";
+
+// What a skeleton adds to a mesh shader: each vertex is moved by up to four bones' matrices
+// first. Float bone indices, no integer inputs, so that it compiles as GLSL ES 3.00 too.
+constexpr const char* kSkinning = R"(layout(location = 8) in vec4 aJoints;
+layout(location = 9) in vec4 aWeights;
+uniform mat4 uBones[40];
+mat4 Skin() {
+  return aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
+         aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
+}
+)";
+
+const std::string kMeshVs = std::string(kGlsl) + kMeshInterface + R"(void main() {
   vec4 w = aModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
-  vec2 uv = aUv * uUvTransform.xy + uUvTransform.zw;
-  vUv = vec2(uv.x, 1.0 - uv.y);
-  vColor = aColor;
-  gl_Position = uViewProj * w;
+  Emit(w, transpose(inverse(mat3(aModel))) * aNormal);
 }
 )";
 
-// The mesh shader with a skeleton: each vertex is moved by up to four bones' matrices first.
-// Written to compile as GLSL 330 and as GLSL ES 3.00 (float bone indices, no integer inputs).
-constexpr const char* kSkinnedVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in mat4 aModel;
-layout(location = 8) in vec4 aJoints;
-layout(location = 9) in vec4 aWeights;
-uniform mat4 uViewProj;
-uniform vec4 uUvTransform;
-uniform mat4 uBones[40];
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-  mat4 skin = aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
-              aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
+const std::string kSkinnedVs = std::string(kGlsl) + kMeshInterface + kSkinning + R"(void main() {
+  mat4 skin = Skin();
   vec4 w = aModel * (skin * vec4(aPos, 1.0));
-  vWorld = w.xyz;
-  vNormal = mat3(aModel) * (mat3(skin) * aNormal);
-  vec2 uv = aUv * uUvTransform.xy + uUvTransform.zw;
-  vUv = vec2(uv.x, 1.0 - uv.y);
-  vColor = aColor;
-  gl_Position = uViewProj * w;
+  Emit(w, mat3(aModel) * (mat3(skin) * aNormal));
 }
 )";
 
-constexpr const char* kSkinnedDepthVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 4) in mat4 aModel;
-layout(location = 8) in vec4 aJoints;
-layout(location = 9) in vec4 aWeights;
-uniform mat4 uViewProj;
-uniform mat4 uBones[40];
-void main() {
-  mat4 skin = aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
-              aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
-  gl_Position = uViewProj * aModel * (skin * vec4(aPos, 1.0));
-}
-)";
+const std::string kDepthVs =
+    std::string(kGlsl) + kDepthInterface + "void main() { gl_Position = uViewProj * aModel * vec4(aPos, 1.0); }\n";
+
+const std::string kSkinnedDepthVs = std::string(kGlsl) + kDepthInterface + kSkinning +
+                                    "void main() { gl_Position = uViewProj * aModel * (Skin() * vec4(aPos, 1.0)); }\n";
 
 constexpr const char* kMeshFs = R"(#version 330 core
 in vec3 vWorld;
@@ -136,13 +131,6 @@ void main() {
   }
   oColor = vec4(c, base.a);
 }
-)";
-
-constexpr const char* kDepthVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 4) in mat4 aModel;
-uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * aModel * vec4(aPos, 1.0); }
 )";
 
 constexpr const char* kDepthFs = R"(#version 330 core
@@ -637,10 +625,10 @@ bool GlRenderer::Init(std::string* error, int samples) {
   r.sceneFormat = alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
   while (glGetError() != GL_NO_ERROR) {
   }
-  if (!Link(r.mesh, kMeshVs, kMeshFs, error) || !Link(r.depth, kDepthVs, kDepthFs, error) ||
+  if (!Link(r.mesh, kMeshVs.c_str(), kMeshFs, error) || !Link(r.depth, kDepthVs.c_str(), kDepthFs, error) ||
       !Link(r.sky, kSkyVs, kSkyFs, error) || !Link(r.particle, kParticleVs, kTexturedFs, error) ||
-      !Link(r.ui, kUiVs, kTexturedFs, error) || !Link(r.skinned, kSkinnedVs, kMeshFs, error) ||
-      !Link(r.skinnedDepth, kSkinnedDepthVs, kDepthFs, error))
+      !Link(r.ui, kUiVs, kTexturedFs, error) || !Link(r.skinned, kSkinnedVs.c_str(), kMeshFs, error) ||
+      !Link(r.skinnedDepth, kSkinnedDepthVs.c_str(), kDepthFs, error))
     return false;
   glGenVertexArrays(1, &r.emptyVao);
   glGenBuffers(1, &r.instanceVbo);
