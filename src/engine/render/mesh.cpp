@@ -69,6 +69,17 @@ void Disc(Builder& b, float radius, float y, int segments, bool up) {
   (void)first;
 }
 
+// A new primitive named `name`, its triangles laid by `build(builder)`, ready to draw.
+template <class F>
+std::shared_ptr<Mesh> Primitive(const char* name, F&& build) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = name;
+  Builder b{*mesh};
+  build(b);
+  mesh->MarkChanged();
+  return mesh;
+}
+
 }  // namespace
 
 Mesh::Mesh() : uid_(g_nextMeshUid.fetch_add(1)) {}
@@ -162,130 +173,109 @@ void Mesh::Append(const Mesh& other, const Matrix4& m) {
 }
 
 std::shared_ptr<Mesh> Mesh::Box(const Vector3& size) {
-  auto mesh = std::make_shared<Mesh>();
-  mesh->name = "Box";
-  Builder b{*mesh};
-  const Vector3 h = size * 0.5f;
-  const Vector3 axes[3] = {vec::Right, vec::Up, vec::Forward};
-  for (int axis = 0; axis < 3; ++axis)
-    for (float sign : {1.f, -1.f}) {
-      const Vector3 n = axes[axis] * sign;
-      const Vector3 u = axes[(axis + 1) % 3], v = axes[(axis + 2) % 3];
-      const Vector3 c = n * h;
-      const Vector3 hu = u * h, hv = v * h;
-      const std::uint32_t i0 = b.Vertex(c - hu - hv, n, {0.f, 0.f});
-      const std::uint32_t i1 = b.Vertex(c + hu - hv, n, {1.f, 0.f});
-      const std::uint32_t i2 = b.Vertex(c + hu + hv, n, {1.f, 1.f});
-      const std::uint32_t i3 = b.Vertex(c - hu + hv, n, {0.f, 1.f});
-      b.Quad(i0, i1, i2, i3, n);
-    }
-  mesh->MarkChanged();
-  return mesh;
+  return Primitive("Box", [&](Builder& b) {
+    const Vector3 h = size * 0.5f;
+    const Vector3 axes[3] = {vec::Right, vec::Up, vec::Forward};
+    for (int axis = 0; axis < 3; ++axis)
+      for (float sign : {1.f, -1.f}) {
+        const Vector3 n = axes[axis] * sign;
+        const Vector3 u = axes[(axis + 1) % 3], v = axes[(axis + 2) % 3];
+        const Vector3 c = n * h;
+        const Vector3 hu = u * h, hv = v * h;
+        const std::uint32_t i0 = b.Vertex(c - hu - hv, n, {0.f, 0.f});
+        const std::uint32_t i1 = b.Vertex(c + hu - hv, n, {1.f, 0.f});
+        const std::uint32_t i2 = b.Vertex(c + hu + hv, n, {1.f, 1.f});
+        const std::uint32_t i3 = b.Vertex(c - hu + hv, n, {0.f, 1.f});
+        b.Quad(i0, i1, i2, i3, n);
+      }
+  });
 }
 
 std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, int rings) {
   segments = std::max(3, segments);
   rings = std::max(2, rings);
-  auto mesh = std::make_shared<Mesh>();
-  mesh->name = "Sphere";
-  Builder b{*mesh};
-  Grid(b, rings, segments, [&](int i, int j, Vector3& p, Vector3& n) {
-    const float lat = mathf::Pi * float(i) / float(rings);  // 0 at the top
-    const float lon = 2.f * mathf::Pi * float(j) / float(segments);
-    n = {std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon)};
-    p = n * radius;
+  return Primitive("Sphere", [&](Builder& b) {
+    Grid(b, rings, segments, [&](int i, int j, Vector3& p, Vector3& n) {
+      const float lat = mathf::Pi * float(i) / float(rings);  // 0 at the top
+      const float lon = 2.f * mathf::Pi * float(j) / float(segments);
+      n = {std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon)};
+      p = n * radius;
+    });
   });
-  mesh->MarkChanged();
-  return mesh;
 }
 
 std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
   segments = std::max(3, segments);
-  auto mesh = std::make_shared<Mesh>();
-  mesh->name = "Cylinder";
-  Builder b{*mesh};
-  const float h = height * 0.5f;
-  Grid(b, 1, segments, [&](int i, int j, Vector3& p, Vector3& n) {
-    const float a = 2.f * mathf::Pi * float(j) / float(segments);
-    n = {std::cos(a), 0.f, std::sin(a)};
-    p = {n.x * radius, i == 0 ? h : -h, n.z * radius};
+  return Primitive("Cylinder", [&](Builder& b) {
+    const float h = height * 0.5f;
+    Grid(b, 1, segments, [&](int i, int j, Vector3& p, Vector3& n) {
+      const float a = 2.f * mathf::Pi * float(j) / float(segments);
+      n = {std::cos(a), 0.f, std::sin(a)};
+      p = {n.x * radius, i == 0 ? h : -h, n.z * radius};
+    });
+    Disc(b, radius, h, segments, true);
+    Disc(b, radius, -h, segments, false);
   });
-  Disc(b, radius, h, segments, true);
-  Disc(b, radius, -h, segments, false);
-  mesh->MarkChanged();
-  return mesh;
 }
 
 std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int segments) {
   segments = std::max(3, segments);
-  auto mesh = std::make_shared<Mesh>();
-  mesh->name = "Capsule";
-  Builder b{*mesh};
-  const float half = std::max(0.f, height * 0.5f - radius);
-  const int cap = std::max(2, segments / 4);
-  // Rows 0..cap: upper half-sphere; cap+1..2cap+1: lower one (the straight part joins them).
-  Grid(b, 2 * cap + 1, segments, [&](int i, int j, Vector3& p, Vector3& n) {
-    const bool upper = i <= cap;
-    const int k = upper ? i : i - 1;
-    const float lat = mathf::Pi * 0.5f * float(k) / float(cap);  // 0 top .. pi bottom
-    const float lon = 2.f * mathf::Pi * float(j) / float(segments);
-    n = {std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon)};
-    p = n * radius + Vector3(0.f, upper ? half : -half, 0.f);
+  return Primitive("Capsule", [&](Builder& b) {
+    const float half = std::max(0.f, height * 0.5f - radius);
+    const int cap = std::max(2, segments / 4);
+    // Rows 0..cap: upper half-sphere; cap+1..2cap+1: lower one (the straight part joins them).
+    Grid(b, 2 * cap + 1, segments, [&](int i, int j, Vector3& p, Vector3& n) {
+      const bool upper = i <= cap;
+      const int k = upper ? i : i - 1;
+      const float lat = mathf::Pi * 0.5f * float(k) / float(cap);  // 0 top .. pi bottom
+      const float lon = 2.f * mathf::Pi * float(j) / float(segments);
+      n = {std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon)};
+      p = n * radius + Vector3(0.f, upper ? half : -half, 0.f);
+    });
   });
-  mesh->MarkChanged();
-  return mesh;
 }
 
 std::shared_ptr<Mesh> Mesh::Cone(float radius, float height, int segments) {
   segments = std::max(3, segments);
-  auto mesh = std::make_shared<Mesh>();
-  mesh->name = "Cone";
-  Builder b{*mesh};
-  const float h = height * 0.5f;
-  const float slope = radius / std::max(height, 1e-6f);
-  for (int s = 0; s < segments; ++s) {
-    const float a0 = 2.f * mathf::Pi * float(s) / float(segments);
-    const float a1 = 2.f * mathf::Pi * float(s + 1) / float(segments);
-    const float am = (a0 + a1) * 0.5f;
-    auto side = [&](float a) { return glm::normalize(Vector3(std::cos(a), slope, std::sin(a))); };
-    const std::uint32_t tip = b.Vertex({0.f, h, 0.f}, side(am), {0.5f, 1.f});
-    const std::uint32_t v0 = b.Vertex({std::cos(a0) * radius, -h, std::sin(a0) * radius}, side(a0), {float(s) / float(segments), 0.f});
-    const std::uint32_t v1 = b.Vertex({std::cos(a1) * radius, -h, std::sin(a1) * radius}, side(a1), {float(s + 1) / float(segments), 0.f});
-    b.Tri(tip, v0, v1, side(am));
-  }
-  Disc(b, radius, -h, segments, false);
-  mesh->MarkChanged();
-  return mesh;
+  return Primitive("Cone", [&](Builder& b) {
+    const float h = height * 0.5f;
+    const float slope = radius / std::max(height, 1e-6f);
+    for (int s = 0; s < segments; ++s) {
+      const float a0 = 2.f * mathf::Pi * float(s) / float(segments);
+      const float a1 = 2.f * mathf::Pi * float(s + 1) / float(segments);
+      const float am = (a0 + a1) * 0.5f;
+      auto side = [&](float a) { return glm::normalize(Vector3(std::cos(a), slope, std::sin(a))); };
+      const std::uint32_t tip = b.Vertex({0.f, h, 0.f}, side(am), {0.5f, 1.f});
+      const std::uint32_t v0 = b.Vertex({std::cos(a0) * radius, -h, std::sin(a0) * radius}, side(a0), {float(s) / float(segments), 0.f});
+      const std::uint32_t v1 = b.Vertex({std::cos(a1) * radius, -h, std::sin(a1) * radius}, side(a1), {float(s + 1) / float(segments), 0.f});
+      b.Tri(tip, v0, v1, side(am));
+    }
+    Disc(b, radius, -h, segments, false);
+  });
 }
 
 std::shared_ptr<Mesh> Mesh::Plane(float width, float depth, int subdivisions) {
   subdivisions = std::max(1, subdivisions);
-  auto mesh = std::make_shared<Mesh>();
-  mesh->name = "Plane";
-  Builder b{*mesh};
-  Grid(b, subdivisions, subdivisions, [&](int i, int j, Vector3& p, Vector3& n) {
-    n = vec::Up;
-    p = {(float(j) / float(subdivisions) - 0.5f) * width, 0.f, (0.5f - float(i) / float(subdivisions)) * depth};
+  return Primitive("Plane", [&](Builder& b) {
+    Grid(b, subdivisions, subdivisions, [&](int i, int j, Vector3& p, Vector3& n) {
+      n = vec::Up;
+      p = {(float(j) / float(subdivisions) - 0.5f) * width, 0.f, (0.5f - float(i) / float(subdivisions)) * depth};
+    });
   });
-  mesh->MarkChanged();
-  return mesh;
 }
 
 std::shared_ptr<Mesh> Mesh::Torus(float radius, float tubeRadius, int segments, int sides) {
   segments = std::max(3, segments);
   sides = std::max(3, sides);
-  auto mesh = std::make_shared<Mesh>();
-  mesh->name = "Torus";
-  Builder b{*mesh};
-  Grid(b, sides, segments, [&](int i, int j, Vector3& p, Vector3& n) {
-    const float u = 2.f * mathf::Pi * float(j) / float(segments);
-    const float v = 2.f * mathf::Pi * float(i) / float(sides);
-    const Vector3 ring{std::cos(u), 0.f, std::sin(u)};
-    n = ring * std::cos(v) + vec::Up * std::sin(v);
-    p = ring * radius + n * tubeRadius;
+  return Primitive("Torus", [&](Builder& b) {
+    Grid(b, sides, segments, [&](int i, int j, Vector3& p, Vector3& n) {
+      const float u = 2.f * mathf::Pi * float(j) / float(segments);
+      const float v = 2.f * mathf::Pi * float(i) / float(sides);
+      const Vector3 ring{std::cos(u), 0.f, std::sin(u)};
+      n = ring * std::cos(v) + vec::Up * std::sin(v);
+      p = ring * radius + n * tubeRadius;
+    });
   });
-  mesh->MarkChanged();
-  return mesh;
 }
 
 }  // namespace px
