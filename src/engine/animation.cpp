@@ -154,14 +154,7 @@ void Animator::Enter(const AnimatorController::State& s, float fade) {
   const AnimatorController::State* from = controller ? controller->Find(current_) : nullptr;
   const bool inStep = from && !from->blend.empty() && !s.blend.empty();
   const float phase = inStep ? time_ : 0.f;
-  if (!current_.empty() && fade > 0.f) {
-    previous_ = current_;
-    previousTime_ = time_;
-    fade_ = fadeTotal_ = fade;
-  } else {
-    previous_.clear();
-    fade_ = fadeTotal_ = 0.f;
-  }
+  fade_.Start(current_, !current_.empty(), time_, fade);
   current_ = s.name;
   time_ = phase;
   ++changes_;
@@ -280,10 +273,10 @@ void Animator::Update() {
       Enter(*next, state->exitFade);
       state = next;
     }
-  if (fade_ > 0.f) {
-    fade_ -= dt;
-    const AnimatorController::State* prev = controller->Find(previous_);
-    previousTime_ += prev && !prev->blend.empty() ? dt * prev->speed * CycleRate(*prev) : dt;
+  if (fade_.Running()) {
+    fade_.left -= dt;
+    const AnimatorController::State* prev = controller->Find(fade_.previous);
+    fade_.previousTime += prev && !prev->blend.empty() ? dt * prev->speed * CycleRate(*prev) : dt;
   }
   ApplyPose(dt);
 }
@@ -296,10 +289,10 @@ void Animator::ApplyPose(float) {
   if (pose_.empty()) return;
   float w = 1.f;
   previousPose_.clear();
-  if (fade_ > 0.f && fadeTotal_ > 0.f) {
-    if (const auto* prev = controller->Find(previous_)) {
-      Sample(*prev, previousTime_, previousPose_);
-      if (!previousPose_.empty()) w = 1.f - fade_ / fadeTotal_;
+  if (fade_.Blends()) {
+    if (const auto* prev = controller->Find(fade_.previous)) {
+      Sample(*prev, fade_.previousTime, previousPose_);
+      if (!previousPose_.empty()) w = fade_.NewWeight();
     }
   }
   std::size_t i = 0;
@@ -331,14 +324,7 @@ bool Animation::CrossFade(std::string_view clip, float fadeSeconds) {
     return false;
   }
   if (current_ == c && playing_) return true;  // already playing: keep its time
-  if (current_ && fadeSeconds > 0.f) {
-    previous_ = current_;
-    previousTime_ = time_;
-    fade_ = fadeTotal_ = fadeSeconds;
-  } else {
-    previous_.reset();
-    fade_ = fadeTotal_ = 0.f;
-  }
+  fade_.Start(current_, current_ != nullptr, time_, fadeSeconds);
   current_ = c;
   time_ = 0.f;
   playing_ = true;
@@ -358,18 +344,18 @@ void Animation::Update() {
   time_ += dt;
   FireEvents(*this, *current_, before, time_);
   if (!current_->loop && time_ >= current_->length) playing_ = false;
-  if (fade_ > 0.f) {
-    fade_ -= dt;
-    previousTime_ += dt;
+  if (fade_.Running()) {
+    fade_.left -= dt;
+    fade_.previousTime += dt;
   }
   if (!current_->sample) return;
   pose_.clear();
   current_->sample(ClipTime(*current_, time_), pose_);
   previousPose_.clear();
   float w = 1.f;
-  if (previous_ && previous_->sample && fade_ > 0.f && fadeTotal_ > 0.f) {
-    previous_->sample(ClipTime(*previous_, previousTime_), previousPose_);
-    w = 1.f - fade_ / fadeTotal_;
+  if (fade_.previous && fade_.previous->sample && fade_.Blends()) {
+    fade_.previous->sample(ClipTime(*fade_.previous, fade_.previousTime), previousPose_);
+    w = fade_.NewWeight();
   }
   std::size_t i = 0;
   WritePose(pose_, previousPose_, w, [&](const std::string& n) { return PoseBone(poseBones_, i++, n, [&] { return Bone(n); }); });

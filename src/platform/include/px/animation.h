@@ -15,6 +15,32 @@
 
 namespace px {
 
+namespace detail {
+// A cross-fade out of what played before (a state's name, a clip): it goes on playing for the
+// fade's seconds while the new one weighs in from nothing to all of the pose.
+template <class Playing>
+struct FadeOut {
+  Playing previous{};
+  float previousTime = 0.f;
+  float left = 0.f;   // seconds
+  float total = 0.f;
+  // `playing`, at `time`, fades out over `seconds`; with nothing playing or no seconds, a cut.
+  void Start(const Playing& playing, bool anything, float time, float seconds) {
+    if (anything && seconds > 0.f) {
+      previous = playing;
+      previousTime = time;
+      left = total = seconds;
+    } else {
+      previous = Playing{};
+      left = total = 0.f;
+    }
+  }
+  bool Running() const { return left > 0.f; }
+  bool Blends() const { return left > 0.f && total > 0.f; }
+  float NewWeight() const { return 1.f - left / total; }  // while it blends
+};
+}  // namespace detail
+
 // One bone's local placement in a pose.
 struct BonePose {
   std::string bone;  // name of a child object anywhere under the animated object
@@ -132,11 +158,8 @@ class Animator final : public Component {
 
   std::unordered_map<std::string, Param, StringHash, std::equal_to<>> params_;
   std::string current_;
-  std::string previous_;
   float time_ = 0.f;
-  float previousTime_ = 0.f;
-  float fade_ = 0.f;
-  float fadeTotal_ = 0.f;
+  detail::FadeOut<std::string> fade_;
   int changes_ = 0;
   Pose pose_, previousPose_, scratchA_, scratchB_;  // scratch: a blend's two clips, kept to reuse
   std::unordered_map<std::string, Ref<GameObject>> bones_;
@@ -165,8 +188,9 @@ class Animation final : public Component {
  private:
   ClipPtr Find(std::string_view name) const;
   Transform* Bone(const std::string& name);
-  ClipPtr current_, previous_;
-  float time_ = 0.f, previousTime_ = 0.f, fade_ = 0.f, fadeTotal_ = 0.f;
+  ClipPtr current_;
+  float time_ = 0.f;
+  detail::FadeOut<ClipPtr> fade_;
   bool playing_ = false;
   Pose pose_, previousPose_;
   std::unordered_map<std::string, Ref<GameObject>> bones_;
