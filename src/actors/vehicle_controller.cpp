@@ -23,14 +23,14 @@ namespace {
 // so there its own slot is read, or its rings would be counted against a simple-mode level.
 GamePlay::Levels& LevelOfNumber() {
   GamePlay& game = *GamePlay::ins;
-  if (SavedMode() == Mode::helicopter) return game.CurrentLevel();
+  if (SavedMode() == Mode::helicopter) return game.table.CurrentLevel();
   const int slot = GlobalValue::LevelIndex() - 1;
   if (slot < 0 || slot >= static_cast<int>(game.table.levels.size()))
     throw SceneError(fmt::format("level number {} has no entry in GamePlay.table.levels ({} entries)", slot + 1, game.table.levels.size()));
   return game.table.levels[std::size_t(slot)];
 }
 
-GamePlay::Levels& LevelOfSlot() { return GamePlay::ins->CurrentLevel(); }
+GamePlay::Levels& LevelOfSlot() { return GamePlay::ins->table.CurrentLevel(); }
 
 Rigidbody& TruckBody() {
   GamePlay& game = *GamePlay::ins;
@@ -249,7 +249,7 @@ void PlayerCameraController::Start() {
     cam->framing = {targetHeight, distance, maxDistance, minDistance};
   }
   // On a truck level the animal travels in the truck from the start, and nobody rides it there.
-  const bool passenger = GamePlay::ins && GamePlay::ins->CurrentLevel().levelType == LevelType::Vehicle;
+  const bool passenger = GamePlay::ins && GamePlay::ins->table.CurrentLevel().levelType == LevelType::Vehicle;
   if (jockyPlayer) jockyPlayer->SetActive(!passenger);
 }
 
@@ -263,7 +263,7 @@ void PlayerCameraController::OnTriggerStay(Collider& other) {
   truck.doorEvent.Invoke();
   StartCoroutine(IVehicleHandler(true));
   GamePlay& game = *GamePlay::ins;
-  const LevelType type = game.CurrentLevel().levelType;
+  const LevelType type = game.table.CurrentLevel().levelType;
   if (type == LevelType::Dog)
     game.AssignPositionToPlayer(&game.Entry(game.players.dogs, game.players.dogIndex, "dogs"), truck.InsideCol);
   if (type == LevelType::Horse)

@@ -55,7 +55,7 @@ bool AutoFlight::Step(GamePlay& gp) {
   GameObject* heli = gp.players.PlayerVehicle.size() > 2 ? gp.players.PlayerVehicle[2].Get() : nullptr;
   GameObject* chosen = gp.ChosenVehicle();
   const bool helicopterLevel = gp.table.indexLevel >= 0 && gp.table.indexLevel < int(gp.table.levels.size()) &&
-                               gp.CurrentLevel().levelType == GamePlay::LevelType::helicopter;
+                               gp.table.CurrentLevel().levelType == GamePlay::LevelType::helicopter;
   // A helicopter the shop brought out beside a truck that is still driven is not flown.
   const bool flying = heli && heli->ActiveInHierarchy() && gp.cameras.helicamera && gp.cameras.helicamera->ActiveInHierarchy() &&
                       (helicopterLevel || !chosen || !chosen->ActiveInHierarchy());

@@ -35,17 +35,17 @@ void GamePlay::changecontrolls(std::string val) {
   }
 }
 
-void GamePlay::UpdateHighlight() {
+void GamePlay::Controls::UpdateHighlight() {
   // The saved choice, not the kit's type: a level always starts on the buttons (see Start).
   // A scene without the chooser has nothing to colour.
   px::Image* chosen = nullptr;
   switch (px::PlayerPrefs::Get(keys::Controls)) {
-    case 0: chosen = controls.LeftRight.Get(); break;
-    case 1: chosen = controls.StaringWheel.Get(); break;
-    case 2: chosen = controls.GYro.Get(); break;
+    case 0: chosen = LeftRight.Get(); break;
+    case 1: chosen = StaringWheel.Get(); break;
+    case 2: chosen = GYro.Get(); break;
     default: return;  // an unknown style leaves the colours as they are
   }
-  for (px::Image* choice : {controls.LeftRight.Get(), controls.StaringWheel.Get(), controls.GYro.Get()})
+  for (px::Image* choice : {LeftRight.Get(), StaringWheel.Get(), GYro.Get()})
     if (choice) choice->color = choice == chosen ? kChosen : px::Color::White();
 }
 

@@ -57,12 +57,12 @@ void GamePlay::UpdateClock() {
     LevelFail(true);
   }
   // Held while the hint is up; counts only on frames it is redrawn.
-  if (clock.interval > 0.f && !clock.time_Check) clock.timeText->SetText(convertToHHMMSS(clock.interval));
+  if (clock.interval > 0.f && !clock.time_Check) clock.timeText->SetText(clock.convertToHHMMSS(clock.interval));
 }
 
-std::string GamePlay::convertToHHMMSS(float seconds) {
-  clock.interval -= px::Time::DeltaTime();
-  clock.sec = std::floor(clock.interval);
+std::string GamePlay::Clock::convertToHHMMSS(float seconds) {
+  interval -= px::Time::DeltaTime();
+  sec = std::floor(interval);
 
   // The reading shown is the one from before this frame's count.
   const float shown = seconds > 0.f ? seconds : 0.f;
@@ -77,7 +77,7 @@ std::string GamePlay::convertToHHMMSS(float seconds) {
   return text;
 }
 
-std::string GamePlay::doubleDigitFormat(unsigned value) {
+std::string GamePlay::Clock::doubleDigitFormat(unsigned value) const {
   return value <= 9 ? "0" + std::to_string(value) : std::to_string(value);
 }
 

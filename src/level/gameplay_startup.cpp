@@ -65,11 +65,11 @@ void GamePlay::Bind(px::BindTable& t) {
   t.Op("JumpButton", &GamePlay::JumpButton);
 }
 
-GamePlay::Levels& GamePlay::CurrentLevel() {
-  if (table.indexLevel < 0 || table.indexLevel >= static_cast<int>(table.levels.size()))
+GamePlay::Levels& GamePlay::LevelTable::CurrentLevel() {
+  if (indexLevel < 0 || indexLevel >= static_cast<int>(levels.size()))
     throw px::SceneError(fmt::format("levels[{}] is out of range: the level table has {} slots",
-                                     table.indexLevel, table.levels.size()));
-  return table.levels[static_cast<std::size_t>(table.indexLevel)];
+                                     indexLevel, levels.size()));
+  return levels[static_cast<std::size_t>(indexLevel)];
 }
 
 px::GameObject& GamePlay::Entry(const ObjectList& list, int index, const char* listName) const {
@@ -81,8 +81,8 @@ px::GameObject& GamePlay::Entry(const ObjectList& list, int index, const char* l
   return *object;
 }
 
-void GamePlay::SetVehicleControlsShown(bool shown) {
-  auto* canvas = controls.vehicleControls->GetComponent<px::Canvas>();
+void GamePlay::Controls::SetVehicleControlsShown(bool shown) {
+  auto* canvas = vehicleControls->GetComponent<px::Canvas>();
   if (!canvas) throw px::SceneError("vehicleControls has no Canvas");
   canvas->SetEnabled(shown);
 }
@@ -108,7 +108,7 @@ void GamePlay::Awake() {
   TellAds("level", false);  // not in play until the player presses start
 
   // Vehicle: the level type decides, except where the showroom's choice stands.
-  Levels& level = CurrentLevel();
+  Levels& level = table.CurrentLevel();
   switch (level.levelType) {
     case LevelType::Horse: GlobalValue::VehicleIndex(0); break;
     case LevelType::Dog: GlobalValue::VehicleIndex(1); break;
@@ -133,7 +133,7 @@ void GamePlay::Awake() {
     vehicle = 0;
 
   px::Time::SetTimeScale(1.f);
-  SetVehicleControlsShown(true);
+  controls.SetVehicleControlsShown(true);
   DisableAllComponents();
 
   players.dogIndex = px::Random::Range(0, static_cast<int>(players.dogs.size()));
@@ -147,7 +147,7 @@ void GamePlay::Awake() {
   level.levelObj->SetActive(true);
   clock.showTimeForLevel = level.isTime;
 
-  SetVehicleControlsShown(false);
+  controls.SetVehicleControlsShown(false);
   controls.playerControls->SetActive(false);
   panels.tutorialCanvas->SetActive(false);
 
@@ -162,10 +162,10 @@ void GamePlay::Awake() {
   }
 }
 
-void GamePlay::OnEnable() { SetVehicleControlsShown(false); }
+void GamePlay::OnEnable() { controls.SetVehicleControlsShown(false); }
 
 void GamePlay::Start() {
-  Levels& level = CurrentLevel();
+  Levels& level = table.CurrentLevel();
   // Every level starts on the steering style the player chose (the settings or a pause panel);
   // picking another in the level switches it.
   const int style = px::PlayerPrefs::Get(keys::Controls);
@@ -218,7 +218,7 @@ px::GameObject* GamePlay::ChosenVehicle() const {
 
 void GamePlay::Update() {
   UpdateClock();
-  UpdateHighlight();
+  controls.UpdateHighlight();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -237,7 +237,7 @@ void GamePlay::DisableAllComponents() {
 }
 
 void GamePlay::TrainingHandler() {
-  Levels& level = CurrentLevel();
+  Levels& level = table.CurrentLevel();
   if (level.levelType == LevelType::Dog)
     AssignPositionToPlayer(&Entry(players.dogs, players.dogIndex, "dogs"), level.trainingPos);
   else if (level.levelType == LevelType::Horse)
@@ -247,7 +247,7 @@ void GamePlay::TrainingHandler() {
 }
 
 void GamePlay::LevelTypeHandler() {
-  Levels& level = CurrentLevel();
+  Levels& level = table.CurrentLevel();
   switch (level.levelType) {
     case LevelType::Race:
       // The player races in the vehicle of its choice, from the level's start line. The clock is
@@ -291,7 +291,7 @@ void GamePlay::LevelTypeHandler() {
 }
 
 void GamePlay::LevelTypeObjectsActivation(const ObjectRef& obj) {
-  Levels& level = CurrentLevel();
+  Levels& level = table.CurrentLevel();
   for (const ObjectRef* point : {&level.horsePos, &level.dogPos, &level.trainingOj,
                                  &level.horseCheckpointPos, &level.dogCheckpointPos})
     if (*point) (*point)->SetActive(false);
@@ -325,7 +325,7 @@ void GamePlay::CameraHandler(bool val) {
   px::GameObject& vehicle = Entry(players.PlayerVehicle, players.vehicleIndex, "PlayerVehicle");
   cameras.vexCam = px::FindObjectOfType<px::VehicleCamera>();
   if (cameras.vexCam) cameras.vexCam->SetTarget(&vehicle);
-  const bool helicopterLevel = CurrentLevel().levelType == LevelType::helicopter;
+  const bool helicopterLevel = table.CurrentLevel().levelType == LevelType::helicopter;
   // A vehicle without an engine of its own (the helicopter, which a checkpoint level may still
   // have as the showroom's choice) has nothing to start or stop.
   if (!helicopterLevel) {
@@ -343,19 +343,19 @@ void GamePlay::CameraHandler(bool val) {
   }
   if (val) {
     controls.playerControls->SetActive(false);
-    SetVehicleControlsShown(true);
+    controls.SetVehicleControlsShown(true);
   }
 }
 
 void GamePlay::ActivePlayerVehicle() {
   AssignPositionToPlayer(&Entry(players.PlayerVehicle, players.vehicleIndex, "PlayerVehicle"),
-                         CurrentLevel().vehicleStartPos);
+                         table.CurrentLevel().vehicleStartPos);
   if (controls.btnDoor) controls.btnDoor->gameObject().SetActive(true);
   ActiveMapIcon(panels.mapTarget);
 }
 
 void GamePlay::ActiveMapIcon(int index_) {
-  Levels& level = CurrentLevel();
+  Levels& level = table.CurrentLevel();
   if (index_ >= static_cast<int>(level.pickUps.size()) ||
       index_ >= static_cast<int>(level.lookAtObjects.size()))
     return;
@@ -374,7 +374,7 @@ void GamePlay::ActiveMapIcon(int index_) {
 void GamePlay::LevelInstructions(bool val) {
   panels.HintWindow->SetActive(true);
   controls.CanDrive = false;
-  const Levels& level = CurrentLevel();
+  const Levels& level = table.CurrentLevel();
   panels.Message = val ? level.trainingMessage : level.levelMessage;
   panels.instructionText->SetText("");
   StartCoroutine(Wait_Hint());
@@ -397,7 +397,7 @@ px::Routine GamePlay::Wait_Hint() {
 void GamePlay::StartGame() {
   clock.time_Check = false;
   px::PlayerPrefs::Set(keys::isgamestart, 1);
-  Levels& level = CurrentLevel();
+  Levels& level = table.CurrentLevel();
   if (level.levelType == LevelType::Race) {
     for (std::size_t i = 0; i < level.aiVehicles.size(); ++i) {
       px::GameObject& rival = Entry(level.aiVehicles, static_cast<int>(i), "aiVehicles");
@@ -418,7 +418,7 @@ void GamePlay::SetTutorial() {
 void GamePlay::ActivatePanelsAndControlls(bool val) {
   panels.mainCanvas->gameObject().SetActive(val);
   if (!val) {
-    SetVehicleControlsShown(false);
+    controls.SetVehicleControlsShown(false);
     controls.playerControls->SetActive(false);
     // The way to go is the level's too: not over its end screens.
     if (panels.NavigationIndicatorCanvas) panels.NavigationIndicatorCanvas->SetEnabled(false);
@@ -426,7 +426,7 @@ void GamePlay::ActivatePanelsAndControlls(bool val) {
   }
   // The line of help over the controls says what to do in whatever the player controls.
   panels.tutorialCanvas->SetActive(true);
-  switch (CurrentLevel().levelType) {
+  switch (table.CurrentLevel().levelType) {
     case LevelType::helicopter:
       controls.helidouwn->SetActive(true);
       controls.heliup->SetActive(true);
@@ -438,14 +438,14 @@ void GamePlay::ActivatePanelsAndControlls(bool val) {
     case LevelType::Vehicle:
       px::Log::Info("contrl on ho ngay");
       controls.playerControls->SetActive(false);
-      SetVehicleControlsShown(true);
+      controls.SetVehicleControlsShown(true);
       break;
     case LevelType::Race:  // driven from the start, like a truck level
       controls.playerControls->SetActive(false);
-      SetVehicleControlsShown(true);
+      controls.SetVehicleControlsShown(true);
       break;
     default:
-      SetVehicleControlsShown(false);
+      controls.SetVehicleControlsShown(false);
       controls.playerControls->SetActive(true);
       break;
   }

@@ -35,7 +35,7 @@ void PressStart(TestWorld& world) {
 // Walks the animal through each ring in turn, as a player rides through them.
 void TakeTheRings(TestWorld& world, GamePlay& gp) {
   GameObject& animal = *gp.ChosenAnimal();
-  for (const auto& ring : gp.CurrentLevel().pickUps) {
+  for (const auto& ring : gp.table.CurrentLevel().pickUps) {
     ASSERT_TRUE(ring);
     const Vector3 at = ring->transform().Position();
     animal.transform().SetPosition({at.x, 0.f, at.z - 3.f});
@@ -54,7 +54,7 @@ TEST(Training, RingsTakenGoOnToTheLevelsMainGoal) {
     SCOPED_TRACE(level);
     TestWorld world;
     GamePlay& gp = StartLevel(world, level);
-    ASSERT_TRUE(gp.CurrentLevel().isTraining);
+    ASSERT_TRUE(gp.table.CurrentLevel().isTraining);
     PressStart(world);
     // Level 1's tutorial shows the rings when it comes to them; skipping it shows them at once.
     if (GameObject* skip = GameObject::Find("SkipTutorial")) {
@@ -66,7 +66,7 @@ TEST(Training, RingsTakenGoOnToTheLevelsMainGoal) {
     EXPECT_FALSE(gp.panels.mainCanvas->gameObject().ActiveSelf());  // panels down for the change
     world.StepSeconds(1.1f);
     // The main goal: the animal at the level's start, the truck out, the level's own hint.
-    GamePlay::Levels& l = gp.CurrentLevel();
+    GamePlay::Levels& l = gp.table.CurrentLevel();
     const GamePlay::ObjectRef& start = l.levelType == T::Dog ? l.dogPos : l.horsePos;
     EXPECT_LT(glm::length(gp.ChosenAnimal()->transform().Position() - start->transform().Position()), 0.5f);
     EXPECT_FALSE(l.trainingOj->ActiveSelf());
@@ -85,7 +85,7 @@ TEST(Training, ThatWinsTheLevelEndsItInstead) {
   {
     TestWorld world;
     GamePlay& gp = StartLevel(world, 2);
-    gp.CurrentLevel().levelUpAfterTraining = true;
+    gp.table.CurrentLevel().levelUpAfterTraining = true;
     PressStart(world);
     TakeTheRings(world, gp);
     world.StepSeconds(1.1f);
@@ -101,7 +101,7 @@ TEST(Training, ThatWinsTheLevelEndsItInstead) {
 TEST(TruckLevel, TheCourseShowsItsFirstGateAtTheStartAndThePassengerRidesInside) {
   TestWorld world;
   GamePlay& gp = StartLevel(world, 4);
-  ASSERT_EQ(gp.CurrentLevel().levelType, T::Vehicle);
+  ASSERT_EQ(gp.table.CurrentLevel().levelType, T::Vehicle);
   LevelHandler& course = *LevelHandler::ins;
   ASSERT_TRUE(course.gameObject().ActiveInHierarchy());
   EXPECT_FALSE(course.Gate(0).gameObject().ActiveSelf());  // hidden while the hint is up

@@ -163,11 +163,11 @@ TEST(LevelEndScreens, TruckLevelsHaveTheirOwnCourseOthersNone) {
     LevelHandler* course = LevelHandler::ins.Get();
     ASSERT_EQ(course != nullptr, c.course);
     if (!course) continue;
-    EXPECT_TRUE(course->transform().IsChildOf(p.gp->CurrentLevel().levelObj->transform()));
+    EXPECT_TRUE(course->transform().IsChildOf(p.gp->table.CurrentLevel().levelObj->transform()));
     ASSERT_FALSE(course->checkpoints.empty());
     // An animal level shows no gate before the animal boards; a truck level's course and a race's
     // start with play, at the first gate.
-    const GamePlay::LevelType type = p.gp->CurrentLevel().levelType;
+    const GamePlay::LevelType type = p.gp->table.CurrentLevel().levelType;
     const bool truckLevel = type == GamePlay::LevelType::Vehicle || type == GamePlay::LevelType::Race;
     for (std::size_t i = 0; i < course->checkpoints.size(); ++i) {
       const GameObject& gate = course->checkpoints[i]->gameObject();

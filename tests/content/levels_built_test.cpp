@@ -57,7 +57,7 @@ TEST(LevelsBuilt, EachHasAWayToBeWon) {
     SCOPED_TRACE(c.level);
     Level l(c.level);
     ASSERT_NE(l.gp, nullptr);
-    GamePlay::Levels& L = l.gp->CurrentLevel();
+    GamePlay::Levels& L = l.gp->table.CurrentLevel();
     GameObject* end = Part(L, "ParkingZone");
     switch (c.way) {
       case Parking:
@@ -120,7 +120,7 @@ TEST(Race, ARivalAtTheFinishFirstLosesTheRaceAndAPlayerThereFirstWinsIt) {
     ASSERT_NE(course, nullptr);
     course->EnableCheckpoints();
     GameObject* truck = gp.ChosenVehicle();
-    GameObject* finish = Part(gp.CurrentLevel(), "ParkingZone");
+    GameObject* finish = Part(gp.table.CurrentLevel(), "ParkingZone");
     ASSERT_NE(finish, nullptr);
     if (playerFirst) {
       // Every gate passed, then onto the finish line before any rival gets round.

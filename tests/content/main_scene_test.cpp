@@ -42,7 +42,7 @@ TEST(MainScene, EveryLevelOfBothModesStartsAndHandsOverAtTheStartControl) {
       GamePlay* gp = GamePlay::ins.Get();
       ASSERT_NE(gp, nullptr);
       ASSERT_EQ(gp->table.indexLevel, mode.firstSlot + level - 1);
-      typesSeen.insert(gp->CurrentLevel().levelType);
+      typesSeen.insert(gp->table.CurrentLevel().levelType);
       EXPECT_TRUE(gp->panels.HintWindow->ActiveSelf());
       EXPECT_FALSE(gp->panels.mainCanvas->gameObject().ActiveSelf());
       EXPECT_FALSE(gp->panels.instructionText->GetText().empty());
@@ -100,7 +100,7 @@ TEST(MainScene, PlayersStayOnTheGround) {
     GamePlay& gp = *GamePlay::ins;
     gp.StartGame();
     world.StepSeconds(2.f);
-    GameObject* player = gp.CurrentLevel().levelType == T::Vehicle ? gp.ChosenVehicle() : gp.ChosenAnimal();
+    GameObject* player = gp.table.CurrentLevel().levelType == T::Vehicle ? gp.ChosenVehicle() : gp.ChosenAnimal();
     ASSERT_NE(player, nullptr);
     EXPECT_GT(player->transform().Position().y, -0.5f);
     EXPECT_LT(player->transform().Position().y, 3.f);
@@ -122,8 +122,8 @@ TEST(MainScene, TheTruckOfTheLoadingSequenceIsTheLevelsOwn) {
     TestWorld world;
     OpenLevel(world, "Free", level, 1);
     GamePlay& gp = *GamePlay::ins;
-    const T type = gp.CurrentLevel().levelType;
-    if ((type != T::Horse && type != T::Dog && type != T::Vehicle) || gp.CurrentLevel().isTraining) continue;
+    const T type = gp.table.CurrentLevel().levelType;
+    if ((type != T::Horse && type != T::Dog && type != T::Vehicle) || gp.table.CurrentLevel().isTraining) continue;
     ASSERT_TRUE(VehicleController::ins);
     EXPECT_EQ(&VehicleController::ins->gameObject(), gp.ChosenVehicle()) << VehicleController::ins->gameObject().Name();
     EXPECT_TRUE(VehicleController::ins->gameObject().ActiveInHierarchy());

@@ -173,7 +173,7 @@ TEST(MinimapContent, AFlightMarksEachRingInTurnThenThePad) {
   EXPECT_EQ(At(map, 100.f, 20.f), Looks::Water);  // the lake in its bowl of hills
   EXPECT_EQ(map.PlayerMarker(), GamePlay::ins->players.PlayerVehicle[2]->GetComponent<MinimapMarker>());
   std::vector<GameObject*> rings;
-  for (Transform* child : GamePlay::ins->CurrentLevel().levelObj->transform().Children())
+  for (Transform* child : GamePlay::ins->table.CurrentLevel().levelObj->transform().Children())
     if (child->gameObject().Name() == "Ring") rings.push_back(&child->gameObject());
   ASSERT_GE(rings.size(), 3u);
   MinimapMarker* pad = MarkerOf("LandingPad");

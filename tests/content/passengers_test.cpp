@@ -74,8 +74,8 @@ TEST(Passengers, EveryAnimalRidesInsideTheBox) {
     const bool horse = std::string(c.key) == "HorseIndex";
     GameObject& animal = c.boards ? *gp.ChosenAnimal() : horse ? gp.Entry(gp.players.horses, c.animal, "horses") : gp.Entry(gp.players.dogs, c.animal, "dogs");
     if (c.boards) {
-      if (gp.CurrentLevel().isTraining) {  // the rings first, then the truck comes out
-        for (const auto& ring : gp.CurrentLevel().pickUps)
+      if (gp.table.CurrentLevel().isTraining) {  // the rings first, then the truck comes out
+        for (const auto& ring : gp.table.CurrentLevel().pickUps)
           if (ring) animal.GetComponent<PlayerCollisionHandler>()->OnTriggerEnter(*ring->GetComponent<Collider>());
         world.StepSeconds(3.f);
         ASSERT_TRUE(ui::Click(*GameObject::Find("StartButton")->GetComponent<Button>()));
@@ -98,7 +98,7 @@ TEST(Passengers, EveryAnimalRidesInsideTheBox) {
     }
     Input::ClearSource(InputSource::Automation);
     EXPECT_LT(worst, 0.05f) << "out of the box by " << worst << " m";
-    EXPECT_GT(glm::length(truck.transform().Position() - gp.CurrentLevel().vehicleStartPos->transform().Position()), 5.f)
+    EXPECT_GT(glm::length(truck.transform().Position() - gp.table.CurrentLevel().vehicleStartPos->transform().Position()), 5.f)
         << "the truck was not driven";
   }
 }

@@ -207,7 +207,7 @@ TEST(ByHand, HintsNameTheControlsOfTheDeviceInUseInEveryPhase) {
     PickUp(world, c.device);  // in the menus, before the level
     GamePlay& gp = StartLevel(world, c.phase == Phase::Flying ? "helicopter" : "Free", c.phase == Phase::Flying ? 1 : 3, true);
     if (c.phase == Phase::Flying) {
-      const std::string message = gp.CurrentLevel().levelMessage;
+      const std::string message = gp.table.CurrentLevel().levelMessage;
       EXPECT_EQ(message.find("{"), std::string::npos) << message;
       EXPECT_NE(message.find(c.device == InputSource::Keyboard ? "Take off with U" : "Take off with Up"), std::string::npos) << message;
     }

@@ -59,21 +59,21 @@ TEST(ClockText, FormatsMinutesSecondsAndHours) {
       {36000.f, "10:00:00"}, {0.f, "00:00"},
   };
   Level level;
-  for (const Case& c : cases) EXPECT_EQ(level.s.gp->convertToHHMMSS(c.seconds), c.text) << c.seconds;
+  for (const Case& c : cases) EXPECT_EQ(level.s.gp->clock.convertToHHMMSS(c.seconds), c.text) << c.seconds;
 
   struct Digits {
     unsigned value;
     const char* text;
   };
   for (const Digits& d : {Digits{0, "00"}, Digits{9, "09"}, Digits{10, "10"}, Digits{123, "123"}})
-    EXPECT_EQ(level.s.gp->doubleDigitFormat(d.value), d.text) << d.value;
+    EXPECT_EQ(level.s.gp->clock.doubleDigitFormat(d.value), d.text) << d.value;
 }
 
 TEST(ClockText, EachCallCountsTheFrameTime) {
   Level level;
   level.world.Step(1, 0.25f);
   const float before = level.s.gp->clock.interval;
-  level.s.gp->convertToHHMMSS(before);
+  level.s.gp->clock.convertToHHMMSS(before);
   EXPECT_FLOAT_EQ(level.s.gp->clock.interval, before - 0.25f);
   EXPECT_FLOAT_EQ(level.s.gp->clock.sec, std::floor(before - 0.25f));
 }

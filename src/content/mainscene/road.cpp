@@ -90,7 +90,7 @@ class PassengerFit : public Component {
  public:
   void Start() override {
     GamePlay* gp = GamePlay::ins.Get();
-    if (!gp || gp->CurrentLevel().levelType != GamePlay::LevelType::Vehicle) return;
+    if (!gp || gp->table.CurrentLevel().levelType != GamePlay::LevelType::Vehicle) return;
     for (const auto& list : {&gp->players.horses, &gp->players.dogs})
       for (const Ref<GameObject>& animal : *list)
         if (animal && animal->ActiveSelf() && animal->transform().Parent() == &transform())

@@ -113,6 +113,9 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
     int helicopterSlotOffset = 19;  // helicopter level n plays slot n + this (the table's layout)
     int simpleLevelCount = 14;      // after this simple level, NextLevel leads to the main menu
     int helicopterLevelCount = 5;   // and after this helicopter level
+
+    // The current slot's definition; a slot outside the table is a scene error naming it.
+    Levels& CurrentLevel();
   };
   LevelTable table;
 
@@ -135,6 +138,9 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
     float sec = 0.f;                // whole seconds of interval
     bool time_Check = false;        // the clock is held
     bool showTimeForLevel = false;  // the clock is shown and tested
+
+    std::string convertToHHMMSS(float seconds);  // also advances the clock
+    std::string doubleDigitFormat(unsigned value) const;
   };
   Clock clock;
 
@@ -189,6 +195,9 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
     px::Ref<px::Image> GYro;
     px::Ref<px::Button> ReInstentiateBtn;  // put back on the course
     bool CanDrive = false;                 // the player may drive and steer
+
+    void SetVehicleControlsShown(bool shown);  // the canvas of vehicleControls
+    void UpdateHighlight();  // frame step: the saved steering style's choice is coloured
   };
   Controls controls;
 
@@ -259,8 +268,6 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
   void SetTutorial();
 
   // Clock and outcome
-  std::string convertToHHMMSS(float seconds);  // also advances the clock
-  std::string doubleDigitFormat(unsigned value);
   void LevelUpFunc();
   px::Routine ILevelUp();
   px::Routine LevelScoreSeting();
@@ -301,16 +308,12 @@ class GamePlay : public px::Component, public px::DriveGate, public px::LevelCho
   px::GameObject* PlayerObject() const override;
   bool LevelBegun() const override;
 
-  // The current slot's definition; a slot outside the table is a scene error naming it.
-  Levels& CurrentLevel();
   // Entry `index` of one of the controller's object lists; outside it, a scene error naming the
   // list and the index.
   px::GameObject& Entry(const ObjectList& list, int index, const char* listName) const;
 
  private:
   void UpdateClock();      // frame step, clock and outcome
-  void UpdateHighlight();  // frame step, steering-style highlight
-  void SetVehicleControlsShown(bool shown);  // the canvas of vehicleControls
   // Records level `level` in the progress file, once per level play.
   void RecordLevelWon(int level);
   bool levelRecorded_ = false;
