@@ -183,6 +183,53 @@ TEST_F(PhysicsScene, ContactsNeedABodyOrControllerAndReachTheBodysObject) {
   EXPECT_EQ(StepAndTake(), (Lines{"Cart enter Zone", "Wheel enter Zone", "Zone enter Wheel"}));
 }
 
+// A trigger hears only what it is set to see, standing alone or riding on a body; what it does
+// not see is not paired at all, and a change of mind takes effect at the next step.
+TEST_F(PhysicsScene, ATriggerHearsOnlyWhatItSees) {
+  struct Case {
+    const char* name;
+    bool onBody;
+    TriggerSees sees;
+    Lines heard;
+  };
+  const Case cases[] = {
+      {"alone, everything", false, TriggerSees::Everything, {"Ramp enter Cart", "Ramp enter Walker"}},
+      {"alone, characters", false, TriggerSees::Characters, {"Ramp enter Walker"}},
+      {"alone, bodies", false, TriggerSees::Bodies, {"Ramp enter Cart"}},
+      {"on a body, everything", true, TriggerSees::Everything,
+       {"Ramp enter Cart", "Ramp enter Rock", "Ramp enter Walker", "Ramp enter Zone"}},
+      {"on a body, characters and triggers", true, TriggerSees::Characters | TriggerSees::Triggers,
+       {"Ramp enter Walker", "Ramp enter Zone"}},
+      {"on a body, scenery", true, TriggerSees::Scenery, {"Ramp enter Rock"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref<GameObject> ramp;
+    Build([&] {
+      Box("Rock", {1.5f, 0, 1.5f}, {1, 1, 1});
+      Body(Box("Cart", {-1.5f, 0, 1.5f}, {1, 1, 1}), true);
+      Box("Zone", {1.5f, 0, -1.5f}, {1, 1, 1}, true);
+      GameObject* walker = GameObject::Create("Walker");
+      walker->transform().SetPosition({-1.5f, -1, -1.5f});
+      walker->AddComponent<CharacterController>()->center = {0, 1, 0};
+      Transform* truck = nullptr;
+      if (c.onBody) {
+        GameObject* t = GameObject::Create("Truck");
+        Body(t, true);
+        truck = &t->transform();
+      }
+      ramp = Box("Ramp", {0, 0, 0}, {6, 4, 6}, true, truck);
+      ramp->GetComponent<BoxCollider>()->sees = c.sees;
+      ramp->AddComponent<ContactLog>();
+    });
+    EXPECT_EQ(StepAndTake(), c.heard);
+    EXPECT_EQ(engine::GetPhysicsStats(world.engine()).triggerPairs, int(c.heard.size()));
+    ramp->GetComponent<BoxCollider>()->sees = TriggerSees::Characters;
+    Step();
+    EXPECT_EQ(StepAndTake(), Lines{"Ramp stay Walker"});
+  }
+}
+
 TEST_F(PhysicsScene, ColliderParentedUnderABodyJoinsItAndLeavesAgain) {
   Ref<GameObject> cart, dog;
   Build([&] {

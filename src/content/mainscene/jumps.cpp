@@ -47,6 +47,7 @@ GameObject* BuildJumpFence(Transform* parent, const JumpKit& kit, const Vector3&
   }
   auto* trigger = fence->AddComponent<BoxCollider>();
   trigger->isTrigger = true;
+  trigger->sees = TriggerSees::Characters;  // it judges the horse alone, not the rods it holds
   trigger->center = {0.f, 1.5f, 0.f};
   // Between the posts only: riding past the fence's end is not jumping it.
   trigger->size = {std::max(0.4f, width - 0.6f), 3.f, 4.f};

@@ -254,12 +254,14 @@ void DressTruck(GameObject* truck, bool horseTruck, const ParkingUi& parking) {
   vc->Fill = parking.fill;
   GameObject* inside = Child(truck, "Inside", {0.f, 0.f, -3.2f});
   inside->SetTag("Inside");
-  // As wide as the ramp: whatever part of the animal stands on it counts.
-  Box(inside, {0.f, 1.5f, 0.f}, {2.6f, 3.f, 6.2f}, true);
+  // As wide as the ramp: whatever part of the animal stands on it counts. Both triggers wait for
+  // the animal and the zones the truck drives through, never for the road they stand on.
+  constexpr TriggerSees kBoarding = TriggerSees::Characters | TriggerSees::Triggers;
+  Box(inside, {0.f, 1.5f, 0.f}, {2.6f, 3.f, 6.2f}, true)->sees = kBoarding;
   if (horseTruck) {
     GameObject* gate = Child(truck, "TruckGate", {0.f, 0.f, -6.6f});
     gate->SetTag("TruckGate");
-    Box(gate, {0.f, 1.2f, 0.f}, {2.6f, 2.4f, 0.5f}, true);
+    Box(gate, {0.f, 1.2f, 0.f}, {2.6f, 2.4f, 0.5f}, true)->sees = kBoarding;
   }
 }
 

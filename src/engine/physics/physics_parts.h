@@ -39,6 +39,17 @@ inline int MaskOf(int group) {
   }
 }
 
+// The broadphase groups a trigger that sees `sees` pairs with.
+inline int SeenGroups(TriggerSees sees) {
+  using namespace detail;
+  int groups = 0;
+  if (sees & TriggerSees::Scenery) groups |= kGroupStatic;
+  if (sees & TriggerSees::Bodies) groups |= kGroupBody;
+  if (sees & TriggerSees::Characters) groups |= kGroupController;
+  if (sees & TriggerSees::Triggers) groups |= kGroupStaticTrigger | kGroupBodyTrigger;
+  return groups;
+}
+
 inline Vector3 ColumnScale(const Matrix4& m) {
   return {glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))};
 }

@@ -11,6 +11,7 @@ ShapeKey PhysicsSystem::KeyOf(const ColliderRec& rec, const Matrix4& m) const {
   const Collider& c = *rec.collider;
   k.kind = rec.kind;
   k.trigger = c.isTrigger && !rec.controller;
+  k.sees = k.trigger ? c.sees : TriggerSees::Everything;
   k.scale = ColumnScale(m);
   switch (rec.kind) {
     case ShapeKind::Controller:
@@ -171,7 +172,8 @@ btTransform PhysicsSystem::ChildPose(const ColliderRec& rec, const BodyRec& b) c
 
 void PhysicsSystem::AddToWorld(ColliderRec& rec) {
   if (rec.inWorld || !rec.object) return;
-  world_->addCollisionObject(rec.object.get(), rec.group, MaskOf(rec.group));
+  const int mask = MaskOf(rec.group) & SeenGroups(rec.key.sees);
+  world_->addCollisionObject(rec.object.get(), rec.group, mask);
   rec.inWorld = true;
   ++sceneryRevision_;
 }

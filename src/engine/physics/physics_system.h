@@ -27,6 +27,7 @@ enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule, Mesh, Terrain, Contr
 struct ShapeKey {
   ShapeKind kind = ShapeKind::Box;
   bool trigger = false;
+  TriggerSees sees = TriggerSees::Everything;  // a trigger's; solids see everything
   Vector3 center{0.f};
   Vector3 size{0.f};
   Vector3 scale{1.f};

@@ -38,12 +38,23 @@ namespace engine {
 class PhysicsSystem;
 }
 
+// What a trigger pairs with; combine with |. Scenery is the static solids (no body, no
+// controller), Bodies the solid parts of bodies, Characters the character controllers and
+// Triggers the other triggers (zones, and triggers riding on bodies).
+enum class TriggerSees : std::uint8_t { Scenery = 1, Bodies = 2, Characters = 4, Triggers = 8, Everything = 15 };
+constexpr TriggerSees operator|(TriggerSees a, TriggerSees b) { return TriggerSees(std::uint8_t(a) | std::uint8_t(b)); }
+constexpr bool operator&(TriggerSees a, TriggerSees b) { return (std::uint8_t(a) & std::uint8_t(b)) != 0; }
+
 // Base of every collider: solid ones block bodies and controllers, triggers report overlaps.
 class Collider : public Component {
  public:
   ~Collider() override;
 
   bool isTrigger = false;
+  // A trigger waiting only for what it judges (a loading ramp for the animal, a jump for the
+  // horse) never pairs with the rest: those overlaps cost nothing and report nothing, on either
+  // side. Solid colliders meet everything the contact rules allow.
+  TriggerSees sees = TriggerSees::Everything;
 
   // The body this collider moves with (its own object's or the nearest above), or null.
   Rigidbody* attachedRigidbody() const;
