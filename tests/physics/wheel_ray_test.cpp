@@ -108,6 +108,44 @@ TEST(WheelRay, FindsWhatBulletFindsOnBoxesCompoundsAndOtherShapes) {
   EXPECT_GT(others, 3);
 }
 
+// A vehicle's four rays against the scenery gathered once around them answer exactly as each
+// ray cast on its own; a ray that strays out of the gathered box is still answered.
+TEST(WheelRay, RaysAmongGatheredSceneryAnswerAsCastAlone) {
+  Yard yard;
+  yard.world.updateAabbs();
+  unsigned seed = 777;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / float(1u << 24);
+  };
+  const btVector3 corners[] = {{-1, 0, -2}, {1, 0, -2}, {-1, 0, 2}, {1, 0, 2}};
+  int hits = 0;
+  for (int car = 0; car < 100; ++car) {
+    const btVector3 at(next() * 16 - 8, 0.5f + next() * 2, next() * 16 - 8);
+    const btVector3 down(next() * 0.4f - 0.2f, -1.5f, next() * 0.4f - 0.2f);
+    btVector3 lo = at + corners[0], hi = lo;
+    for (const btVector3& c : corners) lo.setMin(at + c), lo.setMin(at + c + down), hi.setMax(at + c), hi.setMax(at + c + down);
+    WheelScenery scenery;
+    scenery.Gather(yard.world, lo, hi);
+    for (const btVector3& c : corners) {
+      const btVector3 from = at + c, to = from + down;
+      WheelRayHit alone, gathered;
+      const bool hit = CastWheelRay(yard.world, yard.own, kWalkers, from, to, alone);
+      ASSERT_EQ(scenery.Cast(yard.world, yard.own, kWalkers, from, to, gathered), hit) << car;
+      if (!hit) continue;
+      ++hits;
+      EXPECT_EQ(gathered.object, alone.object) << car;
+      EXPECT_EQ(gathered.fraction, alone.fraction) << car;
+      EXPECT_EQ(gathered.normal, alone.normal) << car;
+    }
+    // Far off the gathered box, onto the ground.
+    WheelRayHit stray;
+    ASSERT_TRUE(scenery.Cast(yard.world, yard.own, kWalkers, at + btVector3(20, 3, 20), at + btVector3(20, -3, 20), stray));
+    EXPECT_EQ(stray.object, yard.ground);
+  }
+  EXPECT_GT(hits, 200);
+}
+
 TEST(WheelRay, PassesByItsChassisTriggersAndSkippedGroupsAndLeavesInsideStartsToBullet) {
   Yard yard;
   yard.world.updateAabbs();

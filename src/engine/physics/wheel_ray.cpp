@@ -113,16 +113,55 @@ struct Ray final : btBroadphaseRayCallback {
   }
 };
 
+bool Answer(const Ray& ray, const btVector3& from, const btVector3& to, WheelRayHit& hit) {
+  if (!ray.best.object) return false;
+  hit = ray.best;
+  hit.point = from.lerp(to, hit.fraction);
+  return true;
+}
+
 }  // namespace
 
 bool CastWheelRay(btCollisionWorld& world, const btCollisionObject* own, int skipGroups, const btVector3& from,
                   const btVector3& to, WheelRayHit& hit) {
   Ray ray(from, to, own, skipGroups);
   world.getBroadphase()->rayTest(from, to, ray);
-  if (!ray.best.object) return false;
-  hit = ray.best;
-  hit.point = from.lerp(to, hit.fraction);
-  return true;
+  return Answer(ray, from, to, hit);
+}
+
+void WheelScenery::Gather(btCollisionWorld& world, const btVector3& min, const btVector3& max) {
+  struct Collect final : btBroadphaseAabbCallback {
+    std::vector<btBroadphaseProxy*>* out;
+    bool process(const btBroadphaseProxy* p) override {
+      out->push_back(const_cast<btBroadphaseProxy*>(p));
+      return true;
+    }
+  } collect;
+  near_.clear();
+  collect.out = &near_;
+  world.getBroadphase()->aabbTest(min, max, collect);
+  min_ = min;
+  max_ = max;
+  gathered_ = true;
+}
+
+bool WheelScenery::Cast(btCollisionWorld& world, const btCollisionObject* own, int skipGroups, const btVector3& from,
+                        const btVector3& to, WheelRayHit& hit) const {
+  btVector3 rayMin = from, rayMax = from;
+  rayMin.setMin(to);
+  rayMax.setMax(to);
+  const bool inside = gathered_ && rayMin.x() >= min_.x() && rayMin.y() >= min_.y() && rayMin.z() >= min_.z() &&
+                      rayMax.x() <= max_.x() && rayMax.y() <= max_.y() && rayMax.z() <= max_.z();
+  if (!inside) return CastWheelRay(world, own, skipGroups, from, to, hit);
+  Ray ray(from, to, own, skipGroups);
+  for (btBroadphaseProxy* p : near_) {
+    // As the tree walk would: only what the ray's box overlaps, then the ray itself.
+    if (p->m_aabbMax.x() < rayMin.x() || p->m_aabbMin.x() > rayMax.x() || p->m_aabbMax.y() < rayMin.y() ||
+        p->m_aabbMin.y() > rayMax.y() || p->m_aabbMax.z() < rayMin.z() || p->m_aabbMin.z() > rayMax.z())
+      continue;
+    if (!ray.process(p)) break;
+  }
+  return Answer(ray, from, to, hit);
 }
 
 }  // namespace px::engine::physics

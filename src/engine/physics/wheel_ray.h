@@ -4,8 +4,11 @@
 
 #include <LinearMath/btVector3.h>
 
+#include <vector>
+
 class btCollisionWorld;
 class btCollisionObject;
+struct btBroadphaseProxy;
 
 namespace px::engine::physics {
 
@@ -22,5 +25,22 @@ struct WheelRayHit {
 // and a ray that starts inside a box, go to Bullet's own test.
 bool CastWheelRay(btCollisionWorld& world, const btCollisionObject* own, int skipGroups, const btVector3& from,
                   const btVector3& to, WheelRayHit& hit);
+
+// What a vehicle's wheels may meet in one step: the broadphase is asked once for the box around
+// all their rays instead of walking its tree once a ray. Valid until the world changes (the
+// step's end); a ray that leaves the box is cast against the whole world.
+class WheelScenery {
+ public:
+  void Gather(btCollisionWorld& world, const btVector3& min, const btVector3& max);
+  void Clear() { near_.clear(), gathered_ = false; }
+  // The same answer as CastWheelRay.
+  bool Cast(btCollisionWorld& world, const btCollisionObject* own, int skipGroups, const btVector3& from,
+            const btVector3& to, WheelRayHit& hit) const;
+
+ private:
+  std::vector<btBroadphaseProxy*> near_;
+  btVector3 min_{0, 0, 0}, max_{0, 0, 0};
+  bool gathered_ = false;
+};
 
 }  // namespace px::engine::physics

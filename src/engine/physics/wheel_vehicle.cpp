@@ -28,8 +28,7 @@ class SceneryRaycaster final : public btVehicleRaycaster {
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     engine::physics::WheelRayHit hit;
-    if (!engine::physics::CastWheelRay(world_, chassis_, kGroupController | kGroupStaticTrigger | kGroupBodyTrigger, from,
-                                       to, hit))
+    if (!scenery.Cast(world_, chassis_, kGroupController | kGroupStaticTrigger | kGroupBodyTrigger, from, to, hit))
       return nullptr;
     result.m_hitPointInWorld = hit.point;
     result.m_hitNormalInWorld = hit.normal;
@@ -39,9 +38,40 @@ class SceneryRaycaster final : public btVehicleRaycaster {
     return &btTypedConstraint::getFixedBody();
   }
 
+  engine::physics::WheelScenery scenery;  // gathered by the wheels' action for each step
+
  private:
   btCollisionWorld& world_;
   const btCollisionObject* chassis_;
+};
+
+// The vehicle's step inside Bullet's, with what its wheels may meet gathered once for all their
+// rays: from each wheel's suspension point on the chassis, as it stands after the step's
+// integration, down its whole reach.
+class WheelsAction final : public btActionInterface {
+ public:
+  WheelsAction(btRaycastVehicle& vehicle, SceneryRaycaster& raycaster) : vehicle_(vehicle), raycaster_(raycaster) {}
+
+  void updateAction(btCollisionWorld* world, btScalar step) override {
+    const btTransform& chassis = vehicle_.getChassisWorldTransform();
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (int i = 0; i < vehicle_.getNumWheels(); ++i) {
+      const btWheelInfo& w = vehicle_.getWheelInfo(i);
+      const btVector3 from = chassis(w.m_chassisConnectionPointCS);
+      const btVector3 to = from + chassis.getBasis() * w.m_wheelDirectionCS * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+      lo.setMin(from), lo.setMin(to), hi.setMax(from), hi.setMax(to);
+    }
+    // A little room for rounding: a ray outside the box is still answered, only more slowly.
+    const btVector3 room(0.05f, 0.05f, 0.05f);
+    if (vehicle_.getNumWheels() > 0) raycaster_.scenery.Gather(*world, lo - room, hi + room);
+    vehicle_.updateAction(world, step);
+    raycaster_.scenery.Clear();
+  }
+  void debugDraw(btIDebugDraw*) override {}
+
+ private:
+  btRaycastVehicle& vehicle_;
+  SceneryRaycaster& raycaster_;
 };
 }  // namespace
 
@@ -50,13 +80,15 @@ struct WheelVehicleRec {
   btRigidBody* chassis = nullptr;
   std::unique_ptr<SceneryRaycaster> raycaster;
   std::unique_ptr<btRaycastVehicle> vehicle;
+  std::unique_ptr<WheelsAction> action;  // what the world steps: the vehicle, its rays' scenery gathered
   std::vector<float> spinDeg;
   Ref<Rigidbody> rigidbody;  // the car's own, found once instead of every physics step
 
   ~WheelVehicleRec() { Detach(); }
 
   void Detach() {
-    if (vehicle && system) system->world().removeAction(vehicle.get());
+    if (action && system) system->world().removeAction(action.get());
+    action.reset();
     vehicle.reset();
     raycaster.reset();
     chassis = nullptr;
@@ -93,7 +125,8 @@ struct WheelVehicleRec {
     }
     spinDeg.assign(std::size_t(w.WheelCount()), 0.f);
     vehicle->resetSuspension();
-    sys.world().addAction(vehicle.get());
+    action = std::make_unique<WheelsAction>(*vehicle, *raycaster);
+    sys.world().addAction(action.get());
   }
 
   static void Apply(WheelVehicle& w);
