@@ -9,6 +9,9 @@
 
 namespace px {
 namespace engine {
+namespace {
+constexpr std::size_t Src(InputSource s) { return static_cast<std::size_t>(s); }
+}  // namespace
 
 InputState::Axis& InputState::AxisNamed(std::string_view name) {
   auto it = axes_.find(name);
@@ -50,25 +53,29 @@ void InputState::ClearSource(InputSource s) {
   if (s == InputSource::Touch) touches.clear();
 }
 
-bool InputState::SourceActive(InputSource s) const {
-  const auto i = static_cast<std::size_t>(s);
+unsigned InputState::ActiveSources() const {
+  unsigned active = 0;
   for (const auto& [_, a] : axes_)
-    if (a.source[i] != 0.f) return true;
-  for (const auto& [_, b] : buttons_)
-    if (b.source[i]) return true;
-  for (const auto& k : keys_)
-    if (k.source[i]) return true;
-  if (s == InputSource::Mouse) return std::any_of(mouseFeed.begin(), mouseFeed.end(), [](bool v) { return v; });
-  if (s == InputSource::Touch) return !touches.empty();
-  return false;
+    for (std::size_t i = 0; i < std::size_t(kSources); ++i)
+      if (a.source[i] != 0.f) active |= 1u << i;
+  const auto held = [&active](const Button& b) {
+    for (std::size_t i = 0; i < std::size_t(kSources); ++i)
+      if (b.source[i]) active |= 1u << i;
+  };
+  for (const auto& [_, b] : buttons_) held(b);
+  for (const auto& k : keys_) held(k);
+  if (std::any_of(mouseFeed.begin(), mouseFeed.end(), [](bool v) { return v; })) active |= 1u << Src(InputSource::Mouse);
+  if (!touches.empty()) active |= 1u << Src(InputSource::Touch);
+  return active;
 }
 
 void InputState::Latch(float dt) {
   if (tap) tap->BeforeLatch(*this);
   // The device in use is the one the player picked up last; the automated player stands in for
   // whichever it is and changes nothing.
+  const unsigned sources = ActiveSources();
   for (InputSource s : {InputSource::Keyboard, InputSource::Mouse, InputSource::Gamepad, InputSource::Touch}) {
-    const bool active = SourceActive(s);
+    const bool active = (sources >> Src(s)) & 1u;
     if (active && !sourceWasActive_[static_cast<std::size_t>(s)]) deviceInUse = s;
     sourceWasActive_[static_cast<std::size_t>(s)] = active;
   }
@@ -104,7 +111,7 @@ void InputState::Latch(float dt) {
 
 namespace {
 engine::InputState& In() { return engine::Engine::Current().input(); }
-constexpr std::size_t Src(InputSource s) { return static_cast<std::size_t>(s); }
+using engine::Src;
 }  // namespace
 
 float Input::GetAxis(std::string_view name) {

@@ -84,7 +84,7 @@ class InputState {
   std::array<Button, static_cast<std::size_t>(Key::Count)> keys_{};
   std::array<bool, kSources> sourceWasActive_{};
   // Whether `s` presses or pushes anything this frame.
-  bool SourceActive(InputSource s) const;
+  unsigned ActiveSources() const;  // one bit a source that holds anything now, found in one walk
 };
 
 }  // namespace px::engine
