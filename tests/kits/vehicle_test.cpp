@@ -159,6 +159,55 @@ TEST_F(Driving, SteersBothWaysAndReversesFromAStandstill) {
   EXPECT_GE(car->SpeedKmh(), -car->maxReverseKmh - 1.f);
 }
 
+// A truck standing still sleeps, wheels and all, and goes on as it stood when a pedal is pressed
+// or the ground under it goes; one creeping along with nobody at the pedals is left to roll.
+TEST_F(Driving, AStandingTruckSleepsUntilAPedalOrTheGroundChanges) {
+  TestWorld world;
+  CarController* car = nullptr;
+  GameObject* ground = nullptr;
+  world.Build([&] {
+    ground = Ground();
+    car = Truck();
+  });
+  Rigidbody& body = *car->GetComponent<Rigidbody>();
+  world.StepSeconds(4.f);
+  ASSERT_TRUE(body.IsSleeping());
+  const Vector3 rest = car->transform().Position();
+  world.StepSeconds(1.f);
+  EXPECT_EQ(car->transform().Position(), rest);
+  EXPECT_EQ(car->WheelsOnGround(), 4);
+
+  Pedals(1.f);
+  world.StepSeconds(1.f);
+  EXPECT_FALSE(body.IsSleeping());
+  EXPECT_GT(car->SpeedKmh(), 5.f);
+
+  // Braked to a halt and held on the handbrake.
+  const auto stop = [&] {
+    Pedals(0.f, 1.f);
+    ASSERT_TRUE(world.StepUntil([&] { return std::fabs(car->SpeedKmh()) < 1.f; }, 60 * 3));
+    Pedals(0.f, 0.f, 0.f, 1.f);
+    world.StepSeconds(3.f);
+  };
+  stop();
+  ASSERT_TRUE(body.IsSleeping());
+  // Let go and rolling slowly with nobody at the pedals: it rolls on.
+  Pedals(0.f);
+  world.StepSeconds(0.1f);
+  body.SetVelocity(car->transform().Forward() * 0.4f);
+  const float z = car->transform().Position().z;
+  world.StepSeconds(6.f);
+  EXPECT_FALSE(body.IsSleeping());
+  EXPECT_GT(car->transform().Position().z - z, 2.f);
+
+  stop();
+  ASSERT_TRUE(body.IsSleeping());
+  const float y = car->transform().Position().y;
+  ground->SetActive(false);
+  world.StepSeconds(1.f);
+  EXPECT_LT(car->transform().Position().y, y - 1.f);
+}
+
 TEST_F(Driving, WithoutControlTheCarIgnoresItsPedals) {
   TestWorld world;
   CarController* car = nullptr;

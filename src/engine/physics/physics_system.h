@@ -162,6 +162,7 @@ class PhysicsSystem final : public System {
   Vector3 Gravity() const { return gravity_; }
   void SetGravity(const Vector3& g);
   PhysicsStats Stats() const { return stats_; }
+  std::uint64_t SceneryRevision() const { return sceneryRevision_; }  // moves with every change of the static colliders
   btDiscreteDynamicsWorld& world() { return *world_; }
 
   // Resolving Bullet's side of a contact to a scene collider.

@@ -48,11 +48,53 @@ class SceneryRaycaster final : public btVehicleRaycaster {
 // The vehicle's step inside Bullet's, with what its wheels may meet gathered once for all their
 // rays: from each wheel's suspension point on the chassis, as it stands after the step's
 // integration, down its whole reach.
+//
+// A vehicle standing still with no engine force sleeps, and its wheels with it: their rays,
+// springs and grip would find what they found on the last step. Bullet's own test cannot tell:
+// a chassis resting on its springs ends every step moving up by the next step's fall. A changed
+// control, a change of the scenery, the game moving it or a body or character touching it wakes
+// it, and it goes on as it stood.
 class WheelsAction final : public btActionInterface {
  public:
+  static constexpr btScalar kStillSpeed = 0.01f;  // m/s and rad/s
+  static constexpr btScalar kStillSeconds = 2;   // as long as a loose body waits before it sleeps
+
   WheelsAction(btRaycastVehicle& vehicle, SceneryRaycaster& raycaster) : vehicle_(vehicle), raycaster_(raycaster) {}
 
+  void Wake() {
+    btRigidBody& body = *vehicle_.getRigidBody();
+    still_ = 0;
+    if (body.isActive() || !asleep_) return;
+    body.activate(true);
+    // What it would have had on its next step: the springs' push against the next fall.
+    body.setLinearVelocity(linear_);
+    body.setAngularVelocity(angular_);
+    asleep_ = false;
+  }
+
   void updateAction(btCollisionWorld* world, btScalar step) override {
+    btRigidBody& body = *vehicle_.getRigidBody();
+    if (!body.isActive()) return;
+    asleep_ = false;
+    Step(*world, step);
+    const btVector3 settled = body.getLinearVelocity() + body.getGravity() * step;
+    bool driven = false;
+    for (int i = 0; i < vehicle_.getNumWheels(); ++i) driven = driven || vehicle_.getWheelInfo(i).m_engineForce != 0;
+    if (driven || settled.length() >= kStillSpeed || body.getAngularVelocity().length() >= kStillSpeed) {
+      still_ = 0;
+      return;
+    }
+    still_ += step;
+    if (still_ < kStillSeconds) return;
+    linear_ = body.getLinearVelocity();
+    angular_ = body.getAngularVelocity();
+    body.setActivationState(ISLAND_SLEEPING);
+    asleep_ = true;
+  }
+  void debugDraw(btIDebugDraw*) override {}
+
+ private:
+  void Step(btCollisionWorld& world, btScalar step) {
     const btTransform& chassis = vehicle_.getChassisWorldTransform();
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
     for (int i = 0; i < vehicle_.getNumWheels(); ++i) {
@@ -63,17 +105,19 @@ class WheelsAction final : public btActionInterface {
     }
     // A little room for rounding: a ray outside the box is still answered, only more slowly.
     const btVector3 room(0.05f, 0.05f, 0.05f);
-    if (vehicle_.getNumWheels() > 0) raycaster_.scenery.Gather(*world, lo - room, hi + room);
-    vehicle_.updateAction(world, step);
+    if (vehicle_.getNumWheels() > 0) raycaster_.scenery.Gather(world, lo - room, hi + room);
+    vehicle_.updateAction(&world, step);
     raycaster_.scenery.Clear();
   }
-  void debugDraw(btIDebugDraw*) override {}
 
- private:
   btRaycastVehicle& vehicle_;
   SceneryRaycaster& raycaster_;
+  btScalar still_ = 0;  // seconds standing still
+  bool asleep_ = false;  // put to sleep here, with the velocities it had then
+  btVector3 linear_{0, 0, 0}, angular_{0, 0, 0};
 };
 }  // namespace
+
 
 struct WheelVehicleRec {
   engine::PhysicsSystem* system = nullptr;
@@ -83,6 +127,12 @@ struct WheelVehicleRec {
   std::unique_ptr<WheelsAction> action;  // what the world steps: the vehicle, its rays' scenery gathered
   std::vector<float> spinDeg;
   Ref<Rigidbody> rigidbody;  // the car's own, found once instead of every physics step
+  std::uint64_t scenery = 0;  // the scenery's revision at the last step
+
+  // Wakes a vehicle at rest, as a changed control or the ground changing under it does.
+  void Wake() {
+    if (chassis && action) action->Wake();
+  }
 
   ~WheelVehicleRec() { Detach(); }
 
@@ -98,7 +148,10 @@ struct WheelVehicleRec {
     Detach();
     system = &sys;
     chassis = &body;
-    body.setActivationState(DISABLE_DEACTIVATION);
+    // Never put to sleep by Bullet's own test, which a chassis on its springs would pass while
+    // creeping; its wheels' action does it when it stands still (see WheelsAction).
+    body.forceActivationState(ACTIVE_TAG);
+    body.setSleepingThresholds(0, 0);
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = btScalar(w.suspensionStiffness);
     tuning.m_suspensionCompression = btScalar(w.dampingCompression);
@@ -152,18 +205,21 @@ int WheelVehicle::AddWheel(const WheelSetup& wheel) {
 
 void WheelVehicle::SetSteering(int wheel, float degrees) {
   if (wheel < 0 || wheel >= WheelCount()) return;
+  if (rec_ && controls_[std::size_t(wheel)].steerDeg != degrees) rec_->Wake();
   controls_[std::size_t(wheel)].steerDeg = degrees;
   if (rec_ && rec_->vehicle) rec_->vehicle->setSteeringValue(btScalar(degrees * mathf::Deg2Rad), wheel);
 }
 
 void WheelVehicle::SetEngineForce(int wheel, float newtons) {
   if (wheel < 0 || wheel >= WheelCount()) return;
+  if (rec_ && controls_[std::size_t(wheel)].engine != newtons) rec_->Wake();
   controls_[std::size_t(wheel)].engine = newtons;
   if (rec_ && rec_->vehicle) rec_->vehicle->applyEngineForce(btScalar(newtons), wheel);
 }
 
 void WheelVehicle::SetBrake(int wheel, float newtons) {
   if (wheel < 0 || wheel >= WheelCount()) return;
+  if (rec_ && controls_[std::size_t(wheel)].brake != newtons) rec_->Wake();
   controls_[std::size_t(wheel)].brake = newtons;
   // Bullet takes the brake as the most rolling impulse a wheel may absorb in one step.
   if (rec_ && rec_->vehicle) rec_->vehicle->setBrake(btScalar(newtons * Time::FixedDeltaTime()), wheel);
@@ -227,6 +283,11 @@ void WheelVehicle::FixedUpdate() {
       rec_->vehicle->applyEngineForce(btScalar(c.engine), i);
       rec_->vehicle->setBrake(btScalar(c.brake * Time::FixedDeltaTime()), i);
     }
+  }
+  // Asleep on ground that has changed since (taken away, moved): awake again, to settle anew.
+  if (sys->SceneryRevision() != rec_->scenery) {
+    rec_->scenery = sys->SceneryRevision();
+    if (!body->isActive()) rec_->Wake();
   }
   // Roll angle for the wheels' visuals, from the speed over the ground under each wheel.
   const float dt = Time::FixedDeltaTime();
