@@ -5,6 +5,7 @@
 #include "px/decor/decor.h"
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -64,7 +65,7 @@ ControllerPtr GaitController(const ModelAsset* model) {
   for (const char* from : {"Idle", "Walk", "Run", "Sprint"})
     for (const char* to : {"Idle", "Walk", "Run", "Sprint"})
       if (std::string(from) != to)
-        ctrl->transitions.push_back({from, to, [target, to](const Animator& a) { return std::string(target(a)) == to; }, 0.25f});
+        ctrl->transitions.push_back({from, to, [target, to](const Animator& a) { return std::strcmp(target(a), to) == 0; }, 0.25f});
   return ctrl;
 }
 

@@ -244,7 +244,25 @@ void Grow(Bounds& b, bool& empty, const Vector3& p) {
 
 namespace model_data {
 
+namespace {
+// A track the clip holds still (most of a standing animal's bones) keeps one key: nothing to
+// look up or blend on each frame, and the same pose.
+void KeepStillTrackOnce(Track& t) {
+  const bool still = t.rotations.empty()
+                         ? std::all_of(t.positions.begin(), t.positions.end(), [&](const Vector3& p) { return p == t.positions.front(); })
+                         : std::all_of(t.rotations.begin(), t.rotations.end(), [&](const Quaternion& q) { return q == t.rotations.front(); });
+  if (!still || t.times.size() < 2) return;
+  t.times.erase(t.times.begin() + 1, t.times.end());
+  if (!t.rotations.empty()) t.rotations.erase(t.rotations.begin() + 1, t.rotations.end());
+  if (!t.positions.empty()) t.positions.erase(t.positions.begin() + 1, t.positions.end());
+}
+}  // namespace
+
 ClipPtr MakeClip(ClipData data) {
+  for (ClipBone& b : data.bones) {
+    KeepStillTrackOnce(b.rotation);
+    KeepStillTrackOnce(b.position);
+  }
   auto clip = std::make_shared<AnimationClip>();
   clip->name = std::move(data.name);
   clip->length = data.length;
@@ -256,11 +274,16 @@ ClipPtr MakeClip(ClipData data) {
       BonePose p;
       p.bone = b.name;
       p.rotation = b.rest;
-      if (!b.rotation.times.empty()) {
+      if (b.rotation.times.size() == 1) {
+        p.rotation = b.rotation.rotations.front();
+      } else if (!b.rotation.times.empty()) {
         const auto [i, k] = Key(b.rotation.times, time);
         p.rotation = glm::slerp(b.rotation.rotations[i], b.rotation.rotations[std::min(i + 1, b.rotation.rotations.size() - 1)], k);
       }
-      if (!b.position.times.empty()) {
+      if (b.position.times.size() == 1) {
+        p.position = b.position.positions.front();
+        p.setPosition = true;
+      } else if (!b.position.times.empty()) {
         const auto [i, k] = Key(b.position.times, time);
         p.position = glm::mix(b.position.positions[i], b.position.positions[std::min(i + 1, b.position.positions.size() - 1)], k);
         p.setPosition = true;
