@@ -19,8 +19,13 @@ void Transform::MarkDirty() {
 
 const Matrix4& Transform::LocalToWorld() const {
   if (dirty_) {
-    Matrix4 local = glm::translate(Matrix4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1.f), localScale_);
+    // Translation, rotation and scale written straight in: the same matrix as multiplying the
+    // three out, without two of the three products.
+    Matrix4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vector4(localPosition_, 1.f);
     world_ = parent_ ? parent_->LocalToWorld() * local : local;
     dirty_ = false;
   }
@@ -90,7 +95,11 @@ Vector3 Transform::Right() const { return Rotation() * vec::Right; }
 Vector3 Transform::Up() const { return Rotation() * vec::Up; }
 
 void Transform::Translate(const Vector3& delta, Space space) {
-  SetPosition(Position() + (space == Space::Self ? Rotation() * delta : delta));
+  const Vector3 step = space == Space::Self ? Rotation() * delta : delta;
+  // The step taken in the parent's space: the object's own matrix, about to change anyway, is not
+  // made only to be undone (a drifting cloud moves every frame).
+  localPosition_ += parent_ ? Vector3(parent_->WorldToLocal() * Vector4(step, 0.f)) : step;
+  MarkDirtyForce();
 }
 
 void Transform::Rotate(const Vector3& eulerDeg, Space space) {
