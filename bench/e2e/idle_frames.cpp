@@ -4,13 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "px/content/scenes.h"
-#include "px/engine/engine.h"
-#include "px/engine/log_sink.h"
-#include "px/engine/physics.h"
-#include "px/engine/ui_draw.h"
-#include "px/engine/audio_device.h"
-#include "px/prefs.h"
+#include "level_engine.h"
 
 namespace {
 
@@ -23,20 +17,9 @@ namespace {
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::atoi(argv[1]) : 1000;
-  px::engine::SetLogToStderr(false);
-  px::engine::EngineConfig config;
-  config.seed = 7;
-  px::engine::Engine e(config);
-  px::engine::InstallUi(e);
-  px::engine::InstallAudio(e);
-  px::engine::InstallPhysics(e);
-  px::content::RegisterGameScenes();
-  px::PlayerPrefs::SetInt("CurrentLevel", 3);
-  px::PlayerPrefs::SetInt("Complete", 3);
-  px::PlayerPrefs::SetString("Modeselection", "Free");
-  e.StartScene("MainScene");
-  for (int i = 0; i < 120; ++i) e.Frame(1.f / 60.f);
-  IdleFrames(e, frames);
+  const auto e = LevelEngine(3);
+  for (int i = 0; i < 120; ++i) e->Frame(1.f / 60.f);
+  IdleFrames(*e, frames);
   std::printf("%d idle frames\n", frames);
   return 0;
 }

@@ -29,6 +29,7 @@
 #include "px/input.h"
 #include "px/level/gameplay.h"
 #include "px/prefs.h"
+#include "level_engine.h"
 #include "ui_system.h"
 
 namespace {
@@ -39,21 +40,6 @@ px::Vector3 TruckPosition() {
   return truck ? truck->transform().Position() : px::Vector3(0.f);
 }
 
-std::unique_ptr<px::engine::Engine> LevelEngine(int level) {
-  px::engine::SetLogToStderr(false);
-  px::engine::EngineConfig config;
-  config.seed = 7;
-  auto e = std::make_unique<px::engine::Engine>(config);
-  px::engine::InstallUi(*e);
-  px::engine::InstallAudio(*e);
-  px::engine::InstallPhysics(*e);
-  px::content::RegisterGameScenes();
-  px::PlayerPrefs::SetInt("CurrentLevel", level);
-  px::PlayerPrefs::SetInt("Complete", level);
-  px::PlayerPrefs::SetString("Modeselection", "Free");
-  e->StartScene("MainScene");
-  return e;
-}
 
 // A headless start to the first frame of the gameplay scene: the engine, its systems, the scene
 // built with every level slot, and its first frame. The first repetition is the program's first

@@ -13,6 +13,7 @@
 #include "px/engine/physics.h"
 #include "px/engine/ui_draw.h"
 #include "px/prefs.h"
+#include "level_engine.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -24,17 +25,8 @@ int main(int argc, char** argv) {
   const char* scenes[][2] = {{"MainMenu", "mainmenu"}, {"LevelSelection", "levelselection"}, {"MainScene", "level3"}};
   int status = 0;
   for (const auto& [scene, name] : scenes) {
-    px::engine::EngineConfig config;
-    config.seed = 7;
-    px::engine::Engine e(config);
-    px::engine::InstallUi(e);
-    px::engine::InstallAudio(e);
-    px::engine::InstallPhysics(e);
-    px::content::RegisterGameScenes();
-    px::PlayerPrefs::SetInt("CurrentLevel", 3);
-    px::PlayerPrefs::SetInt("Complete", 3);
-    px::PlayerPrefs::SetString("Modeselection", "Free");
-    e.StartScene(scene);
+    const auto engine = LevelEngine(3, scene);
+    px::engine::Engine& e = *engine;
     px::engine::DesktopOptions options;
     options.screenshotPath = out + "/" + name + ".png";
     std::string error;

@@ -78,15 +78,20 @@ struct Yard {
   }
 };
 
+// The same numbers in [0, 1) every run.
+struct Sequence {
+  unsigned seed;
+  float operator()() {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / float(1u << 24);
+  }
+};
+
 TEST(WheelRay, FindsWhatBulletFindsOnBoxesCompoundsAndOtherShapes) {
   Yard yard;
   yard.world.updateAabbs();
   // Rays down and slanting over the whole yard, from a fixed sequence.
-  unsigned seed = 12345;
-  auto next = [&] {
-    seed = seed * 1664525u + 1013904223u;
-    return float(seed >> 8) / float(1u << 24);
-  };
+  Sequence next{12345};
   int boxes = 0, others = 0;
   for (int i = 0; i < 400; ++i) {
     const btVector3 from(next() * 16 - 8, 0.5f + next() * 3, next() * 16 - 8);
@@ -113,11 +118,7 @@ TEST(WheelRay, FindsWhatBulletFindsOnBoxesCompoundsAndOtherShapes) {
 TEST(WheelRay, RaysAmongGatheredSceneryAnswerAsCastAlone) {
   Yard yard;
   yard.world.updateAabbs();
-  unsigned seed = 777;
-  auto next = [&] {
-    seed = seed * 1664525u + 1013904223u;
-    return float(seed >> 8) / float(1u << 24);
-  };
+  Sequence next{777};
   const btVector3 corners[] = {{-1, 0, -2}, {1, 0, -2}, {-1, 0, 2}, {1, 0, 2}};
   int hits = 0;
   for (int car = 0; car < 100; ++car) {
