@@ -10,10 +10,8 @@ namespace px::content {
 
 void BuildLoadingScene() {
   using namespace ui;
-  GameObject* canvas = CanvasRoot("Loading Canvas");
+  GameObject* canvas = LoadingCanvas({0.98f, 0.78f, 0.45f, 1.f}, {0.99f, 0.93f, 0.78f, 1.f});
   Transform* root = &canvas->transform();
-  Image* sky = FullScreen(root, "Background", Color::White());
-  sky->sprite = Gradient({0.98f, 0.78f, 0.45f, 1.f}, {0.99f, 0.93f, 0.78f, 1.f});
   Label(root, "Title", "Get ready!", kTop, {0.f, -170.f}, {900.f, 100.f}, 72, palette::Ink, TextAnchor::MiddleCenter, true);
   static const char* tips[] = {
       "Hold SPRINT to gallop - it costs stamina.",

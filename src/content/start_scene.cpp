@@ -11,10 +11,8 @@ namespace px::content {
 
 void BuildStartScene() {
   using namespace ui;
-  GameObject* canvas = CanvasRoot("Loading Canvas");
+  GameObject* canvas = LoadingCanvas({0.3f, 0.58f, 0.92f, 1.f}, {0.62f, 0.84f, 0.98f, 1.f});
   Transform* root = &canvas->transform();
-  Image* sky = FullScreen(root, "Background", Color::White());
-  sky->sprite = Gradient({0.3f, 0.58f, 0.92f, 1.f}, {0.62f, 0.84f, 0.98f, 1.f});
   Panel(root, "Meadow", kBottom, {0.f, 0.f}, {1280.f, 200.f}, palette::Grass)->raycastTarget = false;
   Label(root, "Title", "PADDOCK EXPRESS", kTop, {0.f, -150.f}, {1100.f, 110.f}, 84, palette::Cream, TextAnchor::MiddleCenter, true);
   Label(root, "Tagline", "Ride. Load. Drive. Park.", kTop, {0.f, -260.f}, {900.f, 50.f}, 34, palette::Ink);

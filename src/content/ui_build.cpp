@@ -132,4 +132,10 @@ TexturePtr Gradient(const Color& top, const Color& bottom) {
   return tex;
 }
 
+GameObject* LoadingCanvas(const Color& top, const Color& bottom) {
+  GameObject* canvas = CanvasRoot("Loading Canvas");
+  FullScreen(&canvas->transform(), "Background", Color::White())->sprite = Gradient(top, bottom);
+  return canvas;
+}
+
 }  // namespace px::content::ui

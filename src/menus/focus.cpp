@@ -44,28 +44,14 @@ bool IsUnder(const px::Transform& child, const px::Transform& ancestor) {
 // A ring with a dark outer edge and a light inner one, so it shows on any face: a nine-slice
 // sprite whose corners keep their round shape at any size.
 px::TexturePtr RingSprite() {
-  constexpr int kRadius = 24;
-  constexpr int kSize = 2 * kRadius + 2;
-  static const px::TexturePtr sprite = [] {
-    auto t = px::Texture::Create(kSize, kSize, 0x00ffffffu);
-    t->name = "ui focus ring";
-    t->repeat = false;
-    const float lo = float(kRadius), hi = float(kSize - kRadius);
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) {
-        const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-        const float dx = px < lo ? lo - px : (px > hi ? px - hi : 0.f);
-        const float dy = py < lo ? lo - py : (py > hi ? py - hi : 0.f);
-        const float inward = float(kRadius) - std::sqrt(dx * dx + dy * dy);  // pixels inside the edge
-        const float outer = std::clamp(inward + 0.5f, 0.f, 1.f);
-        const float inner = std::clamp(11.5f - inward, 0.f, 1.f);  // a band 11 pixels wide
-        const float alpha = std::min(outer, inner);
-        const bool dark = inward < 4.f;
-        const float shade = dark ? 0.08f : 1.f;
-        t->SetPixel(x, y, dark ? px::PackRGBA(shade, shade, shade + 0.04f, alpha) : px::PackRGBA(1.f, 0.86f, 0.2f, alpha));
-      }
-    return t;
-  }();
+  static const px::TexturePtr sprite = px::ui::RoundedSprite("ui focus ring", 24, [](float inward) {
+    const float outer = std::clamp(inward + 0.5f, 0.f, 1.f);
+    const float inner = std::clamp(11.5f - inward, 0.f, 1.f);  // a band 11 pixels wide
+    const float alpha = std::min(outer, inner);
+    const bool dark = inward < 4.f;
+    const float shade = dark ? 0.08f : 1.f;
+    return dark ? px::PackRGBA(shade, shade, shade + 0.04f, alpha) : px::PackRGBA(1.f, 0.86f, 0.2f, alpha);
+  });
   return sprite;
 }
 

@@ -125,25 +125,28 @@ float TextScale() {
   return system ? system->TextScale() : 1.f;
 }
 
+TexturePtr RoundedSprite(const char* name, int radius, const std::function<std::uint32_t(float inward)>& paint) {
+  const int size = 2 * radius + 2;
+  auto t = Texture::Create(size, size, 0x00ffffffu);
+  t->name = name;
+  t->repeat = false;
+  const float lo = float(radius), hi = float(size - radius);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+      const float dx = px < lo ? lo - px : (px > hi ? px - hi : 0.f);
+      const float dy = py < lo ? lo - py : (py > hi ? py - hi : 0.f);
+      t->SetPixel(x, y, paint(float(radius) - std::sqrt(dx * dx + dy * dy)));
+    }
+  return t;
+}
+
 void MakeRounded(Image& image, float radius) {
-  // One shared sprite: a corner of kRadius texture pixels, antialiased, around a 2-pixel
-  // middle that stretches.
+  // One shared white sprite, antialiased at its edge.
   constexpr int kRadius = 32;
   static const TexturePtr sprite = [] {
-    const int size = 2 * kRadius + 2;
-    auto t = Texture::Create(size, size, 0x00ffffffu);
-    t->name = "ui rounded";
-    t->repeat = false;
+    auto t = RoundedSprite("ui rounded", kRadius, [](float inward) { return PackRGBA(1.f, 1.f, 1.f, mathf::Clamp01(inward + 0.5f)); });
     t->smooth = true;
-    const float lo = float(kRadius), hi = float(size - kRadius);
-    for (int y = 0; y < size; ++y)
-      for (int x = 0; x < size; ++x) {
-        const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-        const float dx = px < lo ? lo - px : (px > hi ? px - hi : 0.f);
-        const float dy = py < lo ? lo - py : (py > hi ? py - hi : 0.f);
-        const float coverage = mathf::Clamp01(float(kRadius) - std::sqrt(dx * dx + dy * dy) + 0.5f);
-        t->SetPixel(x, y, PackRGBA(1.f, 1.f, 1.f, coverage));
-      }
     return t;
   }();
   image.sprite = sprite;

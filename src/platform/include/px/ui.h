@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -313,6 +314,10 @@ bool Click(Button& button);
 // white nine-slice sprite: the image's colour still tints it). A square image of twice the
 // radius is a circle.
 void MakeRounded(Image& image, float radius);
+// A square nine-slice sprite with round corners of `radius` texture pixels around a 2-pixel
+// middle that stretches: `paint(inward)` gives each pixel's packed colour from how many pixels
+// inside the rounded edge its centre lies (negative outside). Set `sliceBorder` to radius + 1.
+TexturePtr RoundedSprite(const char* name, int radius, const std::function<std::uint32_t(float inward)>& paint);
 
 // The player's text size, 1 (as built) to kMaxTextScale: every text is drawn that many times
 // its font size where its rectangle holds it (wrapping at spaces), shrinking as far as needed

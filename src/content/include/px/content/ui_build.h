@@ -50,6 +50,8 @@ Slider* MakeSlider(Transform* parent, const char* name, const Vector2& size, con
 Image* ChosenTick(Transform* tile);
 // A soft vertical gradient, for backgrounds.
 TexturePtr Gradient(const Color& top, const Color& bottom);
+// The canvas of a loading screen, "Loading Canvas", filled by a sky from `top` to `bottom`.
+GameObject* LoadingCanvas(const Color& top, const Color& bottom);
 
 inline constexpr Vector2 kCenter{0.5f, 0.5f};
 inline constexpr Vector2 kTop{0.5f, 1.f};
