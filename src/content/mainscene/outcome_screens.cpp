@@ -66,7 +66,8 @@ class ChosenStyleTicks : public Component {
   }
 };
 
-// --- The steering-style pictures: white shapes on clear, tinted by the level's highlight.
+// --- The steering-style pictures: white shapes on clear, tinted by the level's highlight, one
+// sample a pixel (the menus' own pictures are smoothed).
 
 using Shape = bool (*)(float x, float y);  // x, y in -1..1, +y up
 
@@ -81,31 +82,6 @@ TexturePtr Picture(const char* name, Shape inside) {
       if (inside(x, y)) texture->SetPixel(col, row, PackRGBA(1.f, 1.f, 1.f));
     }
   return texture;
-}
-
-bool ArrowsShape(float x, float y) {
-  // Two triangles pointing out to the sides.
-  const float ax = std::fabs(x);
-  return ax > 0.15f && ax < 0.9f && std::fabs(y) < (0.9f - ax) * 0.9f;
-}
-
-bool WheelShape(float x, float y) {
-  const float r = std::sqrt(x * x + y * y);
-  const bool rim = r > 0.68f && r < 0.88f;
-  const bool hub = r < 0.2f;
-  const bool spokes = r < 0.7f && ((std::fabs(y) < 0.09f) || (y < 0.f && std::fabs(x) < 0.09f));
-  return rim || hub || spokes;
-}
-
-bool TiltShape(float x, float y) {
-  // A phone leaning 25 degrees, with a curved arrow over it.
-  const float c = std::cos(0.44f), s = std::sin(0.44f);
-  const float u = c * x + s * y, v = -s * x + c * y;
-  const bool phone = std::fabs(u) < 0.32f && std::fabs(v + 0.1f) < 0.62f &&
-                     !(std::fabs(u) < 0.22f && std::fabs(v + 0.1f) < 0.48f);
-  const float r = std::sqrt(x * x + (y + 0.2f) * (y + 0.2f));
-  const bool arc = r > 0.8f && r < 0.92f && y > 0.35f;
-  return phone || arc;
 }
 
 // One choice: a dark tile to press, the picture the level highlights, a caption under it.
@@ -178,9 +154,9 @@ void PauseScreen(GamePlay& gp) {
   GameObject* row = GameObject::Create("SteeringChooser", panel);
   Place(row, kCenter, {0.f, 30.f}, {700.f, 230.f});
   auto* ticks = row->AddComponent<ChosenStyleTicks>();
-  gp.controls.LeftRight = StyleChoice(gp, &row->transform(), -220.f, "LeftRight", "ButtonsChoice", "Buttons", "Uibuttons", ArrowsShape, *ticks);
-  gp.controls.StaringWheel = StyleChoice(gp, &row->transform(), 0.f, "StaringWheel", "WheelChoice", "Wheel", "Steering", WheelShape, *ticks);
-  gp.controls.GYro = StyleChoice(gp, &row->transform(), 220.f, "GYro", "TiltChoice", "Tilt", "Gyro", TiltShape, *ticks);
+  gp.controls.LeftRight = StyleChoice(gp, &row->transform(), -220.f, "LeftRight", "ButtonsChoice", "Buttons", "Uibuttons", pictures::Arrows, *ticks);
+  gp.controls.StaringWheel = StyleChoice(gp, &row->transform(), 0.f, "StaringWheel", "WheelChoice", "Wheel", "Steering", pictures::Wheel, *ticks);
+  gp.controls.GYro = StyleChoice(gp, &row->transform(), 220.f, "GYro", "TiltChoice", "Tilt", "Gyro", pictures::Tilt, *ticks);
 
   Wire(Big(panel, "MenuButton", "Menu", {-250.f, -200.f}, kGrey), gp, "LoadScene", std::string("MainMenu"));
   Wire(Big(panel, "RestartButton", "Restart", {0.f, -200.f}, palette::Sky), gp, "Restart");
