@@ -14,6 +14,18 @@ namespace px::engine {
 namespace {
 PhysicsSystem* g_current = nullptr;
 Engine* g_currentEngine = nullptr;
+
+// A slot of `table` for a new record: one freed earlier, else a new one at the end.
+template <class Table>
+std::uint32_t TakeSlot(Table& table, std::vector<std::uint32_t>& freed) {
+  if (!freed.empty()) {
+    const std::uint32_t slot = freed.back();
+    freed.pop_back();
+    return slot;
+  }
+  table.emplace_back();
+  return std::uint32_t(table.size() - 1);
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -104,14 +116,7 @@ void PhysicsSystem::AddCollider(Collider& c) {
     Log::Error("{}: a collider of unknown shape is left out of physics", c.DebugName());
     return;
   }
-  std::uint32_t slot = 0;
-  if (!freeColliders_.empty()) {
-    slot = freeColliders_.back();
-    freeColliders_.pop_back();
-  } else {
-    slot = std::uint32_t(colliders_.size());
-    colliders_.emplace_back();
-  }
+  const std::uint32_t slot = TakeSlot(colliders_, freeColliders_);
   auto rec = std::make_unique<ColliderRec>();
   rec->collider = &c;
   rec->controller = controller;
@@ -142,14 +147,7 @@ void PhysicsSystem::ForgetCollider(const Collider& c) {
 
 void PhysicsSystem::AddBody(Rigidbody& rb) {
   if (rb.rec_) return;
-  std::uint32_t slot = 0;
-  if (!freeBodies_.empty()) {
-    slot = freeBodies_.back();
-    freeBodies_.pop_back();
-  } else {
-    slot = std::uint32_t(bodies_.size());
-    bodies_.emplace_back();
-  }
+  const std::uint32_t slot = TakeSlot(bodies_, freeBodies_);
   auto rec = std::make_unique<BodyRec>();
   rec->rb = &rb;
   rec->slot = slot;
