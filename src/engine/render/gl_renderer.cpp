@@ -288,6 +288,13 @@ bool Link(Program& p, const char* vs, const char* fs, std::string* error) {
   return true;
 }
 
+// One vertex input, read from the bound buffer of `Vertex` records (`normalized`: bytes as 0..1).
+template <class Vertex>
+void Attribute(GLuint index, GLint count, GLenum type, std::size_t offset, bool normalized = false) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, count, type, normalized ? GL_TRUE : GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offset));
+}
+
 void Uniform(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
 void Uniform(GLint loc, const Vector3& v) { glUniform3f(loc, v.x, v.y, v.z); }
 void Uniform(GLint loc, const Matrix4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
@@ -443,14 +450,10 @@ struct GlRenderer::Impl {
       glGenBuffers(1, &g.ibo);
       glBindVertexArray(g.vao);
       glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-      glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, px)));
-      glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
-      glEnableVertexAttribArray(2);
-      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, u)));
-      glEnableVertexAttribArray(3);
-      glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+      Attribute<MeshVertex>(0, 3, GL_FLOAT, offsetof(MeshVertex, px));
+      Attribute<MeshVertex>(1, 3, GL_FLOAT, offsetof(MeshVertex, nx));
+      Attribute<MeshVertex>(2, 2, GL_FLOAT, offsetof(MeshVertex, u));
+      Attribute<MeshVertex>(3, 4, GL_UNSIGNED_BYTE, offsetof(MeshVertex, color), true);
       glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
       for (int col = 0; col < 4; ++col) {
         glEnableVertexAttribArray(GLuint(4 + col));
@@ -489,10 +492,8 @@ struct GlRenderer::Impl {
       if (!g.skinVbo) glGenBuffers(1, &g.skinVbo);
       glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
       glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(skin.size() * sizeof(SkinVertex)), skin.data(), GL_STATIC_DRAW);
-      glEnableVertexAttribArray(8);
-      glVertexAttribPointer(8, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(SkinVertex), reinterpret_cast<void*>(offsetof(SkinVertex, joints)));
-      glEnableVertexAttribArray(9);
-      glVertexAttribPointer(9, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SkinVertex), reinterpret_cast<void*>(offsetof(SkinVertex, weights)));
+      Attribute<SkinVertex>(8, 4, GL_UNSIGNED_BYTE, offsetof(SkinVertex, joints));
+      Attribute<SkinVertex>(9, 4, GL_UNSIGNED_BYTE, offsetof(SkinVertex, weights), true);
     }
     g.uid = m->Uid();
     g.version = m->Version();
@@ -638,24 +639,18 @@ bool GlRenderer::Init(std::string* error, int samples) {
   glGenBuffers(1, &r.particleVbo);
   glBindVertexArray(r.particleVao);
   glBindBuffer(GL_ARRAY_BUFFER, r.particleVbo);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, x)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, u)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+  Attribute<ParticleVertex>(0, 3, GL_FLOAT, offsetof(ParticleVertex, x));
+  Attribute<ParticleVertex>(1, 2, GL_FLOAT, offsetof(ParticleVertex, u));
+  Attribute<ParticleVertex>(2, 4, GL_UNSIGNED_BYTE, offsetof(ParticleVertex, color), true);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.quadIbo);
 
   glGenVertexArrays(1, &r.uiVao);
   glGenBuffers(1, &r.uiVbo);
   glBindVertexArray(r.uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, r.uiVbo);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(engine::UiVertex), reinterpret_cast<void*>(offsetof(engine::UiVertex, x)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(engine::UiVertex), reinterpret_cast<void*>(offsetof(engine::UiVertex, u)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(engine::UiVertex), reinterpret_cast<void*>(offsetof(engine::UiVertex, color)));
+  Attribute<engine::UiVertex>(0, 2, GL_FLOAT, offsetof(engine::UiVertex, x));
+  Attribute<engine::UiVertex>(1, 2, GL_FLOAT, offsetof(engine::UiVertex, u));
+  Attribute<engine::UiVertex>(2, 4, GL_UNSIGNED_BYTE, offsetof(engine::UiVertex, color), true);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.quadIbo);
   glBindVertexArray(0);
   r.EnsureQuadIndices(1024);
