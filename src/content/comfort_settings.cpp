@@ -28,16 +28,11 @@ Text* CaptionOf(Button* b) {
   return caption ? caption->gameObject().GetComponent<Text>() : nullptr;
 }
 
-Button* Round(Button* b) {
-  px::ui::MakeRounded(*b->GetComponent<Image>(), 18.f);
-  return b;
-}
-
 // A button that flips an on/off preference and says which it is; `dimWhenOff` greys it while off
 // (for a setting that is on or off rather than one of two ways).
 void Toggle(Transform* body, const char* name, px::Pref<int> key, std::string onCaption,
             std::string offCaption, bool dimWhenOff, Component* owner) {
-  Button* b = Round(MakeButton(body, name, onCaption, kCenter, {0.f, 0.f}, {560.f, 70.f}, palette::Go, palette::Cream, 30));
+  Button* b = RoundButton(body, name, onCaption, kCenter, {0.f, 0.f}, {560.f, 70.f}, palette::Go, palette::Cream, 30, 18.f);
   Ref<Image> face = b->GetComponent<Image>();
   Ref<Text> caption = CaptionOf(b);
   auto show = [face, caption, key, onCaption, offCaption, dimWhenOff] {
@@ -89,8 +84,8 @@ void TextSizeSection(Transform* body, MenuParts& parts) {
   float x = -285.f;
   for (std::size_t i = 0; i < std::size(kTextSizes); ++i) {
     const int percent = kTextSizes[i];
-    Button* b = Round(MakeButton(body, ("TextSize" + std::to_string(percent)).c_str(), captions[i], kCenter, {x, 0.f},
-                                 {180.f, 70.f}, palette::Cream, palette::Ink, 26));
+    Button* b = RoundButton(body, ("TextSize" + std::to_string(percent)).c_str(), captions[i], kCenter, {x, 0.f},
+                            {180.f, 70.f}, palette::Cream, palette::Ink, 26, 18.f);
     choices->push_back({percent, captions[i], b->GetComponent<Image>(), CaptionOf(b)});
     b->onClick.AddListener([percent, mark] {
       PlayerPrefs::Set(keys::TextSize, percent);

@@ -97,18 +97,6 @@ Garage BuildGarage(const Vector4& viewport, float aim) {
   return g;
 }
 
-Image* Rounded(Image* img, float radius) {
-  px::ui::MakeRounded(*img, radius);
-  return img;
-}
-
-Button* RoundButton(Transform* parent, const char* name, std::string_view caption, const Vector2& anchor,
-                    const Vector2& pos, const Vector2& size, const Color& face, const Color& ink, int fontSize) {
-  Button* b = ui::MakeButton(parent, name, caption, anchor, pos, size, face, ink, fontSize);
-  px::ui::MakeRounded(*b->GetComponent<Image>(), 20.f);
-  return b;
-}
-
 Image* Icon(Transform* parent, const char* name, const TexturePtr& sprite, const Vector2& anchor, const Vector2& pos,
             float size) {
   Image* img = ui::Panel(parent, name, anchor, pos, {size, size}, Color::White());

@@ -28,10 +28,7 @@ struct Garage {
 // stand by that many metres (positive: the vehicle shows further right).
 Garage BuildGarage(const Vector4& viewport = {0.f, 0.f, 1.f, 1.f}, float aim = 0.f);
 
-// The look both screens share: rounded panels and buttons, pictures that take no presses.
-Image* Rounded(Image* img, float radius);
-Button* RoundButton(Transform* parent, const char* name, std::string_view caption, const Vector2& anchor,
-                    const Vector2& pos, const Vector2& size, const Color& face, const Color& ink, int fontSize);
+// A picture that takes no presses, `size` square.
 Image* Icon(Transform* parent, const char* name, const TexturePtr& sprite, const Vector2& anchor, const Vector2& pos,
             float size);
 

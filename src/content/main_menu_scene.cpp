@@ -32,17 +32,8 @@ constexpr Color kMeadow{0.36f, 0.62f, 0.3f, 1.f};   // the level selection's gro
 constexpr Color kShade{0.f, 0.f, 0.f, 0.22f};       // its list panel
 constexpr Color kGrey{0.62f, 0.62f, 0.6f, 1.f};
 
-Image* Round(Image* image, float radius) {
-  px::ui::MakeRounded(*image, radius);
-  return image;
-}
-
-Button* RoundButton(Transform* parent, const char* name, std::string_view caption, const Vector2& anchor,
-                    const Vector2& pos, const Vector2& size, const Color& face, const Color& ink, int fontSize) {
-  Button* b = MakeButton(parent, name, caption, anchor, pos, size, face, ink, fontSize);
-  Round(b->GetComponent<Image>(), 18.f);
-  return b;
-}
+// The menu's buttons are a little less round than the vehicle screens'.
+constexpr float kButtonRadius = 18.f;
 
 Image* Picture(Transform* parent, const char* name, const TexturePtr& sprite, const Vector2& anchor, const Vector2& pos,
                const Vector2& size) {
@@ -65,7 +56,7 @@ Transform* Dialog(const char* name, int sortOrder, const Vector2& size, std::str
   root->AddComponent<FocusScope>();
   FullScreen(&root->transform(), "Cover", palette::Dim);
   const float below = std::max(0.f, kBannerHeight + 10.f - (kReferenceHeight - size.y) * 0.5f);
-  Image* card = Round(Panel(&root->transform(), "Card", kCenter, {0.f, -below}, size, palette::Cream), 28.f);
+  Image* card = Rounded(Panel(&root->transform(), "Card", kCenter, {0.f, -below}, size, palette::Cream), 28.f);
   Label(&card->transform(), "Title", title, kTop, {0.f, -24.f}, {size.x - 60.f, 70.f}, 46, palette::Wood,
         TextAnchor::MiddleCenter, true);
   root->SetActive(false);
@@ -95,7 +86,7 @@ bool Rotor(float x, float y) {
 // One mode card: a big pressable tile with a picture, the mode's name and what it is about.
 Button* ModeCard(Transform* parent, const char* name, float x, std::string_view title, std::string_view blurb,
                  const TexturePtr& picture, const Color& face) {
-  Button* b = RoundButton(parent, name, "", kCenter, {x, 0.f}, {440.f, 290.f}, face, palette::Ink, 40);
+  Button* b = RoundButton(parent, name, "", kCenter, {x, 0.f}, {440.f, 290.f}, face, palette::Ink, 40, kButtonRadius);
   Picture(&b->transform(), "Picture", picture, kTop, {0.f, -24.f}, {140.f, 140.f});
   Label(&b->transform(), "Title", title, kBottom, {0.f, 74.f}, {420.f, 60.f}, 44, palette::Ink, TextAnchor::MiddleCenter, true);
   Label(&b->transform(), "About", blurb, kBottom, {0.f, 30.f}, {420.f, 40.f}, 26, palette::Wood);
@@ -108,8 +99,8 @@ Button* ModeCard(Transform* parent, const char* name, float x, std::string_view 
 void SoundSection(Transform* body, MenuParts& parts) {
   GameStart& menu = *parts.menu;
   // One control at a time: "on" turns the sound off, "off" turns it on.
-  Button* on = RoundButton(body, "SoundOn", "Sound: on", kCenter, {0.f, 0.f}, {300.f, 70.f}, palette::Go, palette::Cream, 34);
-  Button* off = RoundButton(body, "SoundOff", "Sound: off", kCenter, {0.f, 0.f}, {300.f, 70.f}, kGrey, palette::Ink, 34);
+  Button* on = RoundButton(body, "SoundOn", "Sound: on", kCenter, {0.f, 0.f}, {300.f, 70.f}, palette::Go, palette::Cream, 34, kButtonRadius);
+  Button* off = RoundButton(body, "SoundOff", "Sound: off", kCenter, {0.f, 0.f}, {300.f, 70.f}, kGrey, palette::Ink, 34, kButtonRadius);
   on->onClick.AddPersistent(&menu, "BTNSoundOFF");
   off->onClick.AddPersistent(&menu, "BTNSoundON");
   ShowOnPress(on, &on->gameObject(), false, &menu);
@@ -143,7 +134,7 @@ void SteeringSection(Transform* body, MenuParts& parts) {
                           {"Tilt", "Tilt", "Tilt", pictures::Tilt}};
   float x = -200.f;
   for (const Style& s : styles) {
-    Button* tile = RoundButton(body, s.name, "", kCenter, {x, 16.f}, {130.f, 110.f}, palette::Ink, palette::Cream, 26);
+    Button* tile = RoundButton(body, s.name, "", kCenter, {x, 16.f}, {130.f, 110.f}, palette::Ink, palette::Cream, 26, kButtonRadius);
     tile->onClick.AddPersistent(&menu, s.op);
     Picture(&tile->transform(), "Picture", pictures::Draw(96, Color::White(), s.shape), kCenter, {0.f, 0.f}, {84.f, 84.f});
     Label(body, "Caption", s.caption, kCenter, {x, -66.f}, {170.f, 40.f}, 26, palette::Ink, TextAnchor::MiddleCenter, true);
@@ -171,7 +162,7 @@ void BuildDailyReward(GameStart& menu) {
   calendar->todayColor = {0.62f, 0.82f, 0.98f, 1.f};  // sky blue: the gold coins stand out on it
   for (int day = 1; day <= DailyRewardCalendar::kDays; ++day) {
     const float x = float(day - 4) * 142.f;
-    Image* face = Round(Panel(card, ("Day" + std::to_string(day)).c_str(), kCenter, {x, 30.f}, {126.f, 210.f}, palette::Cream), 18.f);
+    Image* face = Rounded(Panel(card, ("Day" + std::to_string(day)).c_str(), kCenter, {x, 30.f}, {126.f, 210.f}, palette::Cream), 18.f);
     face->raycastTarget = false;
     Label(&face->transform(), "Day", "Day " + std::to_string(day), kTop, {0.f, -8.f}, {120.f, 36.f}, 26, palette::Wood,
           TextAnchor::MiddleCenter, true);
@@ -182,7 +173,7 @@ void BuildDailyReward(GameStart& menu) {
     Image* mark = Picture(&face->transform(), "Claimed", tick, kCenter, {0.f, 4.f}, {96.f, 96.f});
     mark->gameObject().SetActive(false);
     // Today's tile wears a ribbon over its top edge, besides its colour.
-    Image* ribbon = Round(Panel(&face->transform(), "Today", kTop, {0.f, 30.f}, {116.f, 34.f}, palette::Stop), 12.f);
+    Image* ribbon = Rounded(Panel(&face->transform(), "Today", kTop, {0.f, 30.f}, {116.f, 34.f}, palette::Stop), 12.f);
     ribbon->raycastTarget = false;
     Label(&ribbon->transform(), "Caption", "TODAY", kCenter, {0.f, 0.f}, {116.f, 34.f}, 22, palette::Cream,
           TextAnchor::MiddleCenter, true);
@@ -191,13 +182,13 @@ void BuildDailyReward(GameStart& menu) {
     screen->dayPictures.push_back(pictures::Draw(160, palette::Accent, pictures::CoinStack(day)));
   }
 
-  Button* claim = RoundButton(card, "Claim", "Claim", kBottom, {-190.f, 40.f}, {300.f, 96.f}, palette::Go, palette::Cream, 40);
+  Button* claim = RoundButton(card, "Claim", "Claim", kBottom, {-190.f, 40.f}, {300.f, 96.f}, palette::Go, palette::Cream, 40, kButtonRadius);
   claim->onClick.AddPersistent(calendar, "Claim");
   Button* twice = RoundButton(card, "ClaimTwice", "Claim x2 (ad)", kBottom, {190.f, 40.f}, {340.f, 96.f}, palette::Accent,
-                              palette::Ink, 36);
+                              palette::Ink, 36, kButtonRadius);
   twice->onClick.AddPersistent(screen, "DoubleRewardButton");
   calendar->claimButton = claim;
-  Button* later = RoundButton(card, "Later", "Later", kTopRight, {-20.f, -20.f}, {150.f, 64.f}, kGrey, palette::Ink, 28);
+  Button* later = RoundButton(card, "Later", "Later", kTopRight, {-20.f, -20.f}, {150.f, 64.f}, kGrey, palette::Ink, 28, kButtonRadius);
   ShowOnPress(later, root, false, &menu);
   auto* keys = root->GetComponent<FocusScope>();
   keys->first = {claim};
@@ -206,19 +197,19 @@ void BuildDailyReward(GameStart& menu) {
   // The reward panel over the calendar once a claim is made.
   GameObject* reward = GameObject::Create("Reward", card);
   Stretch(reward);
-  Round(reward->AddComponent<Image>(), 28.f)->color = palette::Cream;
+  Rounded(reward->AddComponent<Image>(), 28.f)->color = palette::Cream;
   screen->rewardPanel = reward;
   screen->rewardPicture = Picture(&reward->transform(), "Picture", screen->dayPictures[0], kCenter, {0.f, 90.f}, {200.f, 200.f});
   screen->rewardText = Label(&reward->transform(), "Message", "", kCenter, {0.f, -40.f}, {900.f, 70.f}, 44, palette::Wood,
                              TextAnchor::MiddleCenter, true);
   Button* ok = RoundButton(&reward->transform(), "Collect", "Collect", kBottom, {-190.f, 40.f}, {300.f, 96.f}, palette::Go,
-                           palette::Cream, 40);
+                           palette::Cream, 40, kButtonRadius);
   ShowOnPress(ok, root, false, &menu);
   auto* rewardKeys = reward->AddComponent<FocusScope>();
   rewardKeys->first = {ok};
   rewardKeys->back = ok;
   Button* doubleIt = RoundButton(&reward->transform(), "DoubleIt", "Double it (ad)", kBottom, {190.f, 40.f}, {340.f, 96.f},
-                                 palette::Accent, palette::Ink, 36);
+                                 palette::Accent, palette::Ink, 36, kButtonRadius);
   // The doubling after a single claim goes through the doubler's own button once an ad shows.
   GameObject* relay = GameObject::Create("DoubleRewardRelay", &reward->transform());
   auto* relayButton = relay->AddComponent<Button>();
@@ -244,13 +235,13 @@ void BuildConsent() {
         kCenter, {0.f, 30.f}, {700.f, 160.f}, 30, palette::Ink);
   auto* consent = root->AddComponent<privacy>();
   consent->priv_Policy = root;
-  Button* agree = RoundButton(card, "Agree", "Agree", kBottom, {0.f, 40.f}, {260.f, 96.f}, palette::Go, palette::Cream, 40);
+  Button* agree = RoundButton(card, "Agree", "Agree", kBottom, {0.f, 40.f}, {260.f, 96.f}, palette::Go, palette::Cream, 40, kButtonRadius);
   root->GetComponent<FocusScope>()->first = {agree};
   agree->onClick.AddPersistent(consent, "Agree");
   ShowOnPress(agree, root, false, consent);
-  RoundButton(card, "PrivacyPolicy", "Privacy policy", kBottom, {-270.f, 48.f}, {240.f, 80.f}, palette::Sky, palette::Ink, 28)
+  RoundButton(card, "PrivacyPolicy", "Privacy policy", kBottom, {-270.f, 48.f}, {240.f, 80.f}, palette::Sky, palette::Ink, 28, kButtonRadius)
       ->onClick.AddPersistent(consent, "link");
-  RoundButton(card, "Exit", "Exit", kBottom, {270.f, 48.f}, {200.f, 80.f}, kGrey, palette::Ink, 30)
+  RoundButton(card, "Exit", "Exit", kBottom, {270.f, 48.f}, {200.f, 80.f}, kGrey, palette::Ink, 30, kButtonRadius)
       ->onClick.AddPersistent(consent, "Exit");
   // Built active so that its check runs at the scene's start; it hides itself once agreed.
   root->SetActive(true);
@@ -280,24 +271,20 @@ void BuildMainMenuScene() {
   Label(root, "Title", "PADDOCK EXPRESS", kTop, {0.f, -100.f}, {700.f, 90.f}, 60, Color::White(), TextAnchor::MiddleCenter, true);
   GameObject::Create("BannerAd")->AddComponent<ShowBannerAd>()->bannerTop = true;
   auto* menu = canvas->AddComponent<GameStart>();
-  auto* music = canvas->AddComponent<AudioSource>();
-  music->clip = sounds::Music();
-  music->loop = true;
-  music->volume = 0.4f;
-  music->group = AudioGroup::Music;
+  auto* music = sounds::Looping(*canvas, sounds::Music(), 0.4f, AudioGroup::Music);
   menu->BGSound = music;
 
   // Coins, top left: the balance and the coin ad.
-  Image* purse = Round(Panel(root, "Coins", kTopLeft, {30.f, -30.f}, {260.f, 80.f}, kShade), 22.f);  // clear of the title
+  Image* purse = Rounded(Panel(root, "Coins", kTopLeft, {30.f, -30.f}, {260.f, 80.f}, kShade), 22.f);  // clear of the title
   Picture(&purse->transform(), "Coin", pictures::Draw(64, palette::Accent, pictures::Coin), kLeft, {14.f, 0.f}, {56.f, 56.f});
   menu->coins = Label(&purse->transform(), "Balance", "0", kLeft, {80.f, 0.f}, {170.f, 60.f}, 40, Color::White(),
                       TextAnchor::MiddleLeft, true);
   auto* keys = canvas->AddComponent<FocusScope>();
-  RoundButton(root, "CoinVideo", "+500 coins (ad)", kTopLeft, {30.f, -118.f}, {260.f, 52.f}, palette::Go, palette::Cream, 26)
+  RoundButton(root, "CoinVideo", "+500 coins (ad)", kTopLeft, {30.f, -118.f}, {260.f, 52.f}, palette::Go, palette::Cream, 26, kButtonRadius)
       ->onClick.AddPersistent(menu, "WatchVideoCoins");
 
   // The main choice: the two modes.
-  Image* shade = Round(Panel(root, "Modes", kCenter, {0.f, -20.f}, {1040.f, 350.f}, kShade), 28.f);
+  Image* shade = Rounded(Panel(root, "Modes", kCenter, {0.f, -20.f}, {1040.f, 350.f}, kShade), 28.f);
   shade->raycastTarget = false;
   Button* simple = ModeCard(&shade->transform(), "SimpleMode", -250.f, "Simple mode", "Ride, load, drive and park",
                             pictures::Draw(160, palette::Wood, Horseshoe), palette::Cream);
@@ -308,21 +295,21 @@ void BuildMainMenuScene() {
       ->onClick.AddPersistent(menu, "btnhelicoptermode");
 
   // Along the bottom: the showroom in the middle, the pages and the way out on the sides.
-  RoundButton(root, "Showroom", "Vehicles", kBottom, {0.f, 36.f}, {300.f, 96.f}, palette::Accent, palette::Ink, 42)
+  RoundButton(root, "Showroom", "Vehicles", kBottom, {0.f, 36.f}, {300.f, 96.f}, palette::Accent, palette::Ink, 42, kButtonRadius)
       ->onClick.AddPersistent(menu, "PlayLevel");
-  RoundButton(root, "Rate", "Rate", kBottom, {-505.f, 40.f}, {170.f, 80.f}, palette::Cream, palette::Ink, 30)
+  RoundButton(root, "Rate", "Rate", kBottom, {-505.f, 40.f}, {170.f, 80.f}, palette::Cream, palette::Ink, 30, kButtonRadius)
       ->onClick.AddPersistent(menu, "Rate");
-  RoundButton(root, "More", "More games", kBottom, {-295.f, 40.f}, {230.f, 80.f}, palette::Cream, palette::Ink, 28)
+  RoundButton(root, "More", "More games", kBottom, {-295.f, 40.f}, {230.f, 80.f}, palette::Cream, palette::Ink, 28, kButtonRadius)
       ->onClick.AddPersistent(menu, "More");
-  RoundButton(root, "Privacy", "Privacy", kBottom, {295.f, 40.f}, {230.f, 80.f}, palette::Cream, palette::Ink, 28)
+  RoundButton(root, "Privacy", "Privacy", kBottom, {295.f, 40.f}, {230.f, 80.f}, palette::Cream, palette::Ink, 28, kButtonRadius)
       ->onClick.AddPersistent(menu, "PrivacyPolicyLink");
-  keys->back = RoundButton(root, "Exit", "Exit", kBottom, {505.f, 40.f}, {170.f, 80.f}, palette::Stop, palette::Cream, 30);
+  keys->back = RoundButton(root, "Exit", "Exit", kBottom, {505.f, 40.f}, {170.f, 80.f}, palette::Stop, palette::Cream, 30, kButtonRadius);
   keys->back->onClick.AddPersistent(menu, "Exit");
 
   // Settings: its own canvas, opened with the gear at the top right.
   GameObject* settings = nullptr;
   Transform* card = Dialog("Settings Canvas", 10, {860.f, 610.f}, "Settings", &settings);
-  Button* gear = RoundButton(root, "Settings", "", kTopRight, {-30.f, -30.f}, {90.f, 80.f}, palette::Cream, palette::Ink, 30);
+  Button* gear = RoundButton(root, "Settings", "", kTopRight, {-30.f, -30.f}, {90.f, 80.f}, palette::Cream, palette::Ink, 30, kButtonRadius);
   Picture(&gear->transform(), "Gear", pictures::Draw(64, palette::Ink, pictures::Gear), kCenter, {0.f, 0.f}, {60.f, 60.f});
   ShowOnPress(gear, settings, true, menu);
   MenuParts parts{menu};
@@ -332,7 +319,7 @@ void BuildMainMenuScene() {
   gear->onClick.AddListener([sections] {
     if (sections) sections->SetVerticalNormalizedPosition(1.f);
   }, menu);
-  Button* done = RoundButton(card, "Close", "Done", kBottom, {0.f, 24.f}, {240.f, 80.f}, palette::Go, palette::Cream, 34);
+  Button* done = RoundButton(card, "Close", "Done", kBottom, {0.f, 24.f}, {240.f, 80.f}, palette::Go, palette::Cream, 34, kButtonRadius);
   ShowOnPress(done, settings, false, menu);
   settings->GetComponent<FocusScope>()->back = done;
 
@@ -340,18 +327,18 @@ void BuildMainMenuScene() {
   GameObject* rate = nullptr;
   Transform* rateCard = Dialog("Rate Canvas", 50, {760.f, 400.f}, "Enjoying the ride?", &rate);
   Label(rateCard, "Text", "A rating helps other players find the game.", kCenter, {0.f, 20.f}, {680.f, 80.f}, 30, palette::Ink);
-  RoundButton(rateCard, "RateNow", "Rate now", kBottom, {-150.f, 40.f}, {260.f, 90.f}, palette::Go, palette::Cream, 36)
+  RoundButton(rateCard, "RateNow", "Rate now", kBottom, {-150.f, 40.f}, {260.f, 90.f}, palette::Go, palette::Cream, 36, kButtonRadius)
       ->onClick.AddPersistent(menu, "RateNow");
-  Button* rateLater = RoundButton(rateCard, "Later", "Later", kBottom, {150.f, 40.f}, {260.f, 90.f}, kGrey, palette::Ink, 36);
+  Button* rateLater = RoundButton(rateCard, "Later", "Later", kBottom, {150.f, 40.f}, {260.f, 90.f}, kGrey, palette::Ink, 36, kButtonRadius);
   rateLater->onClick.AddPersistent(menu, "RateLater");
   rate->GetComponent<FocusScope>()->back = rateLater;
   menu->RateWind = rate;
   GameObject* exitWind = nullptr;
   Transform* exitCard = Dialog("Exit Canvas", 51, {700.f, 360.f}, "Leave the game?", &exitWind);
   Label(exitCard, "Text", "Your progress is saved.", kCenter, {0.f, 10.f}, {600.f, 60.f}, 30, palette::Ink);
-  RoundButton(exitCard, "Yes", "Leave", kBottom, {-140.f, 40.f}, {240.f, 90.f}, palette::Stop, palette::Cream, 36)
+  RoundButton(exitCard, "Yes", "Leave", kBottom, {-140.f, 40.f}, {240.f, 90.f}, palette::Stop, palette::Cream, 36, kButtonRadius)
       ->onClick.AddPersistent(menu, "ExitNow");
-  Button* stay = RoundButton(exitCard, "No", "Stay", kBottom, {140.f, 40.f}, {240.f, 90.f}, palette::Go, palette::Cream, 36);
+  Button* stay = RoundButton(exitCard, "No", "Stay", kBottom, {140.f, 40.f}, {240.f, 90.f}, palette::Go, palette::Cream, 36, kButtonRadius);
   stay->onClick.AddPersistent(menu, "ExitLater");
   auto* exitKeys = exitWind->GetComponent<FocusScope>();
   exitKeys->first = {stay};  // staying is the safe choice

@@ -57,11 +57,7 @@ void BuildShopScene() {
   GameObject* canvas = CanvasRoot("ShopCanvas");
   Transform* root = &canvas->transform();
   auto* controller = canvas->AddComponent<shop>();
-  auto* music = canvas->AddComponent<AudioSource>();
-  music->clip = sounds::Music();
-  music->loop = true;
-  music->group = AudioGroup::Music;
-  controller->BGSound = music;
+  controller->BGSound = sounds::Looping(*canvas, sounds::Music(), 1.f, AudioGroup::Music);
   controller->Sound_Touch = sounds::Click();
   controller->MainCamera = garage.camera;
 

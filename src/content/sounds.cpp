@@ -266,4 +266,13 @@ AudioClipPtr Music() {
   return c;
 }
 
+AudioSource* Looping(GameObject& on, AudioClipPtr clip, float volume, AudioGroup group) {
+  auto* source = on.AddComponent<AudioSource>();
+  source->clip = std::move(clip);
+  source->loop = true;
+  source->volume = volume;
+  source->group = group;
+  return source;
+}
+
 }  // namespace px::content::sounds

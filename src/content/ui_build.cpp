@@ -111,6 +111,19 @@ Slider* MakeSlider(Transform* parent, const char* name, const Vector2& size, con
   return slider;
 }
 
+Image* Rounded(Image* img, float radius) {
+  px::ui::MakeRounded(*img, radius);
+  return img;
+}
+
+Button* RoundButton(Transform* parent, const char* name, std::string_view caption, const Vector2& anchor,
+                    const Vector2& pos, const Vector2& size, const Color& face, const Color& ink, int fontSize,
+                    float radius) {
+  Button* b = MakeButton(parent, name, caption, anchor, pos, size, face, ink, fontSize);
+  Rounded(b->GetComponent<Image>(), radius);
+  return b;
+}
+
 Image* ChosenTick(Transform* tile) {
   Image* badge = Panel(tile, "Chosen", kTopRight, {14.f, 14.f}, {44.f, 44.f}, palette::Go);
   px::ui::MakeRounded(*badge, 22.f);

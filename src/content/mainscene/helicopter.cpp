@@ -121,10 +121,7 @@ void DressHelicopter(Parts& parts) {
   fly->SpeedParticles = SpeedLines(heli);
   if (gp.cameras.helicamera) fly->Cam = gp.cameras.helicamera->GetComponent<CharacterCamera>();
 
-  auto* rotor = heli->AddComponent<AudioSource>();
-  rotor->clip = sounds::Rotor();
-  rotor->loop = true;
-  rotor->volume = 0.25f;
+  auto* rotor = sounds::Looping(*heli, sounds::Rotor(), 0.25f);
   auto* drive = heli->AddComponent<RotorDrive>();
   drive->flight = fly;
   drive->sound = rotor;

@@ -208,10 +208,7 @@ void DressTruck(GameObject* truck, bool horseTruck, const ParkingUi& parking) {
   car->wheelRadius = 0.6f;
   car->suspensionRest = 0.3f;
   car->brakeForce = 22000.f;
-  auto* engine = truck->AddComponent<AudioSource>();
-  engine->clip = sounds::Engine();
-  engine->loop = true;
-  engine->volume = 0.35f;
+  auto* engine = sounds::Looping(*truck, sounds::Engine(), 0.35f);
   // Brake lamps, lean, the engine's note and dust behind the rear wheels.
   auto* looks = truck->AddComponent<TruckLooks>();
   looks->car = car;

@@ -9,11 +9,7 @@ void BuildSounds(Parts& parts) {
   GamePlay& gp = *parts.gp;
   GameObject* audio = GameObject::Create("LevelSounds");
 
-  auto* music = GameObject::Create("Music", &audio->transform())->AddComponent<AudioSource>();
-  music->clip = sounds::Music();
-  music->loop = true;
-  music->group = AudioGroup::Music;
-  gp.sounds.BGSound = music;
+  gp.sounds.BGSound = sounds::Looping(*GameObject::Create("Music", &audio->transform()), sounds::Music(), 1.f, AudioGroup::Music);
 
   auto* pickup = GameObject::Create("PickupSound", &audio->transform())->AddComponent<AudioSource>();
   pickup->clip = sounds::Chime();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "px/audio.h"
+#include "px/game_object.h"
 
 namespace px::content::sounds {
 
@@ -21,5 +22,8 @@ AudioClipPtr Checkpoint();   // a checkpoint gate passed
 AudioClipPtr Music();        // background loop
 AudioClipPtr RodKnock();     // a jump's bar knocked down: a hollow wooden clack
 AudioClipPtr Bonus();        // a clean jump: three rising bell notes
+
+// A source on `on` that loops `clip` whenever it is active: a hum, the music.
+AudioSource* Looping(GameObject& on, AudioClipPtr clip, float volume = 1.f, AudioGroup group = AudioGroup::Effects);
 
 }  // namespace px::content::sounds

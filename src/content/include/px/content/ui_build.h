@@ -39,6 +39,12 @@ Text* Label(Transform* parent, const char* name, std::string_view text, const Ve
 Button* MakeButton(Transform* parent, const char* name, std::string_view caption, const Vector2& anchor,
                    const Vector2& pos, const Vector2& size, const Color& face = palette::Accent,
                    const Color& ink = palette::Ink, int fontSize = 34);
+// The same image with smooth rounded corners of `radius` reference pixels.
+Image* Rounded(Image* img, float radius);
+// A button as MakeButton's, its corners rounded.
+Button* RoundButton(Transform* parent, const char* name, std::string_view caption, const Vector2& anchor,
+                    const Vector2& pos, const Vector2& size, const Color& face, const Color& ink, int fontSize,
+                    float radius = 20.f);
 // A horizontal bar: a frame and a fill image (fillAmount is the bar's value).
 Image* Bar(Transform* parent, const char* name, const Vector2& anchor, const Vector2& pos, const Vector2& size,
            const Color& fill, float value = 0.f);
