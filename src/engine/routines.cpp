@@ -84,17 +84,21 @@ RoutineId World::StartRoutine(Component& host, Routine routine) {
   routines_.push_back(std::move(task));
   const RoutineId id{raw->id};
 
-  raw->running = true;
-  ++resumeDepth_;
-  raw->leaf.resume();
-  --resumeDepth_;
-  raw->running = false;
-  if (raw->error) {
-    ReportCallbackError(&host, "routine", raw->error);
-    raw->error = nullptr;
-  }
-  if (raw->done || raw->killed) routinesDirty_ = true;
+  Resume(*raw);
   return id;
+}
+
+void World::Resume(detail::RoutineTask& task) {
+  task.running = true;
+  ++resumeDepth_;
+  task.leaf.resume();
+  --resumeDepth_;
+  task.running = false;
+  if (task.error) {
+    if (Component* h = task.host.Get()) ReportCallbackError(h, "routine", task.error);
+    task.error = nullptr;
+  }
+  if (task.done || task.killed) routinesDirty_ = true;
 }
 
 void World::StopRoutine(RoutineId id) {
@@ -170,16 +174,7 @@ void World::RunRoutinesAndInvokes(const TimeState& t) {
     }
     if (!ready) continue;
     task->wait = detail::WaitKind::None;
-    task->running = true;
-    ++resumeDepth_;
-    task->leaf.resume();
-    --resumeDepth_;
-    task->running = false;
-    if (task->error) {
-      if (Component* h = task->host.Get()) ReportCallbackError(h, "routine", task->error);
-      task->error = nullptr;
-    }
-    if (task->done || task->killed) routinesDirty_ = true;
+    Resume(*task);
   }
   SweepRoutines();
 

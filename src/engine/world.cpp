@@ -459,14 +459,17 @@ void World::UnloadScene(bool everything) {
   CompactLists();
 }
 
-void World::RunFixedUpdates() {
-  const std::size_t n = fixeds_.size();
+template <void (Component::*Hook)()>
+void World::RunStep(const std::vector<Component*>& list, const char* step) {
+  // Components added during the step wait for the next frame: only the first `n` are called.
+  const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = fixeds_[i];
-    if (c && c->Enabled() && c->EngineState().started && c->gameObject().ActiveInHierarchy())
-      CallHook<&Component::FixedUpdate>(*c, "FixedUpdate");
+    Component* c = list[i];
+    if (c && c->Enabled() && c->EngineState().started && c->gameObject().ActiveInHierarchy()) CallHook<Hook>(*c, step);
   }
 }
+
+void World::RunFixedUpdates() { RunStep<&Component::FixedUpdate>(fixeds_, "FixedUpdate"); }
 
 void World::RunStarts() {
   for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
@@ -483,26 +486,9 @@ void World::RunStarts() {
   pendingStart_.clear();
 }
 
-void World::RunUpdates() {
-  const std::size_t n = updates_.size();
-  Component* const* list = updates_.data();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (c && c->Enabled() && c->EngineState().started && c->gameObject().ActiveInHierarchy()) {
-      CallHook<&Component::Update>(*c, "Update");
-      list = updates_.data();  // an Update may add components
-    }
-  }
-}
+void World::RunUpdates() { RunStep<&Component::Update>(updates_, "Update"); }
 
-void World::RunLateUpdates() {
-  const std::size_t n = lates_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = lates_[i];
-    if (c && c->Enabled() && c->EngineState().started && c->gameObject().ActiveInHierarchy())
-      CallHook<&Component::LateUpdate>(*c, "LateUpdate");
-  }
-}
+void World::RunLateUpdates() { RunStep<&Component::LateUpdate>(lates_, "LateUpdate"); }
 
 void World::BroadcastPause(bool paused) {
   std::vector<Ref<Component>> all;

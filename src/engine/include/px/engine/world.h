@@ -149,6 +149,10 @@ class World {
   void Untag(GameObject& go) { Untag(go, go.Tag()); }
   void CompactLists();
   void SweepRoutines();
+  template <void (Component::*Hook)()>
+  void RunStep(const std::vector<Component*>& list, const char* step);
+  // Runs a routine on to its next wait (or its end), reporting what it threw against its host.
+  void Resume(detail::RoutineTask& task);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::uint64_t structure_ = 0;
