@@ -6,28 +6,18 @@
 #include "px/menus/loading.h"
 #include "px/prefs.h"
 #include "px/scene.h"
+#include "px/test/silent_ads.h"
 #include "px/test/test_world.h"
 #include "px/time.h"
 
 namespace px::test {
 namespace {
 
-struct AppOpenDouble final : AdMediation {
+struct AppOpenDouble final : SilentAds {
   int availableAfterAsks = 0;
   int asks = 0, shows = 0;
-  void Initialize() override {}
-  void ShowBanner(AdPosition, BannerKind) override {}
-  void HideBanner() override {}
-  void ShowMediumRectangle(AdPosition) override {}
-  void HideMediumRectangle() override {}
-  bool IsInterstitialAvailable() override { return false; }
-  void ShowInterstitial(AdClosed) override {}
   bool IsAppOpenAvailable() override { return ++asks > availableAfterAsks; }
   void ShowAppOpen(AdClosed) override { ++shows; }
-  bool IsRewardedVideoAvailable() override { return false; }
-  void ShowRewardedVideo(AdClosed) override {}
-  bool IsRewardedInterstitialAvailable() override { return false; }
-  void ShowRewardedInterstitial(AdClosed) override {}
 };
 
 struct Screens {

@@ -4,12 +4,12 @@
 // rectangles, interstitials and app-open ads are never available.
 #pragma once
 
-#include "px/ads.h"
 #include "px/prefs.h"
+#include "px/test/silent_ads.h"
 
 namespace px::test {
 
-class RewardedAds final : public AdMediation {
+class RewardedAds final : public SilentAds {
  public:
   bool video = false;
   bool interstitial = false;
@@ -17,15 +17,6 @@ class RewardedAds final : public AdMediation {
   int interstitialsShown = 0;
   int balanceWhenShown = -1;  // "TotalScore" as the last rewarded ad started; -1: none shown
 
-  void Initialize() override {}
-  void ShowBanner(AdPosition, BannerKind) override {}
-  void HideBanner() override {}
-  void ShowMediumRectangle(AdPosition) override {}
-  void HideMediumRectangle() override {}
-  bool IsInterstitialAvailable() override { return false; }
-  void ShowInterstitial(AdClosed) override {}
-  bool IsAppOpenAvailable() override { return false; }
-  void ShowAppOpen(AdClosed) override {}
   bool IsRewardedVideoAvailable() override { return video; }
   void ShowRewardedVideo(AdClosed) override {
     ++videosShown;
