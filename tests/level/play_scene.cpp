@@ -27,11 +27,6 @@ void BuildPlayScene(PlayScene& s, const std::vector<GamePlay::LevelType>& slots,
   });
 }
 
-int RecordingAds::Count(AdRequestKind kind) const {
-  return static_cast<int>(std::count_if(requests.begin(), requests.end(),
-                                        [kind](const AdRequest& r) { return r.kind == kind; }));
-}
-
 DependencyTask RecordingAnalytics::CheckAndFixDependenciesAsync() {
   DependencyTask task;
   task.Complete(DependencyStatus::Available);

@@ -12,6 +12,7 @@
 #include "px/ads.h"
 #include "px/analytics.h"
 #include "px/audio.h"
+#include "px/test/recording_ads.h"
 #include "px/ui.h"
 
 namespace px::test {
@@ -31,31 +32,6 @@ struct PlayScene : LevelScene {
 // again on a reload); `tweak` as for BuildLevelScene.
 void BuildPlayScene(PlayScene& scene, const std::vector<GamePlay::LevelType>& slots,
                     const Tweak& tweak = {});
-
-struct RecordingAds final : AdMediation {
-  bool videoReady = false;
-  bool interstitialReady = false;
-  std::vector<AdRequest> requests;
-
-  void Initialize() override { Record(AdRequestKind::Initialize); }
-  void ShowBanner(AdPosition p, BannerKind) override { Record(AdRequestKind::ShowBanner, p); }
-  void HideBanner() override { Record(AdRequestKind::HideBanner); }
-  void ShowMediumRectangle(AdPosition p) override { Record(AdRequestKind::ShowMediumRectangle, p); }
-  void HideMediumRectangle() override { Record(AdRequestKind::HideMediumRectangle); }
-  bool IsInterstitialAvailable() override { return false; }
-  void ShowInterstitial(AdClosed) override { Record(AdRequestKind::ShowInterstitial); }
-  bool IsAppOpenAvailable() override { return false; }
-  void ShowAppOpen(AdClosed) override { Record(AdRequestKind::ShowAppOpen); }
-  bool IsRewardedVideoAvailable() override { return videoReady; }
-  void ShowRewardedVideo(AdClosed) override { Record(AdRequestKind::ShowRewardedVideo); }
-  bool IsRewardedInterstitialAvailable() override { return interstitialReady; }
-  void ShowRewardedInterstitial(AdClosed) override { Record(AdRequestKind::ShowRewardedInterstitial); }
-
-  int Count(AdRequestKind kind) const;
-
- private:
-  void Record(AdRequestKind kind, AdPosition p = AdPosition::Top) { requests.push_back({kind, p}); }
-};
 
 // Ready at once; keeps the names of the events sent.
 struct RecordingAnalytics final : AnalyticsClient {

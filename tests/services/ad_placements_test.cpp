@@ -11,6 +11,7 @@
 #include "px/game_object.h"
 #include "px/scene.h"
 #include "px/services/ad_placements.h"
+#include "px/test/recording_ads.h"
 #include "px/test/test_world.h"
 #include "px/ui.h"
 
@@ -21,34 +22,12 @@ using px::BannerKind;
 
 namespace {
 
-// Records every request; nothing is ever on screen.
-struct Recorder final : px::AdMediation {
-  std::vector<AdRequest> requests;
-  void Add(AdRequestKind kind, AdPosition at = AdPosition::Top, BannerKind banner = BannerKind::Standard) {
-    requests.push_back({kind, at, banner, false});
-  }
-  void Initialize() override { Add(AdRequestKind::Initialize); }
-  void ShowBanner(AdPosition at, BannerKind kind) override { Add(AdRequestKind::ShowBanner, at, kind); }
-  void HideBanner() override { Add(AdRequestKind::HideBanner); }
-  void ShowMediumRectangle(AdPosition at) override { Add(AdRequestKind::ShowMediumRectangle, at); }
-  void HideMediumRectangle() override { Add(AdRequestKind::HideMediumRectangle); }
-  bool IsInterstitialAvailable() override { return false; }
-  void ShowInterstitial(px::AdClosed) override { Add(AdRequestKind::ShowInterstitial); }
-  bool IsAppOpenAvailable() override { return false; }
-  void ShowAppOpen(px::AdClosed) override { Add(AdRequestKind::ShowAppOpen); }
-  bool IsRewardedVideoAvailable() override { return false; }
-  void ShowRewardedVideo(px::AdClosed) override {}
-  bool IsRewardedInterstitialAvailable() override { return false; }
-  void ShowRewardedInterstitial(px::AdClosed) override {}
-  std::vector<AdRequest> Take() { return std::exchange(requests, {}); }
-};
-
 AdRequest Banner(AdPosition at, BannerKind kind = BannerKind::Standard) { return {AdRequestKind::ShowBanner, at, kind, false}; }
 AdRequest Rect(AdPosition at) { return {AdRequestKind::ShowMediumRectangle, at, BannerKind::Standard, false}; }
 AdRequest Just(AdRequestKind kind) { return {kind, AdPosition::Top, BannerKind::Standard, false}; }
 
 struct AdsWorld {
-  std::shared_ptr<Recorder> ads = std::make_shared<Recorder>();
+  std::shared_ptr<px::test::RecordingAds> ads = std::make_shared<px::test::RecordingAds>();
   px::ScopedAds scoped{ads};
   px::test::TestWorld world;
 };
