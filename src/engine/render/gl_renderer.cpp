@@ -168,32 +168,27 @@ void main() {
 }
 )";
 
-constexpr const char* kParticleVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
+// What the particle and interface shaders pass on to the textured fragment shader: the
+// picture's coordinates and the vertex colour, as given. Each adds its own position input.
+constexpr const char* kTexturedInterface = R"(layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
 out vec2 vUv;
 out vec4 vColor;
-void main() {
+void Emit(vec4 position) {
   vUv = aUv;
   vColor = aColor;
-  gl_Position = uViewProj * vec4(aPos, 1.0);
+  gl_Position = position;
 }
 )";
 
-constexpr const char* kUiVs = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
+const std::string kParticleVs = std::string(kGlsl) + kTexturedInterface + R"(layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+void main() { Emit(uViewProj * vec4(aPos, 1.0)); }
+)";
+
+const std::string kUiVs = std::string(kGlsl) + kTexturedInterface + R"(layout(location = 0) in vec2 aPos;
 uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-  vUv = aUv;
-  vColor = aColor;
-  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
-}
+void main() { Emit(vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0)); }
 )";
 
 constexpr const char* kTexturedFs = R"(#version 330 core
@@ -627,8 +622,8 @@ bool GlRenderer::Init(std::string* error, int samples) {
   while (glGetError() != GL_NO_ERROR) {
   }
   if (!Link(r.mesh, kMeshVs.c_str(), kMeshFs, error) || !Link(r.depth, kDepthVs.c_str(), kDepthFs, error) ||
-      !Link(r.sky, kSkyVs, kSkyFs, error) || !Link(r.particle, kParticleVs, kTexturedFs, error) ||
-      !Link(r.ui, kUiVs, kTexturedFs, error) || !Link(r.skinned, kSkinnedVs.c_str(), kMeshFs, error) ||
+      !Link(r.sky, kSkyVs, kSkyFs, error) || !Link(r.particle, kParticleVs.c_str(), kTexturedFs, error) ||
+      !Link(r.ui, kUiVs.c_str(), kTexturedFs, error) || !Link(r.skinned, kSkinnedVs.c_str(), kMeshFs, error) ||
       !Link(r.skinnedDepth, kSkinnedDepthVs.c_str(), kDepthFs, error))
     return false;
   glGenVertexArrays(1, &r.emptyVao);
