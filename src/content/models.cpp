@@ -252,13 +252,17 @@ GameObject* BuildTree(Transform* parent, const Vector3& position, float size) {
 GameObject* BuildFence(Transform* parent, const Vector3& from, const Vector3& to) {
   const Vector3 d = to - from;
   const float length = glm::length(d);
-  auto m = std::make_shared<Mesh>();
-  const Color wood{0.93f, 0.9f, 0.84f, 1.f};
-  const int posts = std::max(2, int(length / 2.5f) + 1);
-  for (int i = 0; i < posts; ++i)
-    m->Append(*Colored(Mesh::Box({0.15f, 1.3f, 0.15f}), wood), Place({0.f, 0.65f, length * float(i) / float(posts - 1)}));
-  for (float y : {0.55f, 1.05f}) m->Append(*Colored(Mesh::Box({0.06f, 0.14f, length}), wood), Place({0.f, y, length * 0.5f}));
-  m->MarkChanged();
+  const MeshPtr& m = SharedMesh([length] {
+    auto fence = std::make_shared<Mesh>();
+    const Color wood{0.93f, 0.9f, 0.84f, 1.f};
+    const int posts = std::max(2, int(length / 2.5f) + 1);
+    const MeshPtr post = Colored(Mesh::Box({0.15f, 1.3f, 0.15f}), wood);
+    for (int i = 0; i < posts; ++i) fence->Append(*post, Place({0.f, 0.65f, length * float(i) / float(posts - 1)}));
+    const MeshPtr rail = Colored(Mesh::Box({0.06f, 0.14f, length}), wood);
+    for (float y : {0.55f, 1.05f}) fence->Append(*rail, Place({0.f, y, length * 0.5f}));
+    fence->MarkChanged();
+    return fence;
+  }, length);
   auto* go = AddPart(parent, "Fence", m, Paint(Color::White()), from);
   go->transform().SetRotation(quat::LookRotation(d.x == 0.f && d.z == 0.f ? vec::Forward : Vector3(d.x, 0.f, d.z)));
   return go;
@@ -267,11 +271,14 @@ GameObject* BuildFence(Transform* parent, const Vector3& from, const Vector3& to
 GameObject* BuildRoad(Transform* parent, const Vector3& from, const Vector3& to, float width) {
   const Vector3 d = to - from;
   const float length = glm::length(d);
-  auto m = std::make_shared<Mesh>();
-  m->Append(*Colored(Mesh::Box({width, 0.04f, length}), {0.33f, 0.33f, 0.35f, 1.f}), Place({0.f, 0.02f, length * 0.5f}));
-  for (float z = 1.f; z < length - 1.f; z += 4.f)
-    m->Append(*Colored(Mesh::Box({0.18f, 0.05f, 2.f}), {0.97f, 0.93f, 0.5f, 1.f}), Place({0.f, 0.03f, z + 1.f}));
-  m->MarkChanged();
+  const MeshPtr& m = SharedMesh([width, length] {
+    auto road = std::make_shared<Mesh>();
+    road->Append(*Colored(Mesh::Box({width, 0.04f, length}), {0.33f, 0.33f, 0.35f, 1.f}), Place({0.f, 0.02f, length * 0.5f}));
+    const MeshPtr dash = Colored(Mesh::Box({0.18f, 0.05f, 2.f}), {0.97f, 0.93f, 0.5f, 1.f});
+    for (float z = 1.f; z < length - 1.f; z += 4.f) road->Append(*dash, Place({0.f, 0.03f, z + 1.f}));
+    road->MarkChanged();
+    return road;
+  }, width, length);
   auto* go = AddPart(parent, "Road", m, Paint(Color::White()), from);
   go->transform().SetRotation(quat::LookRotation(Vector3(d.x, 0.f, d.z)));
   go->GetComponent<MeshRenderer>()->castShadows = false;
@@ -292,30 +299,36 @@ GameObject* BuildWaterPool(Transform* parent, const Vector3& center, const Vecto
 
 GameObject* BuildGateArch(Transform* parent, float width, const Color& color) {
   auto* go = GameObject::Create("GateArch", parent);
-  auto m = std::make_shared<Mesh>();
-  m->Append(*Mesh::Box({0.35f, 4.2f, 0.35f}), Place({width * 0.5f, 2.1f, 0.f}));
-  m->Append(*Mesh::Box({0.35f, 4.2f, 0.35f}), Place({-width * 0.5f, 2.1f, 0.f}));
-  m->Append(*Mesh::Box({width + 0.35f, 0.6f, 0.35f}), Place({0.f, 4.2f, 0.f}));
-  m->MarkChanged();
   auto* r = go->AddComponent<MeshRenderer>();
-  r->mesh = m;
+  r->mesh = SharedMesh([width] {
+    auto arch = std::make_shared<Mesh>();
+    const MeshPtr post = Mesh::Box({0.35f, 4.2f, 0.35f});
+    arch->Append(*post, Place({width * 0.5f, 2.1f, 0.f}));
+    arch->Append(*post, Place({-width * 0.5f, 2.1f, 0.f}));
+    arch->Append(*Mesh::Box({width + 0.35f, 0.6f, 0.35f}), Place({0.f, 4.2f, 0.f}));
+    arch->MarkChanged();
+    return arch;
+  }, width);
   r->material = Paint(color);
   return go;
 }
 
 GameObject* BuildJumpBars(Transform* parent, float width) {
   auto* go = GameObject::Create("JumpBars", parent);
-  auto posts = std::make_shared<Mesh>();
-  for (float x : {-width * 0.5f, width * 0.5f}) posts->Append(*Colored(Mesh::Box({0.2f, 1.4f, 0.2f}), {0.95f, 0.95f, 0.95f, 1.f}), Place({x, 0.7f, 0.f}));
-  posts->MarkChanged();
   auto* r = go->AddComponent<MeshRenderer>();
-  r->mesh = posts;
+  r->mesh = SharedMesh([width] {
+    auto posts = std::make_shared<Mesh>();
+    const MeshPtr post = Colored(Mesh::Box({0.2f, 1.4f, 0.2f}), {0.95f, 0.95f, 0.95f, 1.f});
+    for (float x : {-width * 0.5f, width * 0.5f}) posts->Append(*post, Place({x, 0.7f, 0.f}));
+    posts->MarkChanged();
+    return posts;
+  }, width);
   r->material = Paint(Color::White());
   return go;
 }
 
 GameObject* BuildPickupStar(Transform* parent) {
-  auto* go = AddPart(parent, "Star", Mesh::Torus(0.45f, 0.14f, 16, 8), Paint({1.f, 0.82f, 0.15f, 1.f}), {0.f, 1.2f, 0.f}, {90.f, 0.f, 0.f});
+  auto* go = AddPart(parent, "Star", SharedMesh([] { return Mesh::Torus(0.45f, 0.14f, 16, 8); }), Paint({1.f, 0.82f, 0.15f, 1.f}), {0.f, 1.2f, 0.f}, {90.f, 0.f, 0.f});
   go->AddComponent<SOmobileFX_Rotate>()->rotation = {0.f, 0.f, 120.f};  // about its own forward axis, as a coin turns
   return go;
 }
@@ -339,7 +352,7 @@ void LetterP(Transform* parent, const Vector3& centre, const Vector3& across, co
   const Vector3 normal = glm::cross(across, up);
   const auto bar = [&](const char* name, float x, float y, float sx, float sy) {
     const Vector3 size = glm::abs(across) * sx + glm::abs(up) * sy + glm::abs(normal) * thick;
-    AddPart(parent, name, Mesh::Box(size), ink, centre + across * x + up * y);
+    AddPart(parent, name, SharedMesh([size] { return Mesh::Box(size); }, size.x, size.y, size.z), ink, centre + across * x + up * y);
   };
   bar("Stem", -w * 0.5f + t * 0.5f, 0.f, t, height);
   bar("Top", 0.f, height * 0.5f - t * 0.5f, w, t);
@@ -351,13 +364,13 @@ void LetterP(Transform* parent, const Vector3& centre, const Vector3& across, co
 GameObject* BuildFinishFlag(Transform* parent, const Vector3& at, float height) {
   auto* go = GameObject::Create("FinishFlag", parent);
   go->transform().SetLocalPosition(at);
-  AddPart(&go->transform(), "Pole", Mesh::Cylinder(0.08f, height, 8), Paint({0.9f, 0.9f, 0.9f, 1.f}), {0.f, height * 0.5f, 0.f});
+  AddPart(&go->transform(), "Pole", SharedMesh([height] { return Mesh::Cylinder(0.08f, height, 8); }, height), Paint({0.9f, 0.9f, 0.9f, 1.f}), {0.f, height * 0.5f, 0.f});
   constexpr int kCols = 4, kRows = 3;
   constexpr float kSquare = 0.38f;
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c) {
       const bool dark = (r + c) % 2 == 0;
-      AddPart(&go->transform(), "Square", Mesh::Box({kSquare, kSquare, 0.05f}),
+      AddPart(&go->transform(), "Square", SharedMesh([] { return Mesh::Box({kSquare, kSquare, 0.05f}); }),
               Paint(dark ? Color{0.08f, 0.08f, 0.1f, 1.f} : Color::White()),
               {0.1f + kSquare * (float(c) + 0.5f), height - kSquare * (float(r) + 0.5f), 0.f});
     }
@@ -369,8 +382,8 @@ GameObject* BuildParkingSign(Transform* parent, const Vector3& at, float yaw) {
   go->transform().SetLocalPosition(at);
   go->transform().SetLocalEulerAngles({0.f, yaw, 0.f});
   Transform* t = &go->transform();
-  AddPart(t, "Post", Mesh::Cylinder(0.08f, 2.4f, 8), Paint({0.75f, 0.75f, 0.78f, 1.f}), {0.f, 1.2f, 0.f});
-  AddPart(t, "Board", Mesh::Box({1.3f, 1.3f, 0.08f}), Paint({0.12f, 0.35f, 0.8f, 1.f}), {0.f, 2.8f, 0.f});
+  AddPart(t, "Post", SharedMesh([] { return Mesh::Cylinder(0.08f, 2.4f, 8); }), Paint({0.75f, 0.75f, 0.78f, 1.f}), {0.f, 1.2f, 0.f});
+  AddPart(t, "Board", SharedMesh([] { return Mesh::Box({1.3f, 1.3f, 0.08f}); }), Paint({0.12f, 0.35f, 0.8f, 1.f}), {0.f, 2.8f, 0.f});
   // The letter on both faces, each reading the right way round from its side.
   for (const float side : {1.f, -1.f})
     LetterP(t, {0.f, 2.8f, side * 0.06f}, {side, 0.f, 0.f}, {0.f, 1.f, 0.f}, 0.95f, 0.04f, Paint(Color::White()));

@@ -43,7 +43,7 @@ GameObject* Ring(GameObject* parent, const Vector3& at, bool dog) {
   GameObject* ring = Point("TrainingRing", parent, {place, 0.f}, true);
   ring->SetTag("PickUp");
   auto* hoop = ring->AddComponent<MeshRenderer>();
-  hoop->mesh = Mesh::Torus(radius, 0.15f);
+  hoop->mesh = SharedMesh([radius] { return Mesh::Torus(radius, 0.15f); }, radius);
   hoop->material = Paint({0.98f, 0.8f, 0.15f, 1.f});
   ring->transform().SetLocalEulerAngles({90.f, 0.f, 0.f});
   MarkOnTheWay(ring, MapIcon::Ring);
@@ -58,9 +58,10 @@ GameObject* Bone(Transform* parent) {
   auto* bone = GameObject::Create("Bone", parent);
   bone->transform().SetLocalPosition({0.f, 0.6f, 0.f});
   const MaterialPtr white = Paint({0.96f, 0.94f, 0.86f, 1.f});
-  AddPart(&bone->transform(), "Shaft", Mesh::Capsule(0.12f, 0.9f, 10), white, vec::Zero, {0.f, 0.f, 90.f});
+  AddPart(&bone->transform(), "Shaft", SharedMesh([] { return Mesh::Capsule(0.12f, 0.9f, 10); }), white, vec::Zero, {0.f, 0.f, 90.f});
+  const MeshPtr& knob = SharedMesh([] { return Mesh::Sphere(0.15f, 10, 6); });
   for (float x : {-0.45f, 0.45f})
-    for (float z : {-0.1f, 0.1f}) AddPart(&bone->transform(), "Knob", Mesh::Sphere(0.15f, 10, 6), white, {x, 0.f, z});
+    for (float z : {-0.1f, 0.1f}) AddPart(&bone->transform(), "Knob", knob, white, {x, 0.f, z});
   auto* spin = bone->AddComponent<Spinner>();
   spin->degreesPerSecond = 70.f;
   return bone;
@@ -76,12 +77,12 @@ GameObject* Pickup(GameObject* parent, const std::string& kind, const LevelPose&
     BuildGateArch(&go->transform(), 6.f, {0.98f, 0.55f, 0.15f, 1.f});
     Trigger(go, {0.f, 2.f, 0.f}, {6.f, 4.f, 2.5f});
   } else if (kind == "ring") {
-    GameObject* hoop = AddPart(&go->transform(), "Ring", Mesh::Torus(1.6f, 0.15f), Paint({0.98f, 0.8f, 0.15f, 1.f}),
+    GameObject* hoop = AddPart(&go->transform(), "Ring", SharedMesh([] { return Mesh::Torus(1.6f, 0.15f); }), Paint({0.98f, 0.8f, 0.15f, 1.f}),
                                {0.f, 1.8f, 0.f}, {90.f, 0.f, 0.f});
     hoop->GetComponent<MeshRenderer>()->castShadows = false;
     Trigger(go, {0.f, 1.8f, 0.f}, {3.2f, 3.6f, 2.f});
   } else if (kind == "hoop") {
-    GameObject* hoop = AddPart(&go->transform(), "Hoop", Mesh::Torus(1.f, 0.12f), Paint({0.2f, 0.75f, 0.95f, 1.f}),
+    GameObject* hoop = AddPart(&go->transform(), "Hoop", SharedMesh([] { return Mesh::Torus(1.f, 0.12f); }), Paint({0.2f, 0.75f, 0.95f, 1.f}),
                                {0.f, 1.15f, 0.f}, {90.f, 0.f, 0.f});
     hoop->GetComponent<MeshRenderer>()->castShadows = false;
     Trigger(go, {0.f, 1.1f, 0.f}, {2.2f, 2.2f, 2.f});
@@ -121,7 +122,7 @@ GameObject* Rival(GameObject* level, const LevelRecord::Rival& plan, int index) 
 GameObject* MapTarget(GameObject* root, const Vector3& at, bool helicopter) {
   GameObject* target = Point(helicopter ? "FarmPad" : "TruckTarget", root, {at, 0.f});
   auto* disc = target->AddComponent<MeshRenderer>();
-  disc->mesh = Mesh::Cylinder(1.2f, 0.05f, 24);
+  disc->mesh = SharedMesh([] { return Mesh::Cylinder(1.2f, 0.05f, 24); });
   disc->material = Paint({1.f, 0.85f, 0.1f, 1.f});
   disc->castShadows = false;
   MinimapMarker* marker = MarkOnTheWay(target, helicopter ? MapIcon::Pad : MapIcon::Pin);

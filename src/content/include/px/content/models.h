@@ -3,7 +3,9 @@
 // and blend the clips; the vehicles and scenery pieces still assembled from primitives.
 #pragma once
 
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "px/animation.h"
 #include "px/game_object.h"
@@ -14,6 +16,18 @@ namespace px::content {
 
 // Shared materials of the game's palette, made once.
 MaterialPtr Paint(const Color& c);
+
+// The mesh `make` gives for these sizes, made once a process and then shared by every object
+// that draws it unchanged: each level build makes its pickups, arches and road pieces again, and
+// the same sizes give the same shape. One cache per call site (each `make` is its own type);
+// nobody may edit a mesh taken from here.
+template <class Make, class... Key>
+const MeshPtr& SharedMesh(Make make, Key... key) {
+  static std::map<std::tuple<Key...>, MeshPtr> made;
+  MeshPtr& mesh = made[std::tuple<Key...>(key...)];
+  if (!mesh) mesh = make();
+  return mesh;
+}
 
 // A child object drawing `mesh` with `material`.
 GameObject* AddPart(Transform* parent, const char* name, const MeshPtr& mesh, const MaterialPtr& material,
