@@ -31,8 +31,17 @@ std::uint32_t TakeSlot(Table& table, std::vector<std::uint32_t>& freed) {
 // ---------------------------------------------------------------------------------------------
 // Life
 
+// Contact manifolds and pair algorithms kept ready: the busiest level has under 30 pairs touching.
+constexpr int kManifoldPool = 256;
+
 PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4,096 of each, about 4 MB written through at start (a thousand
+  // page faults); past a pool's end Bullet takes from the heap, so a busier scene only costs an
+  // allocation.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kManifoldPool;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
