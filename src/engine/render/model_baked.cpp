@@ -298,7 +298,9 @@ ModelPtr ReadBody(Cursor& c) {
 
 ModelPtr model_data::ReadBaked(const std::string& folder, const std::string& gltfPath) {
   const fs::path path = BakedPath(folder, gltfPath);
-  std::string bytes;
+  // Kept from model to model: a fresh buffer of a few hundred kilobytes each time costs a page
+  // fault every 4 KB.
+  thread_local std::string bytes, source;
   if (!ReadWhole(path, bytes)) return nullptr;  // none made: the glTF is read
   const auto damaged = [&] {
     Log::Warn("model {}: its baked form {} is damaged; the glTF file is read instead", fs::path(gltfPath).filename().string(),
@@ -314,7 +316,6 @@ ModelPtr model_data::ReadBaked(const std::string& folder, const std::string& glt
   // Made from the files beside the glTF as they are now? Else it is out of date: read the glTF.
   const fs::path dir = fs::path(gltfPath).parent_path();
   const std::size_t sources = c.Count(4 + 16);
-  std::string source;
   for (std::size_t i = 0; i < sources && c.ok(); ++i) {
     const std::string name = c.Str();
     const auto size = c.Raw<std::uint64_t>();

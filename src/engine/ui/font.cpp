@@ -47,7 +47,9 @@ struct FontAtlas::Face {
   int ascent = 0, descent = 0, lineGap = 0;  // font units
 };
 
-FontAtlas::FontAtlas() { Reset(); }
+// The picture is made with the first glyph placed: a headless run, which places none, never
+// fills a megabyte of pixels it does not show.
+FontAtlas::FontAtlas() = default;
 FontAtlas::~FontAtlas() = default;
 
 bool FontAtlas::Load(FontStyle style, const std::string& path, bool quiet) {
@@ -149,6 +151,7 @@ bool FontAtlas::Advance(FontStyle style, int pixelSize, char32_t cp, float& adva
 
 bool FontAtlas::Place(int w, int h, int& x, int& y) {
   if (w + 2 * kPad > kMaxSize || h + 2 * kPad > kMaxSize) return false;
+  if (!texture_) texture_ = Picture(size_);
   for (;;) {
     if (shelfX_ + w + kPad > size_) {  // next shelf
       shelfY_ += shelfHeight_ + kPad;
@@ -173,10 +176,7 @@ void FontAtlas::Grow() {
   // Glyphs keep their pixel places; packing goes on below the old shelves, full width.
   const int old = size_;
   size_ *= 2;
-  auto bigger = Texture::Create(size_, size_, 0x00ffffffu);
-  bigger->name = "ui glyphs";
-  bigger->repeat = false;
-  bigger->smooth = true;
+  auto bigger = Picture(size_);
   const auto& src = texture_->Pixels();
   auto& dst = bigger->Pixels();
   for (int row = 0; row < old; ++row)
@@ -189,18 +189,21 @@ void FontAtlas::Grow() {
   shelfHeight_ = 0;
 }
 
+TexturePtr FontAtlas::Picture(int size) {
+  auto t = Texture::Create(size, size, 0x00ffffffu);
+  t->name = "ui glyphs";
+  t->repeat = false;
+  t->smooth = true;
+  return t;
+}
+
 void FontAtlas::Reset() {
-  const bool first = !texture_;
-  size_ = first ? kInitialSize : size_;
-  texture_ = Texture::Create(size_, size_, 0x00ffffffu);
-  texture_->name = "ui glyphs";
-  texture_->repeat = false;
-  texture_->smooth = true;
+  texture_ = Picture(size_);
   glyphs_.clear();
   shelfX_ = kPad;
   shelfY_ = kPad;
   shelfHeight_ = 0;
-  if (!first) ++generation_;
+  ++generation_;
 }
 
 }  // namespace px::engine

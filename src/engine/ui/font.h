@@ -54,7 +54,7 @@ class FontAtlas {
   // style is not loaded.
   bool Advance(FontStyle style, int pixelSize, char32_t codepoint, float& advance, int& index) const;
 
-  const TexturePtr& Texture() const { return texture_; }
+  const TexturePtr& Texture() const { return texture_; }  // null until the first glyph is placed
   int Size() const { return size_; }
   // Moves when the atlas was emptied to make room: every glyph placed before is gone.
   std::uint64_t Generation() const { return generation_; }
@@ -64,6 +64,7 @@ class FontAtlas {
   bool Place(int w, int h, int& x, int& y);
   void Grow();
   void Reset();
+  static TexturePtr Picture(int size);
 
   std::unique_ptr<Face> faces_[2];
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
