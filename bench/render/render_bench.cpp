@@ -2,9 +2,11 @@
 // the sun's shadow casters and a canvas of 100 UI elements.
 //   FrameSubmit/...   the CPU preparation alone (culling, batching, instance matrices, UI list)
 //   WindowFrame/...   a whole drawn frame in a window, GL calls included (needs a display)
+// And reading a model: the horse from its glTF file, and from its baked form.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "px/engine/backend.h"
@@ -12,6 +14,7 @@
 #include "px/engine/log_sink.h"
 #include "px/engine/ui_draw.h"
 #include "px/game_object.h"
+#include "px/model.h"
 #include "px/render.h"
 #include "px/render/frame.h"
 #include "px/scene.h"
@@ -129,5 +132,18 @@ void WindowFrame(benchmark::State& state) {
 BENCHMARK(WindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+// The horse, the largest model, read as a start reads it: from its glTF file (argument 0) or from
+// its baked form, checked against the glTF file and its buffer (1).
+void ModelRead(benchmark::State& state) {
+  const std::string gltf = std::string(PADDOCK_MODELS) + "/horse.gltf";
+  const std::string baked = (std::filesystem::temp_directory_path() / "paddock-bench-baked").string();
+  std::filesystem::create_directories(baked);
+  std::string error;
+  if (!BakeModel(gltf, baked, &error)) return state.SkipWithError(error.c_str());
+  for (auto _ : state) benchmark::DoNotOptimize(LoadModel(gltf, &error, state.range(0) ? baked : std::string()));
+  std::filesystem::remove_all(baked);
+}
+BENCHMARK(ModelRead)->ArgName("baked")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
