@@ -25,7 +25,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: paddock [--help] [--version] [--headless] [--data-dir DIR] [--seed N] [--frames N]\n"
     "               [--scene NAME] [--log FILE] [--window WxH] [--fullscreen] [--screenshot FILE]\n"
-    "               [--frame-time MS] [--frame-jitter] [--verbose] [--record FILE] [--replay FILE]";
+    "               [--frame-time MS] [--frame-jitter] [--verbose] [--record FILE] [--replay FILE]\n"
+    "               [--replay-outcome FILE]";
 
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/paddock-express";
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
   for (const auto& [flag, value] : {std::pair<const char*, const std::string*>{"--data-dir", &dataDir}, {"--log", &logFile},
                                     {"--scene", &scene}, {"--window", &window}, {"--screenshot", &screenshot},
                                     {"--audio-out", &extra.audioOut}, {"--record", &replayFiles.record},
-                                    {"--replay", &replayFiles.replay}})
+                                    {"--replay", &replayFiles.replay},
+                                    {"--replay-outcome", &replayFiles.replayOutcome}})
     if (cli.count(flag) > 0 && value->empty()) return UsageError(std::string(flag) + ": the name given is empty");
   if (cli.count("--seed") > 0) {
     const auto parsed = ParseSeed(seedText);
@@ -140,7 +142,7 @@ int main(int argc, char** argv) {
 
   // A recording notes where the run starts from; a replay takes all of that from its file.
   std::unique_ptr<px::app::Replay> replay;
-  if (!replayFiles.record.empty() || !replayFiles.replay.empty()) {
+  if (!replayFiles.record.empty() || !replayFiles.replay.empty() || !replayFiles.replayOutcome.empty()) {
     px::app::RunSetup run{seed,        scene,        dataDir.empty() ? DefaultDataDir() : dataDir, !dataDir.empty(), extra.ads,
                           extra.noAnalytics, desktop.width, desktop.height, headless, extra.autoplay ? extra.level : -1};
     std::string err;

@@ -21,8 +21,10 @@
 #include "px/engine/world.h"
 #include "px/files.h"
 #include "px/game_object.h"
+#include "px/kits/daily_reward.h"
 #include "px/level/gameplay.h"
 #include "px/log.h"
+#include "px/state/mode.h"
 #include "replay_file.h"
 
 namespace px::app {
@@ -128,6 +130,35 @@ std::string SceneName(engine::Engine& e) {
   return reg.active >= 0 ? reg.Entries()[std::size_t(reg.active)].name : std::string();
 }
 
+// Where a run stands, in words: the scene, and in a level which one and what the player does
+// there. A recording notes each change, so that a replay against other levels can say where it
+// went another way.
+std::string Stage(engine::Engine& e) {
+  const std::string scene = SceneName(e);
+  GamePlay* gp = GamePlay::ins.Get();
+  if (!gp) return scene;
+  const bool flight = SavedMode() == Mode::helicopter;
+  const int number = flight ? gp->table.indexLevel - gp->table.helicopterSlotOffset + 1 : gp->table.indexLevel + 1;
+  const std::string level = scene + (flight ? " helicopter level " : " level ") + std::to_string(number);
+  const auto shown = [](const auto& ref) {
+    if (!ref) return false;
+    if constexpr (std::is_same_v<std::decay_t<decltype(ref)>, GamePlay::ObjectRef>)
+      return ref->ActiveInHierarchy();
+    else
+      return ref->gameObject().ActiveInHierarchy();
+  };
+  if (shown(gp->panels.levelUpCanvas)) return level + " won";
+  if (gp->outcome.levelFail || shown(gp->panels.levelFailCanvas)) return level + " lost";
+  if (shown(gp->panels.HintWindow)) return level + ": start panel";
+  if (shown(gp->cameras.SideCamera)) return level + ": boarding";
+  if (shown(gp->cameras.helicamera)) return level + ": flying";
+  if (shown(gp->cameras.vehicleCam)) return level + ": driving";
+  if (shown(gp->cameras.playerCam)) return level + ": on foot";
+  return level;
+}
+
+bool IsWin(const std::string& stage) { return stage.size() > 4 && stage.compare(stage.size() - 4, 4, " won") == 0; }
+
 std::map<std::string, std::string> SavedFiles(const std::string& dir, const std::vector<std::string>& skip) {
   std::map<std::string, std::string> out;
   std::size_t total = 0;
@@ -178,6 +209,7 @@ class Recorder final : public Replay, InputState::Tap {
                              {"ads", setup_.ads},
                              {"analytics", !setup_.noAnalytics},
                              {"screen", {e.app.screenWidth, e.app.screenHeight}},
+                             {"day", DayClock::Today()},
                              {"window", !setup_.headless},
                              {"autoplay", setup_.autoplayLevel}};
     nlohmann::json files = nlohmann::json::object();
@@ -191,6 +223,7 @@ class Recorder final : public Replay, InputState::Tap {
     before_.width = e.app.screenWidth;
     before_.height = e.app.screenHeight;
     before_.paused = e.app.paused;
+    pauseChanges_ = e.app.pauseChanges;
     e.input().tap = this;
     return true;
   }
@@ -209,7 +242,15 @@ class Recorder final : public Replay, InputState::Tap {
       if (!Line("s " + std::to_string(frames_) + " " + EscapeName(SceneName(*engine_)) + " " + Hex64(SceneFingerprint(*engine_))))
         return;
     }
+    if (std::string stage = Stage(*engine_); stage != stage_) {
+      stage_ = std::move(stage);
+      if (!Line("m " + std::to_string(frames_) + " " + stage_)) return;
+    }
     Feed now = Capture(in, *engine_);
+    // A pause that came and went since the last frame left `paused` as it was (or flipped it
+    // back and forth more than once): the run met it all the same.
+    const long changes = engine_->app.pauseChanges - std::exchange(pauseChanges_, engine_->app.pauseChanges);
+    now.flippedPause = changes >= (now.paused != before_.paused ? 3 : 2);
     if (!Line("f " + Num(dt_) + Diff(before_, now))) return;
     EndFrame(now);
     before_ = std::move(now);
@@ -262,6 +303,8 @@ class Recorder final : public Replay, InputState::Tap {
   float dt_ = 0.f;
   long frames_ = 0;
   int builds_ = 0;
+  long pauseChanges_ = 0;
+  std::string stage_;
   std::size_t written_ = 0;
   bool full_ = false;
 };
@@ -271,10 +314,19 @@ class Recorder final : public Replay, InputState::Tap {
 
 class Player final : public Replay, InputState::Tap {
  public:
-  Player(std::vector<RecordedFrame> frames, std::optional<std::string> endHash, std::string scratchDir, int width, int height)
-      : frames_(std::move(frames)), endHash_(std::move(endHash)), scratch_(std::move(scratchDir)) {
-    mirror_.width = width;
-    mirror_.height = height;
+  // `judge`: the recorded input is played against this build's scenes, which may be built
+  // otherwise, and the run is judged by what it reaches instead of by its state hash.
+  Player(ReplayText replay, std::string scratchDir, bool judge)
+      : frames_(std::move(replay.frames)),
+        endHash_(std::move(replay.endHash)),
+        scratch_(std::move(scratchDir)),
+        judge_(judge),
+        recorded_(std::move(replay.milestones)) {
+    mirror_.width = replay.width;
+    mirror_.height = replay.height;
+    for (const RecordedFrame& f : frames_)
+      if (f.scene) recordedEndScene_ = f.scene->first;
+    if (recordedEndScene_.empty()) recordedEndScene_ = replay.scene;
   }
 
   ~Player() override {
@@ -294,17 +346,41 @@ class Player final : public Replay, InputState::Tap {
     return true;
   }
 
-  float FrameDelta(float) override { return next_ < frames_.size() ? frames_[next_].dt : 0.f; }
-  bool Done() const override { return stopped_ || next_ >= frames_.size(); }
+  float FrameDelta(float) override {
+    if (next_ < frames_.size()) return frames_[next_].dt;
+    return judge_ && !frames_.empty() ? frames_.back().dt : 0.f;
+  }
+  bool Done() const override {
+    if (stopped_) return true;
+    if (next_ < frames_.size()) return false;
+    // A run against other levels may reach the recording's win a little later: it is given a
+    // few seconds more, touching nothing.
+    return !judge_ || WinsReached() || overtime_ >= kOvertimeFrames;
+  }
 
   void BeforeLatch(InputState& in) override {
-    if (next_ >= frames_.size() || stopped_) return;
+    if (stopped_) return;
+    if (judge_) Note(Stage(*engine_));
+    if (next_ >= frames_.size()) {
+      if (!judge_) return;
+      Feed idle;
+      idle.width = mirror_.width;
+      idle.height = mirror_.height;
+      idle.paused = mirror_.paused;
+      mirror_ = idle;
+      Impose(mirror_, in);
+      ++overtime_;
+      return;
+    }
     const RecordedFrame& frame = frames_[next_];
     const auto& reg = engine_->scenes();
     if (reg.builds != builds_ || frame.scene) {
       builds_ = reg.builds;
       const std::string name = SceneName(*engine_), print = Hex64(SceneFingerprint(*engine_));
-      if (!frame.scene) {
+      if (judge_) {
+        if (frame.scene && frame.scene->first == name && frame.scene->second != print)
+          Log::Info("replay: scene \"{}\" is built otherwise than when this run was recorded; playing on", name);
+      } else if (!frame.scene) {
         Stop(fmt::format("scene \"{}\" was built at frame {}, where the recording built none", name, next_));
       } else if (frame.scene->first != name) {
         Stop(fmt::format("at frame {} the recording built scene \"{}\", this run \"{}\"", next_, frame.scene->first, name));
@@ -316,8 +392,14 @@ class Player final : public Replay, InputState::Tap {
     }
     for (const std::string& t : frame.tokens) ApplyToken(t, mirror_);
     Impose(mirror_, in);
+    const bool pausedAndResumed = mirror_.flippedPause;
     EndFrame(mirror_);
     if (engine_->app.screenWidth != mirror_.width || engine_->app.screenHeight != mirror_.height) SetScreen(*engine_);
+    if (pausedAndResumed) {
+      const bool was = engine_->app.paused;
+      engine_->SetPaused(!was);
+      engine_->SetPaused(was);
+    }
     if (engine_->app.paused != mirror_.paused) engine_->SetPaused(mirror_.paused);
     ++next_;
   }
@@ -327,7 +409,10 @@ class Player final : public Replay, InputState::Tap {
     const std::uint64_t hash = StateHash(e, long(next_));
     std::string verdict;
     int status = 0;
-    if (stopped_) {
+    if (judge_) {
+      Note(Stage(e));
+      status = Judge(SceneName(e), verdict) ? 0 : 1;
+    } else if (stopped_) {
       verdict = "stopped: " + why_;
       status = 1;
     } else if (next_ < frames_.size()) {
@@ -340,11 +425,76 @@ class Player final : public Replay, InputState::Tap {
       verdict = "the recording ended with " + *endHash_;
       status = 1;
     }
-    std::cout << "replay: " << next_ << " frames, state hash " << Hex64(hash) << " (" << verdict << ")" << std::endl;
+    std::cout << "replay: " << next_ + std::size_t(overtime_) << " frames, state hash " << Hex64(hash) << " (" << verdict
+              << ")" << std::endl;
     return status;
   }
 
  private:
+  static constexpr long kOvertimeFrames = 600;
+
+  struct Seen {
+    long frame;
+    std::string what;
+    float clock;  // seconds left on the level's clock then
+  };
+
+  void Note(std::string stage) {
+    if (!seen_.empty() && seen_.back().what == stage) return;
+    GamePlay* gp = GamePlay::ins.Get();
+    seen_.push_back({long(next_) + overtime_, std::move(stage), gp ? gp->clock.interval : 0.f});
+  }
+
+  // Every level the recording won, won again in the same order.
+  bool WinsReached() const {
+    std::size_t at = 0;
+    for (const auto& [frame, what] : recorded_) {
+      if (!IsWin(what)) continue;
+      while (at < seen_.size() && seen_[at].what != what) ++at;
+      if (at == seen_.size()) return false;
+      ++at;
+    }
+    return true;
+  }
+
+  // The verdict: the recording's wins won again and its last scene reached; otherwise where
+  // this run first went another way than the recording.
+  bool Judge(const std::string& endScene, std::string& verdict) const {
+    std::vector<std::string> wins;
+    for (const auto& [frame, what] : recorded_)
+      if (IsWin(what)) {
+        const auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.what == what; });
+        if (it == seen_.end()) continue;
+        std::string won = fmt::format("{} at frame {} (recorded at {})", it->what, it->frame, frame);
+        if (it->clock > 0.f) won += fmt::format(", {:.0f} s left on the clock", double(it->clock));
+        wins.push_back(std::move(won));
+      }
+    const bool won = WinsReached();
+    const bool sameEnd = endScene == recordedEndScene_;
+    if (won && sameEnd) {
+      verdict = wins.empty() ? "the recording won no level" : "won: ";
+      for (std::size_t i = 0; i < wins.size(); ++i) verdict += (i ? "; " : "") + wins[i];
+      verdict += "; ended in scene \"" + endScene + "\" as recorded";
+      return true;
+    }
+    verdict = won ? "won, but ended in scene \"" + endScene + "\" where the recording ended in \"" + recordedEndScene_ + "\""
+                  : "did not win as recorded";
+    // The first place where the two runs part.
+    std::size_t i = 0;
+    while (i < recorded_.size() && i < seen_.size() && recorded_[i].second == seen_[i].what) ++i;
+    const std::string after = i == 0 ? std::string("the start") : "\"" + recorded_[i - 1].second + "\"";
+    if (i < recorded_.size() && i < seen_.size())
+      verdict += fmt::format("; it went another way after {}: the recording went on to \"{}\" at frame {}, this run to \"{}\" at frame {}",
+                             after, recorded_[i].second, recorded_[i].first, seen_[i].what, seen_[i].frame);
+    else if (i < recorded_.size())
+      verdict += fmt::format("; this run got no further than {}: the recording went on to \"{}\" at frame {}", after,
+                             recorded_[i].second, recorded_[i].first);
+    else if (i < seen_.size())
+      verdict += fmt::format("; after {} this run went on to \"{}\" at frame {}, past the recording's end", after, seen_[i].what,
+                             seen_[i].frame);
+    return false;
+  }
+
   void SetScreen(engine::Engine& e) {
     e.app.screenWidth = mirror_.width;
     e.app.screenHeight = mirror_.height;
@@ -361,6 +511,11 @@ class Player final : public Replay, InputState::Tap {
   std::vector<RecordedFrame> frames_;
   std::optional<std::string> endHash_;
   std::string scratch_;
+  bool judge_ = false;
+  std::vector<std::pair<long, std::string>> recorded_;
+  std::string recordedEndScene_;
+  std::vector<Seen> seen_;
+  long overtime_ = 0;
   engine::Engine* engine_ = nullptr;
   Feed mirror_;
   std::size_t next_ = 0;
@@ -369,12 +524,14 @@ class Player final : public Replay, InputState::Tap {
   std::string why_;
 };
 
-// Reads the whole file before anything runs; every line must be whole and as written.
-std::unique_ptr<Replay> ReadReplay(const std::string& path, RunSetup& setup, std::string& error) {
-  const std::string name = "--replay " + path;
+// Reads the whole file before anything runs; every line must be whole and as written (and
+// recorded by this build, unless the run is judged by what it reaches).
+std::unique_ptr<Replay> ReadReplay(const std::string& path, bool judge, RunSetup& setup, std::string& error) {
+  const std::string flag = judge ? "--replay-outcome" : "--replay";
+  const std::string name = flag + " " + path;
   std::string text;
   ReplayText replay;
-  if (!ReadReplayFile(path, name, text, error) || !ParseReplay(text, name, replay, error)) return nullptr;
+  if (!ReadReplayFile(path, name, text, error) || !ParseReplay(text, name, replay, error, judge)) return nullptr;
   text = {};
   if (!replay.endHash)
     Log::Info("replay: {} has no end line (the recorded run stopped early); its {} frames are played", path, replay.frames.size());
@@ -384,6 +541,9 @@ std::unique_ptr<Replay> ReadReplay(const std::string& path, RunSetup& setup, std
   setup.noAnalytics = !replay.analytics;
   setup.width = replay.width;
   setup.height = replay.height;
+  // The calendar stands on the day of the recording, so that a daily reward due today and not
+  // then does not come up in the replay.
+  if (replay.day) DayClock::Install([day = *replay.day] { return day; });
 
   // The saved data it started from goes into a data directory that holds nothing yet, so that
   // no one's own progress is overwritten; without --data-dir, one of its own.
@@ -392,12 +552,12 @@ std::unique_ptr<Replay> ReadReplay(const std::string& path, RunSetup& setup, std
   if (!setup.dataDirGiven) {
     std::string tmpl = (fs::temp_directory_path(ec) / "paddock-replay-XXXXXX").string();
     if (ec || !::mkdtemp(tmpl.data())) {
-      error = "--replay: cannot make a data directory to play in; give one with --data-dir";
+      error = flag + ": cannot make a data directory to play in; give one with --data-dir";
       return nullptr;
     }
     scratch = setup.dataDir = tmpl;
   } else if (fs::exists(setup.dataDir, ec) && !fs::is_empty(setup.dataDir, ec)) {
-    error = "--replay: the data directory " + setup.dataDir +
+    error = flag + ": the data directory " + setup.dataDir +
             " already holds saved data, which the replay's would overwrite; give an empty --data-dir (or none)";
     return nullptr;
   } else {
@@ -406,13 +566,12 @@ std::unique_ptr<Replay> ReadReplay(const std::string& path, RunSetup& setup, std
   for (const auto& [fileName, bytes] : replay.files) {
     std::string err;
     if (!files::WriteAtomic(files::Join(setup.dataDir, fileName), bytes, &err)) {
-      error = "--replay: cannot write the saved data: " + err;
+      error = flag + ": cannot write the saved data: " + err;
       if (!scratch.empty()) fs::remove_all(scratch, ec);
       return nullptr;
     }
   }
-  return std::make_unique<Player>(std::move(replay.frames), std::move(replay.endHash), std::move(scratch), setup.width,
-                                  setup.height);
+  return std::make_unique<Player>(std::move(replay), std::move(scratch), judge);
 }
 
 }  // namespace
@@ -420,24 +579,29 @@ std::unique_ptr<Replay> ReadReplay(const std::string& path, RunSetup& setup, std
 void AddReplayOptions(CLI::App& cli, ReplayOptions& o) {
   cli.add_option("--record", o.record, "Record the run (input, frame times, seed, saved data) into FILE");
   cli.add_option("--replay", o.replay, "Play back a recorded run from FILE and print its state hash");
+  cli.add_option("--replay-outcome", o.replayOutcome,
+                 "Play a recorded run's input from FILE against this build's levels; status 0 when it wins what the "
+                 "recording won and ends in the same scene");
 }
 
 bool CheckReplayOptions(const CLI::App& cli, const ReplayOptions& o, std::string& error) {
-  if (!o.record.empty() && !o.replay.empty()) {
-    error = "--record and --replay do not go together";
+  if (int(!o.record.empty()) + int(!o.replay.empty()) + int(!o.replayOutcome.empty()) > 1) {
+    error = "--record, --replay and --replay-outcome do not go together";
     return false;
   }
-  if (o.replay.empty()) return true;
+  if (o.replay.empty() && o.replayOutcome.empty()) return true;
+  const std::string which = o.replay.empty() ? "--replay-outcome" : "--replay";
   for (const char* flag : {"--scene", "--seed", "--autoplay", "--level", "--mode", "--buy", "--frame-time", "--frame-jitter", "--ads", "--no-analytics"})
     if (cli.count(flag) > 0) {
-      error = std::string("--replay takes the whole run from its file; leave out ") + flag;
+      error = which + " takes the whole run from its file; leave out " + flag;
       return false;
     }
   return true;
 }
 
 std::unique_ptr<Replay> Replay::Open(const ReplayOptions& o, RunSetup& setup, std::string& error) {
-  if (!o.replay.empty()) return ReadReplay(o.replay, setup, error);
+  if (!o.replay.empty()) return ReadReplay(o.replay, false, setup, error);
+  if (!o.replayOutcome.empty()) return ReadReplay(o.replayOutcome, true, setup, error);
   if (o.record.empty()) return nullptr;
   if (setup.seed == 0) {
     // The run must be repeatable: a seed of its own, written into the recording.

@@ -17,6 +17,7 @@ namespace px::app {
 struct ReplayOptions {
   std::string record;
   std::string replay;
+  std::string replayOutcome;  // played against today's levels, judged by what it reaches
 };
 
 // What a run starts from; a replay takes all of it from its file.

@@ -217,6 +217,7 @@ std::string Diff(const Feed& before, const Feed& now) {
     if (now.flippedKeys[std::size_t(k)]) token("F=K:" + std::to_string(k));
   for (int b = 0; b < 3; ++b)
     if (now.flippedMouse[std::size_t(b)]) token("F=M:" + std::to_string(b));
+  if (now.flippedPause) token("F=Z");
   return out;
 }
 
@@ -225,6 +226,7 @@ void EndFrame(Feed& f) {
   f.flippedButtons.clear();
   f.flippedKeys = {};
   f.flippedMouse = {};
+  f.flippedPause = false;
 }
 
 bool ApplyToken(std::string_view t, Feed& f) {
@@ -268,6 +270,10 @@ bool ApplyToken(std::string_view t, Feed& f) {
     case 'W': return ParseFloats(value, &f.scroll.x, 2);
     case 'G': return ParseFloats(value, &f.acceleration.x, 3);
     case 'F': {
+      if (value == "Z") {
+        f.flippedPause = true;
+        return true;
+      }
       if (value.size() < 3 || value[1] != ':') return false;
       const std::string_view what = value.substr(2);
       long n = 0;
@@ -340,7 +346,7 @@ std::string CheckedLine(std::string_view text) {
   return std::string(text) + check;
 }
 
-bool ParseReplay(std::string_view text, const std::string& name, ReplayText& out, std::string& error) {
+bool ParseReplay(std::string_view text, const std::string& name, ReplayText& out, std::string& error, bool anyVersion) {
   const auto refuse = [&](std::string why) {
     error = std::move(why);
     return false;
@@ -412,6 +418,15 @@ bool ParseReplay(std::string_view text, const std::string& name, ReplayText& out
       f.scene = std::move(scene);
       scene.reset();
       out.frames.push_back(std::move(f));
+    } else if (kind == "m") {
+      // The words after the frame, as they stand.
+      std::string at, what;
+      words >> at;
+      std::getline(words >> std::ws, what);
+      long atFrame = 0;
+      if (!ParseInt(at, atFrame, 0, kMostFrames) || atFrame != long(out.frames.size()) || what.empty() || what.size() > 200)
+        return refuse(where + ": not a milestone line");
+      out.milestones.emplace_back(atFrame, std::move(what));
     } else if (kind == "end") {
       std::string count, hash;
       words >> count >> hash;
@@ -428,7 +443,7 @@ bool ParseReplay(std::string_view text, const std::string& name, ReplayText& out
   // The header: this build, and the run's start.
   try {
     const std::string version = header.at("version").get<std::string>();
-    if (version != PADDOCK_VERSION) return refuse(name + ": recorded with paddock " + version.substr(0, 40) + "; this is paddock " + PADDOCK_VERSION);
+    if (version != PADDOCK_VERSION && !anyVersion) return refuse(name + ": recorded with paddock " + version.substr(0, 40) + "; this is paddock " + PADDOCK_VERSION);
     // Numbers as the recorder writes them: whole, and in range (a float or a huge one is not
     // converted, which would be undefined).
     const auto whole = [&](const nlohmann::json& v, std::uint64_t most) {
@@ -441,6 +456,8 @@ bool ParseReplay(std::string_view text, const std::string& name, ReplayText& out
     out.analytics = header.at("analytics").get<bool>();
     out.width = int(whole(header.at("screen").at(0), 65536));
     out.height = int(whole(header.at("screen").at(1), 65536));
+    // Recordings before the day was written have none: they play on today's.
+    if (header.contains("day")) out.day = int(whole(header.at("day"), 10000000));
     for (const auto& [fileName, bytes] : header.at("files").items()) {
       auto decoded = Unbase64(bytes.get<std::string>());
       if (fileName.empty() || fileName.find('/') != std::string::npos || fileName == "." || fileName == ".." || !decoded)

@@ -45,6 +45,7 @@ struct Feed {
   std::set<std::string, std::less<>> flippedButtons;
   std::array<bool, kReplayKeys> flippedKeys{};
   std::array<bool, 3> flippedMouse{};
+  bool flippedPause = false;  // paused and resumed again (or the other way) since the last latch
   std::vector<Touch> touches;
   Vector3 acceleration{0.f, -1.f, 0.f};
   int width = 1280, height = 720;
@@ -80,14 +81,17 @@ struct ReplayText {
   bool analytics = true;
   int width = 0, height = 0;
   std::map<std::string, std::string> files;  // the saved data, by file name
+  std::optional<int> day;  // the calendar day it was recorded on (days since 1970-01-01)
   std::vector<RecordedFrame> frames;
+  // Where the run stood, each time that changed: before frame N, "MainScene level 3: driving".
+  std::vector<std::pair<long, std::string>> milestones;
   std::optional<std::string> endHash;
 };
 
 // Reads the text of a replay: every line whole, as written and within bounds, the header of this
-// build. False and `error` ("NAME: line 3: ...", one line) when it is refused; `out` is then
-// unspecified.
-bool ParseReplay(std::string_view text, const std::string& name, ReplayText& out, std::string& error);
+// build (of any build with `anyVersion`). False and `error` ("NAME: line 3: ...", one line) when
+// it is refused; `out` is then unspecified.
+bool ParseReplay(std::string_view text, const std::string& name, ReplayText& out, std::string& error, bool anyVersion = false);
 
 // Reads the file at `path` (any kind: a pipe, a device) up to the bounds above; false and `error`
 // when it cannot be read, is not a replay or is too big. A file that does not start as a replay

@@ -126,6 +126,7 @@ bool Engine::QuitRequested() const { return app.quitRequested; }
 void Engine::SetPaused(bool paused) {
   if (app.paused == paused) return;
   app.paused = paused;
+  ++app.pauseChanges;
   world_->BroadcastPause(paused);
   for (auto& s : systems_) s->OnPause(paused);
   if (paused && prefs_->Dirty()) prefs_->Save();

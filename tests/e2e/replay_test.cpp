@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -170,6 +171,118 @@ TEST(Replay, AKeyTappedBetweenTwoFramesActsInTheReplay) {
   const Outcome play = Replay(file);
   EXPECT_EQ(play.status, 1) << play.Tail();
   EXPECT_NE(play.output.find("scene \"Shop\" was built at frame 4"), std::string::npos) << play.Tail();
+}
+
+// Frame `n` (0-based) of a recording given `extra` tokens, the end line dropped: played as far as
+// it goes.
+std::string WithTokens(std::string text, int n, const std::string& extra) {
+  text = text.substr(0, text.find("\nend ") + 1);
+  std::size_t at = 0;
+  for (int f = 0; f <= n; ++f) at = text.find("\nf ", at) + 1;
+  const std::size_t end = text.find('\n', at);
+  const std::string body = text.substr(at, text.find(" #", at) - at);
+  text.replace(at, end - at, Checked(body + extra));
+  return text;
+}
+
+// Played against levels built otherwise, or by another version, a recorded run is judged by what
+// it wins; when it wins nothing it says where it went another way than the recording.
+TEST(Replay, AgainstOtherContentARunIsJudgedByWhatItWins) {
+  TempDir dir, out;
+  PrepareLevels(dir);
+  const std::string file = out.File("level3.replay");
+  const Outcome rec = Shell(AutoplayLevel(3, dir) + " --record '" + file + "'");
+  ASSERT_EQ(rec.status, 0) << rec.Tail();
+  const std::string text = files::Read(file).value();
+
+  // Another version and another build of every scene: refused as a replay, judged here.
+  std::string other = text;
+  for (std::size_t at = other.find("\ns "); at != std::string::npos; at = other.find("\ns ", at + 1)) {
+    const std::string body = other.substr(at + 1, other.find(" #", at) - at - 1);
+    other = ReplaceLine(other, body.substr(0, body.size() - 16), Checked(body.substr(0, body.size() - 16) + "0123456789abcdef"));
+  }
+  const auto header = other.find("\nheader ") + 1;
+  std::string headerBody = other.substr(header, other.find(" #", header) - header);
+  headerBody.replace(headerBody.find("\"version\":\"") + 11, 5, "9.9.9");
+  other = ReplaceLine(other, "header ", Checked(headerBody));
+  // Nothing pressed from frame 200 on: the player lets go of everything and the level is not won.
+  std::string idle;
+  int frame = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end - at);
+    if (line.rfind("f ", 0) == 0 && frame++ == 200)
+      line = Checked(line.substr(0, line.find(' ', 2)) + " A4:Horizontal=0 A4:Vertical=0 B4:Sprint=0");
+    else if (line.rfind("f ", 0) == 0 && frame > 200)
+      line = Checked(line.substr(0, line.find(' ', 2)));
+    idle += line + "\n";
+    at = end + 1;
+  }
+
+  struct Case {
+    const char* what;
+    std::string content;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"as recorded", text, 0, "(won: MainScene level 3 won at frame "},
+      {"other content", other, 0, "(won: MainScene level 3 won at frame "},
+      {"input gone", idle, 1, "did not win as recorded; this run got no further than \"MainScene level 3: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string played = out.File("case.replay");
+    ASSERT_TRUE(files::WriteAtomic(played, c.content));
+    const Outcome play = Shell(Game() + " --headless --replay-outcome '" + played + "'");
+    EXPECT_EQ(play.status, c.status) << play.Tail();
+    EXPECT_NE(play.output.find(c.says), std::string::npos) << play.Tail();
+    if (c.status == 0) {
+      EXPECT_NE(play.output.find("; ended in scene \"MainScene\" as recorded)"), std::string::npos) << play.Tail();
+    }
+  }
+  const Outcome strict = Replay(out.File("case.replay"));
+  EXPECT_EQ(strict.status, 1) << strict.Tail();
+}
+
+// The calendar stands on the recording's day: a daily reward that was not due then does not come
+// up in a replay on a later day. The same moment is a day apart twelve hours west and fourteen
+// east of Greenwich, and Return on the main menu either claims the reward or starts to play.
+TEST(Replay, TheDailyRewardIsDueAsOnTheDayOfTheRecording) {
+  TempDir dir, out;
+  const long west = long((std::time(nullptr) - 12 * 3600) / 86400);
+  std::ofstream(dir.File("prefs.json")) << R"({"int":{"Policy":2,"FirstTime":1,"Firstimemenu":1,"DailyRewardDay":1,"DailyRewardDate":)"
+                                        << west << R"(},"string":{"Modeselection":"Free"}})";
+  const std::string file = out.File("menu.replay");
+  const Outcome rec = Shell("TZ=Etc/GMT+12 " + Game() + " --headless --scene MainMenu --frames 90 --seed 3 --data-dir '" + dir.Path() +
+                            "' --record '" + file + "'");
+  ASSERT_EQ(rec.status, 0) << rec.Tail();
+  ASSERT_TRUE(files::WriteAtomic(file, WithTokens(files::Read(file).value(), 40, " F=B:UiSubmit F=K:38")));
+  for (const char* zone : {"Etc/GMT+12", "Etc/GMT-14"}) {
+    SCOPED_TRACE(zone);
+    const Outcome play = Shell(std::string("TZ=") + zone + " " + Game() + " --headless --replay '" + file + "'");
+    EXPECT_NE(play.output.find("scene \"LevelSelection\" was built at frame 41"), std::string::npos) << play.Tail();
+  }
+}
+
+// A pause and resume between two frames (the window lost its focus and got it back within one
+// look at its events) plays back too: coming back, the game asks for its welcome-back ad again.
+std::size_t AppOpenAsks(const std::string& log) {
+  std::size_t n = 0;
+  for (auto at = log.find("ad: app-open ad "); at != std::string::npos; at = log.find("ad: app-open ad ", at + 1)) ++n;
+  return n;
+}
+
+TEST(Replay, APauseAndResumeBetweenTwoFramesPlaysBack) {
+  TempDir dir, out;
+  PrepareLevels(dir);
+  const std::string file = out.File("pause.replay");
+  const Outcome rec = Shell(Game() + " --headless --verbose --ads always --frames 200 --seed 5 --data-dir '" + dir.Path() + "' --record '" + file + "'");
+  ASSERT_EQ(rec.status, 0) << rec.Tail();
+  ASSERT_EQ(AppOpenAsks(rec.output), 1u) << rec.Tail();
+  ASSERT_TRUE(files::WriteAtomic(file, WithTokens(files::Read(file).value(), 150, " F=Z")));
+  const Outcome play = Shell(Game() + " --headless --verbose --replay '" + file + "'");
+  EXPECT_EQ(play.status, 0) << play.Tail();
+  EXPECT_EQ(AppOpenAsks(play.output), 2u) << play.Tail();
 }
 
 // A run met in a window plays back headless to the same end.

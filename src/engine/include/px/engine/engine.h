@@ -114,6 +114,9 @@ class Engine {
   struct AppState {
     bool quitRequested = false;
     bool paused = false;
+    // Counts every change of `paused`: a pause and resume within one poll of the window's events
+    // leaves `paused` as it was, and only this shows it happened.
+    long pauseChanges = 0;
     int targetFrameRate = 60;
     int sleepTimeout = -2;
     int screenWidth = 1280;
