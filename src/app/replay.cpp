@@ -138,7 +138,8 @@ std::string Stage(engine::Engine& e) {
   GamePlay* gp = GamePlay::ins.Get();
   if (!gp) return scene;
   const bool flight = SavedMode() == Mode::helicopter;
-  const int number = flight ? gp->table.indexLevel - gp->table.helicopterSlotOffset + 1 : gp->table.indexLevel + 1;
+  // A flight plays slot CurrentLevel + the offset; a simple level slot CurrentLevel - 1.
+  const int number = flight ? gp->table.indexLevel - gp->table.helicopterSlotOffset : gp->table.indexLevel + 1;
   const std::string level = scene + (flight ? " helicopter level " : " level ") + std::to_string(number);
   const auto shown = [](const auto& ref) {
     if (!ref) return false;
@@ -228,9 +229,17 @@ class Recorder final : public Replay, InputState::Tap {
     return true;
   }
 
+  // The run is given its frame times in steps of 1/1200 s (1/60, 1/30 and 1/120 s are whole steps),
+  // the rounding carried on to the next frame so that the clock keeps up with the real one: a
+  // window's frames then mostly take the same time, and a run of frames where nothing changes
+  // takes one line (see Frame).
   float FrameDelta(float real) override {
-    dt_ = real;
-    return real;
+    constexpr double kStep = 1.0 / 1200.0;
+    const double want = double(real) + carry_;
+    const double steps = std::max(0.0, std::round(want / kStep));
+    dt_ = float(std::min(steps * kStep, 10.0));
+    carry_ = std::clamp(want - double(dt_), -kStep, kStep);
+    return dt_;
   }
   bool Done() const override { return false; }
 
@@ -241,6 +250,7 @@ class Recorder final : public Replay, InputState::Tap {
       builds_ = reg.builds;
       if (!Line("s " + std::to_string(frames_) + " " + EscapeName(SceneName(*engine_)) + " " + Hex64(SceneFingerprint(*engine_))))
         return;
+      lastFrame_.clear();  // the scene goes with a frame line of its own
     }
     if (std::string stage = Stage(*engine_); stage != stage_) {
       stage_ = std::move(stage);
@@ -251,7 +261,13 @@ class Recorder final : public Replay, InputState::Tap {
     // back and forth more than once): the run met it all the same.
     const long changes = engine_->app.pauseChanges - std::exchange(pauseChanges_, engine_->app.pauseChanges);
     now.flippedPause = changes >= (now.paused != before_.paused ? 3 : 2);
-    if (!Line("f " + Num(dt_) + Diff(before_, now))) return;
+    const std::string frame = "f " + Num(dt_) + Diff(before_, now);
+    if (frame == lastFrame_ && frame.size() == 2 + Num(dt_).size() && repeats_ < kMostRepeats) {
+      ++repeats_;  // like the frame before, nothing changed: counted, written with the next line
+    } else {
+      if (!Line(frame)) return;
+      lastFrame_ = frame;
+    }
     EndFrame(now);
     before_ = std::move(now);
     ++frames_;
@@ -259,6 +275,7 @@ class Recorder final : public Replay, InputState::Tap {
 
   int Finish(engine::Engine& e) override {
     e.input().tap = nullptr;
+    if (out_ && !full_) Line({});  // the frames still counted
     const std::uint64_t hash = StateHash(e, frames_);
     std::cout << "record: " << frames_ << " frames, state hash " << Hex64(hash) << std::endl;
     if (out_) {
@@ -278,7 +295,13 @@ class Recorder final : public Replay, InputState::Tap {
   // Each line carries a check of its own, so damage anywhere in the file shows; each is
   // flushed at once, so a run that ends in a crash still leaves its frames. A line that would
   // take the file past what a replay may hold ends the recording (with room kept for the end).
+  // Frames counted as repeats go first, as one "r N" line; an empty `s` writes only them.
   bool Line(const std::string& s, std::size_t longest = kMaxReplayLine) {
+    if (repeats_ > 0) {
+      const long n = std::exchange(repeats_, 0);
+      if (!Line("r " + std::to_string(n))) return false;
+    }
+    if (s.empty()) return true;
     const std::string line = CheckedLine(s) + "\n";
     constexpr std::size_t kEndRoom = 64;
     if (full_ || line.size() > longest + 1 || written_ + line.size() + kEndRoom > kMaxReplayBytes) {
@@ -305,6 +328,12 @@ class Recorder final : public Replay, InputState::Tap {
   int builds_ = 0;
   long pauseChanges_ = 0;
   std::string stage_;
+  double carry_ = 0.0;     // of the frame times' rounding
+  std::string lastFrame_;  // the last frame line written
+  long repeats_ = 0;       // frames like it since, not written yet
+  // A run of unchanged frames is written at least every ten seconds, so that a run that ends in
+  // a crash loses little.
+  static constexpr long kMostRepeats = 600;
   std::size_t written_ = 0;
   bool full_ = false;
 };
@@ -324,8 +353,10 @@ class Player final : public Replay, InputState::Tap {
         recorded_(std::move(replay.milestones)) {
     mirror_.width = replay.width;
     mirror_.height = replay.height;
-    for (const RecordedFrame& f : frames_)
+    for (const RecordedFrame& f : frames_) {
       if (f.scene) recordedEndScene_ = f.scene->first;
+      total_ += 1 + f.repeats;
+    }
     if (recordedEndScene_.empty()) recordedEndScene_ = replay.scene;
   }
 
@@ -347,12 +378,12 @@ class Player final : public Replay, InputState::Tap {
   }
 
   float FrameDelta(float) override {
-    if (next_ < frames_.size()) return frames_[next_].dt;
+    if (run_ < frames_.size()) return frames_[run_].dt;
     return judge_ && !frames_.empty() ? frames_.back().dt : 0.f;
   }
   bool Done() const override {
     if (stopped_) return true;
-    if (next_ < frames_.size()) return false;
+    if (run_ < frames_.size()) return false;
     // A run against other levels may reach the recording's win a little later: it is given a
     // few seconds more, touching nothing.
     return !judge_ || WinsReached() || overtime_ >= kOvertimeFrames;
@@ -361,7 +392,7 @@ class Player final : public Replay, InputState::Tap {
   void BeforeLatch(InputState& in) override {
     if (stopped_) return;
     if (judge_) Note(Stage(*engine_));
-    if (next_ >= frames_.size()) {
+    if (run_ >= frames_.size()) {
       if (!judge_) return;
       Feed idle;
       idle.width = mirror_.width;
@@ -372,15 +403,16 @@ class Player final : public Replay, InputState::Tap {
       ++overtime_;
       return;
     }
-    const RecordedFrame& frame = frames_[next_];
+    const RecordedFrame& frame = frames_[run_];
+    const bool first = repeated_ == 0;  // the others of the run change nothing
     const auto& reg = engine_->scenes();
-    if (reg.builds != builds_ || frame.scene) {
+    if (reg.builds != builds_ || (first && frame.scene)) {
       builds_ = reg.builds;
       const std::string name = SceneName(*engine_), print = Hex64(SceneFingerprint(*engine_));
       if (judge_) {
-        if (frame.scene && frame.scene->first == name && frame.scene->second != print)
+        if (first && frame.scene && frame.scene->first == name && frame.scene->second != print)
           Log::Info("replay: scene \"{}\" is built otherwise than when this run was recorded; playing on", name);
-      } else if (!frame.scene) {
+      } else if (!first || !frame.scene) {
         Stop(fmt::format("scene \"{}\" was built at frame {}, where the recording built none", name, next_));
       } else if (frame.scene->first != name) {
         Stop(fmt::format("at frame {} the recording built scene \"{}\", this run \"{}\"", next_, frame.scene->first, name));
@@ -390,7 +422,8 @@ class Player final : public Replay, InputState::Tap {
                          name));
       }
     }
-    for (const std::string& t : frame.tokens) ApplyToken(t, mirror_);
+    if (first)
+      for (const std::string& t : frame.tokens) ApplyToken(t, mirror_);
     Impose(mirror_, in);
     const bool pausedAndResumed = mirror_.flippedPause;
     EndFrame(mirror_);
@@ -402,6 +435,12 @@ class Player final : public Replay, InputState::Tap {
     }
     if (engine_->app.paused != mirror_.paused) engine_->SetPaused(mirror_.paused);
     ++next_;
+    if (repeated_ < frame.repeats) {
+      ++repeated_;
+    } else {
+      ++run_;
+      repeated_ = 0;
+    }
   }
 
   int Finish(engine::Engine& e) override {
@@ -415,8 +454,8 @@ class Player final : public Replay, InputState::Tap {
     } else if (stopped_) {
       verdict = "stopped: " + why_;
       status = 1;
-    } else if (next_ < frames_.size()) {
-      verdict = fmt::format("stopped early, {} of {} frames", next_, frames_.size());
+    } else if (run_ < frames_.size()) {
+      verdict = fmt::format("stopped early, {} of {} frames", next_, total_);
     } else if (!endHash_) {
       verdict = "the recording has no end line to compare with";
     } else if (*endHash_ == Hex64(hash)) {
@@ -518,7 +557,10 @@ class Player final : public Replay, InputState::Tap {
   long overtime_ = 0;
   engine::Engine* engine_ = nullptr;
   Feed mirror_;
-  std::size_t next_ = 0;
+  std::size_t next_ = 0;  // frames played
+  std::size_t run_ = 0;   // into frames_
+  long repeated_ = 0;     // of its repeats
+  long total_ = 0;
   int builds_ = 0;
   bool stopped_ = false;
   std::string why_;

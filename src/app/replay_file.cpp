@@ -402,7 +402,7 @@ bool ParseReplay(std::string_view text, const std::string& name, ReplayText& out
       words >> at >> sceneName >> print;
       long atFrame = 0;
       std::string unescaped;
-      if (!ParseInt(at, atFrame, 0, kMostFrames) || atFrame != long(out.frames.size()) || !UnescapeName(sceneName, unescaped) ||
+      if (!ParseInt(at, atFrame, 0, kMostFrames) || atFrame != out.frameCount || !UnescapeName(sceneName, unescaped) ||
           print.size() != 16)
         return refuse(where + ": not a scene line");
       scene = std::make_pair(unescaped, print);
@@ -415,23 +415,33 @@ bool ParseReplay(std::string_view text, const std::string& name, ReplayText& out
         if (!ApplyToken(token, check)) return refuse(where + ": unknown input \"" + token.substr(0, 40) + "\"");
         f.tokens.push_back(token);
       }
+      if (out.frameCount >= kMostFrames) return refuse(where + ": more frames than a replay can hold");
       f.scene = std::move(scene);
       scene.reset();
       out.frames.push_back(std::move(f));
+      ++out.frameCount;
+    } else if (kind == "r") {
+      std::string count;
+      words >> count;
+      long n = 0;
+      if (out.frames.empty() || scene || !ParseInt(count, n, 1, kMostFrames) || n > kMostFrames - out.frameCount)
+        return refuse(where + ": not a line of repeated frames");
+      out.frames.back().repeats += n;
+      out.frameCount += n;
     } else if (kind == "m") {
       // The words after the frame, as they stand.
       std::string at, what;
       words >> at;
       std::getline(words >> std::ws, what);
       long atFrame = 0;
-      if (!ParseInt(at, atFrame, 0, kMostFrames) || atFrame != long(out.frames.size()) || what.empty() || what.size() > 200)
+      if (!ParseInt(at, atFrame, 0, kMostFrames) || atFrame != out.frameCount || what.empty() || what.size() > 200)
         return refuse(where + ": not a milestone line");
       out.milestones.emplace_back(atFrame, std::move(what));
     } else if (kind == "end") {
       std::string count, hash;
       words >> count >> hash;
       long n = 0;
-      if (!ParseInt(count, n, 0, kMostFrames) || n != long(out.frames.size()) || hash.size() != 16)
+      if (!ParseInt(count, n, 0, kMostFrames) || n != out.frameCount || hash.size() != 16)
         return refuse(where + ": the end line does not fit the frames before it");
       out.endHash = hash;
     } else {

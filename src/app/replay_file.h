@@ -71,6 +71,7 @@ struct RecordedFrame {
   float dt = 0.f;
   std::vector<std::string> tokens;  // checked when the file was read
   std::optional<std::pair<std::string, std::string>> scene;  // built before this frame: name, fingerprint
+  long repeats = 0;  // frames after it of the same time, with nothing changed (an "r N" line)
 };
 
 // A replay as read: the run's start from its header, its frames and its end.
@@ -83,6 +84,7 @@ struct ReplayText {
   std::map<std::string, std::string> files;  // the saved data, by file name
   std::optional<int> day;  // the calendar day it was recorded on (days since 1970-01-01)
   std::vector<RecordedFrame> frames;
+  long frameCount = 0;  // with the repeats
   // Where the run stood, each time that changed: before frame N, "MainScene level 3: driving".
   std::vector<std::pair<long, std::string>> milestones;
   std::optional<std::string> endHash;

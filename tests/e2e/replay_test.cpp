@@ -62,6 +62,24 @@ std::string Checked(const std::string& body) {
   return body + buf;
 }
 
+// The recording with each run of unchanged frames ("r N") written out as frame lines, one a frame.
+std::string Expanded(const std::string& text) {
+  std::string out, last;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.rfind("r ", 0) == 0) {
+      const std::string dt = last.substr(0, last.find(' ', 2));
+      for (long n = std::stol(line.substr(2)); n > 0; --n) out += Checked(dt) + "\n";
+      continue;
+    }
+    if (line.rfind("f ", 0) == 0) last = line;
+    out += line + "\n";
+  }
+  return out;
+}
+
 std::string ReplaceLine(const std::string& text, const std::string& startsWith, const std::string& newLine) {
   const auto at = text.find("\n" + startsWith);
   if (at == std::string::npos) return text;
@@ -101,6 +119,7 @@ TEST(Replay, DamagedForeignAndMisfittingFilesAreRefused) {
       {"damaged line", flipped, 2, "the line is damaged"},
       {"cut mid-line", text.substr(0, text.size() / 2), 2, "the line is damaged"},
       {"after the end", text + Checked("f 0.0166666675") + "\n", 2, "more after the end line"},
+      {"repeats of no frame", text.substr(0, text.find("\nf ") + 1) + Checked("r 3") + "\n", 2, "not a line of repeated frames"},
       {"other levels", ReplaceLine(text, "s 0 ", Checked(otherScene)), 1, "is not built as it was when this replay was recorded"},
   };
   for (const Case& c : cases) {
@@ -158,7 +177,7 @@ TEST(Replay, AKeyTappedBetweenTwoFramesActsInTheReplay) {
   const Outcome rec = Shell(Game() + " --headless --scene LevelSelection --frames 90 --seed 5 --data-dir '" + dir.Path() +
                             "' --record '" + file + "'");
   ASSERT_EQ(rec.status, 0) << rec.Tail();
-  std::string text = files::Read(file).value();
+  std::string text = Expanded(files::Read(file).value());
   text = text.substr(0, text.find("\nend ") + 1);  // no end line: played as far as it goes
   // Frame 40 as a window writes it when Return went down and up again before the frame.
   std::size_t at = 0;
@@ -176,6 +195,7 @@ TEST(Replay, AKeyTappedBetweenTwoFramesActsInTheReplay) {
 // Frame `n` (0-based) of a recording given `extra` tokens, the end line dropped: played as far as
 // it goes.
 std::string WithTokens(std::string text, int n, const std::string& extra) {
+  text = Expanded(text);
   text = text.substr(0, text.find("\nend ") + 1);
   std::size_t at = 0;
   for (int f = 0; f <= n; ++f) at = text.find("\nf ", at) + 1;
@@ -193,7 +213,7 @@ TEST(Replay, AgainstOtherContentARunIsJudgedByWhatItWins) {
   const std::string file = out.File("level3.replay");
   const Outcome rec = Shell(AutoplayLevel(3, dir) + " --record '" + file + "'");
   ASSERT_EQ(rec.status, 0) << rec.Tail();
-  const std::string text = files::Read(file).value();
+  const std::string text = Expanded(files::Read(file).value());
 
   // Another version and another build of every scene: refused as a replay, judged here.
   std::string other = text;
