@@ -305,6 +305,24 @@ TEST(Replay, APauseAndResumeBetweenTwoFramesPlaysBack) {
   EXPECT_EQ(AppOpenAsks(play.output), 2u) << play.Tail();
 }
 
+// Levels played by hand in a window, kept with the recorded keys: against today's levels they
+// still win (see by_hand/README.md for how they were played and how to play one again).
+TEST(Replay, RunsPlayedByHandStillWin) {
+  const struct {
+    const char* file;
+    const char* won;
+  } runs[] = {
+      {"level3.replay", "won: MainScene level 3 won at frame "},
+      {"helicopter1.replay", "won: MainScene helicopter level 1 won at frame "},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.file);
+    const Outcome play = Shell(Game() + " --headless --replay-outcome '" + PADDOCK_BY_HAND + "/" + run.file + "'");
+    EXPECT_EQ(play.status, 0) << play.Tail();
+    EXPECT_NE(play.output.find(run.won), std::string::npos) << play.Tail();
+  }
+}
+
 // A run met in a window plays back headless to the same end.
 TEST(RoadWindow, ARunRecordedInAWindowReplaysHeadlessToTheSameEnd) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
