@@ -339,5 +339,27 @@ TEST(RoadWindow, ARunRecordedInAWindowReplaysHeadlessToTheSameEnd) {
   EXPECT_EQ(HashIn(play.output, "replay: "), HashIn(rec.output, "record: ")) << play.Tail();
 }
 
+// The window hidden and shown again at once (as a window manager does when the player flicks to
+// another desktop and back) is a pause and a resume, most often within one look at the window's
+// events. The recording keeps each one, so its replay asks for the welcome-back ad as often as the
+// run did.
+TEST(ReplayWindow, APauseAndResumeWithinOneLookAtTheEventsIsRecorded) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  if (Shell("command -v xdotool").status != 0) GTEST_SKIP() << "no xdotool to hide the window with (scripts/setup installs it)";
+  TempDir dir, out;
+  std::ofstream(dir.File("prefs.json")) << R"({"int":{"Policy":2,"FirstTime":1,"Firstimemenu":1},"string":{"Modeselection":"Free"}})";
+  const std::string file = out.File("hidden.replay");
+  const Outcome rec = Shell(Game() + " --window 640x360 --ads always --frames 900 --seed 5 --verbose --data-dir '" + dir.Path() +
+                            "' --record '" + file + "' 2>&1 & pid=$!; w=$(timeout 30 xdotool search --sync --pid $pid | head -1); sleep 3; " +
+                            "for i in 1 2 3 4 5 6; do xdotool windowunmap --sync $w windowmap --sync $w; sleep 0.3; done; wait $pid");
+  if (rec.output.find("cannot open a window") != std::string::npos || rec.output.find("OpenGL 3.3 is not available") != std::string::npos)
+    GTEST_SKIP() << "no usable window: " << rec.output;
+  ASSERT_EQ(rec.status, 0) << rec.Tail();
+  ASSERT_GT(AppOpenAsks(rec.output), 1u) << "the window was never hidden: " << rec.Tail();
+  const Outcome play = Shell(Game() + " --headless --verbose --replay '" + file + "'");
+  EXPECT_EQ(play.status, 0) << play.Tail();
+  EXPECT_EQ(AppOpenAsks(play.output), AppOpenAsks(rec.output)) << play.Tail();
+}
+
 }  // namespace
 }  // namespace px::test::e2e
