@@ -31,11 +31,17 @@ Outcome Replay(const std::string& file, const std::string& flags = "--headless")
   return Shell(Game() + " " + flags + " --replay '" + file + "'");
 }
 
-TEST(Replay, ALevelRecordedHeadlessReplaysToTheSameHashEveryTime) {
-  TempDir dir, out;
+// The automated player's level 3, recorded into `file`.
+Outcome RecordLevel3(const std::string& file, const std::string& flags = "") {
+  TempDir dir;
   PrepareLevels(dir);
+  return Shell(AutoplayLevel(3, dir) + flags + " --record '" + file + "'");
+}
+
+TEST(Replay, ALevelRecordedHeadlessReplaysToTheSameHashEveryTime) {
+  TempDir out;
   const std::string file = out.File("level3.replay");
-  const Outcome rec = Shell(AutoplayLevel(3, dir) + " --frame-jitter --record '" + file + "'");
+  const Outcome rec = RecordLevel3(file, " --frame-jitter");
   ASSERT_EQ(rec.status, 0) << rec.Tail();
   ASSERT_NE(rec.Summary().find("level 3: completed"), std::string::npos) << rec.Summary();
   const std::string recorded = HashIn(rec.output, "record: ");
@@ -208,10 +214,9 @@ std::string WithTokens(std::string text, int n, const std::string& extra) {
 // Played against levels built otherwise, or by another version, a recorded run is judged by what
 // it wins; when it wins nothing it says where it went another way than the recording.
 TEST(Replay, AgainstOtherContentARunIsJudgedByWhatItWins) {
-  TempDir dir, out;
-  PrepareLevels(dir);
+  TempDir out;
   const std::string file = out.File("level3.replay");
-  const Outcome rec = Shell(AutoplayLevel(3, dir) + " --record '" + file + "'");
+  const Outcome rec = RecordLevel3(file);
   ASSERT_EQ(rec.status, 0) << rec.Tail();
   const std::string text = Expanded(files::Read(file).value());
 
