@@ -1,8 +1,8 @@
 // Any bytes at all as a replay file: the reader never crashes or reads out of bounds, a refusal
 // says why in one line that names the file, and what it accepts holds together (an end line
-// counts the frames before it, every token is one the player can apply). Each input is read as
-// it is and again with every line's check put right, so that the fuzzer gets past the checks
-// into the header and the frames.
+// counts the frames before it, repeats included, every milestone stands within them, every token
+// is one the player can apply). Each input is read as it is and again with every line's check
+// put right, so that the fuzzer gets past the checks into the header and the frames.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -51,11 +51,17 @@ void Check(std::string_view text) {
   }
   if (!error.empty()) Fault("accepted with an error", error);
   px::app::Feed feed;
+  long frames = 0;
   for (const px::app::RecordedFrame& frame : replay.frames) {
     if (!(frame.dt >= 0.f && frame.dt <= 10.f)) Fault("a frame time out of range", std::to_string(frame.dt));
+    if (frame.repeats < 0 || frame.repeats > replay.frameCount) Fault("repeats out of range", std::to_string(frame.repeats));
+    frames += 1 + frame.repeats;
     for (const std::string& token : frame.tokens)
       if (!px::app::ApplyToken(token, feed)) Fault("an accepted token that does not apply", token);
   }
+  if (frames != replay.frameCount) Fault("the frames do not add up to the count", std::to_string(frames));
+  for (const auto& [at, what] : replay.milestones)
+    if (at < 0 || at > replay.frameCount || what.empty()) Fault("a milestone out of place", what);
   for (const auto& [name, bytes] : replay.files)
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") Fault("a saved file's name leaves the directory", name);
 }
