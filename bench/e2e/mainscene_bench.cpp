@@ -178,10 +178,18 @@ std::string Run(const std::string& cmd) {
   return out;
 }
 
+double CpuSeconds(int who);
+
 // The real program from its start to its exit: level 3 from the level selection, every level
-// open, as the level checks run it. Its frames are 1/60 s of game time each.
+// open, as the level checks run it. Its frames are 1/60 s of game time each. Its saved data lives
+// in the temporary folder (argument 0) or in memory, /dev/shm (1): a run saves at about a dozen
+// points, each waiting for the disk, and on a busy disk those waits outweigh the whole game.
+// cpu_times_faster_than_real_time counts the program's own processor time only.
 void BM_ProgramLevel3Run(benchmark::State& state) {
-  const std::string base = (std::filesystem::temp_directory_path() / ("paddock-bench-level3-" + std::to_string(::getpid()))).string();
+  const std::filesystem::path folder = state.range(0) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return state.SkipWithError("no /dev/shm here");
+  const std::string base = (folder / ("paddock-bench-level3-" + std::to_string(::getpid()))).string();
   const std::string dir = base + "-run";
   Run("rm -rf " + base + " && mkdir -p " + base + " && printf '%s' '{\"int\":{\"Policy\":2,\"FirstTime\":1,"
       "\"Firstimemenu\":1,\"volum\":1,\"TotalScore\":20000},\"string\":{\"Modeselection\":\"Free\"}}' >" + base + "/prefs.json");
@@ -190,16 +198,18 @@ void BM_ProgramLevel3Run(benchmark::State& state) {
   for (int i = 0; i < 40; ++i) levels += i ? ",true" : "true";
   Run("echo '{\"Stars\":[],\"highScore\":0,\"Levels\":" + levels + "],\"IsGameStartedFirstTime\":false}' | " + PADDOCK_SAVE +
       " write " + base + "/dayMode.dat");
-  double wall = 0.0;
+  double wall = 0.0, cpu = 0.0;
   long frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Run("rm -rf " + dir + " && cp -r " + base + " " + dir);
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = CpuSeconds(RUSAGE_CHILDREN);
     const std::string out = Run(std::string(PADDOCK_BINARY) + " --headless --autoplay --data-dir " + dir +
                                 " --scene LevelSelection --level 3 2>/dev/null");
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpu += CpuSeconds(RUSAGE_CHILDREN) - cpu0;
     const auto at = out.rfind(", ");
     frames += at == std::string::npos ? 0 : std::atol(out.c_str() + at + 2);
     if (out.find("completed") == std::string::npos) state.SkipWithError(("level 3 not completed: " + out).c_str());
@@ -207,8 +217,9 @@ void BM_ProgramLevel3Run(benchmark::State& state) {
   Run("rm -rf " + base + " " + dir);
   state.counters["game_seconds"] = double(frames) / 60.0 / double(state.iterations());
   state.counters["times_faster_than_real_time"] = wall > 0.0 ? double(frames) / 60.0 / wall : 0.0;
+  state.counters["cpu_times_faster_than_real_time"] = cpu > 0.0 ? double(frames) / 60.0 / cpu : 0.0;
 }
-BENCHMARK(BM_ProgramLevel3Run)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProgramLevel3Run)->ArgName("in_memory")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 double CpuSeconds(int who) {
   rusage u{};
