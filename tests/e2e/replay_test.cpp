@@ -271,18 +271,19 @@ TEST(Replay, AgainstOtherContentARunIsJudgedByWhatItWins) {
 
 // The calendar stands on the recording's day: a daily reward that was not due then does not come
 // up in a replay on a later day. The same moment is a day apart twelve hours west and fourteen
-// east of Greenwich, and Return on the main menu either claims the reward or starts to play.
+// east of Greenwich (zones written out, so no time zone files are needed), and Return on the main
+// menu either claims the reward or starts to play.
 TEST(Replay, TheDailyRewardIsDueAsOnTheDayOfTheRecording) {
   TempDir dir, out;
   const long west = long((std::time(nullptr) - 12 * 3600) / 86400);
   std::ofstream(dir.File("prefs.json")) << R"({"int":{"Policy":2,"FirstTime":1,"Firstimemenu":1,"DailyRewardDay":1,"DailyRewardDate":)"
                                         << west << R"(},"string":{"Modeselection":"Free"}})";
   const std::string file = out.File("menu.replay");
-  const Outcome rec = Shell("TZ=Etc/GMT+12 " + Game() + " --headless --scene MainMenu --frames 90 --seed 3 --data-dir '" + dir.Path() +
+  const Outcome rec = Shell("TZ='<-12>12' " + Game() + " --headless --scene MainMenu --frames 90 --seed 3 --data-dir '" + dir.Path() +
                             "' --record '" + file + "'");
   ASSERT_EQ(rec.status, 0) << rec.Tail();
   ASSERT_TRUE(files::WriteAtomic(file, WithTokens(files::Read(file).value(), 40, " F=B:UiSubmit F=K:38")));
-  for (const char* zone : {"Etc/GMT+12", "Etc/GMT-14"}) {
+  for (const char* zone : {"'<-12>12'", "'<+14>-14'"}) {
     SCOPED_TRACE(zone);
     const Outcome play = Shell(std::string("TZ=") + zone + " " + Game() + " --headless --replay '" + file + "'");
     EXPECT_NE(play.output.find("scene \"LevelSelection\" was built at frame 41"), std::string::npos) << play.Tail();
