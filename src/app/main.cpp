@@ -25,8 +25,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: paddock [--help] [--version] [--headless] [--data-dir DIR] [--seed N] [--frames N]\n"
     "               [--scene NAME] [--log FILE] [--window WxH] [--fullscreen] [--screenshot FILE]\n"
-    "               [--frame-time MS] [--frame-jitter] [--verbose] [--record FILE] [--replay FILE]\n"
-    "               [--replay-outcome FILE]";
+    "               [--frame-time MS] [--frame-jitter] [--slow-motion N] [--verbose] [--record FILE]\n"
+    "               [--replay FILE] [--replay-outcome FILE]";
 
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/paddock-express";
@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 0;
   long frames = -1;
   double frameMs = 0.0;
+  double slowMotion = 0.0;
   bool frameJitter = false;
   bool verbose = false;
   px::app::Options extra;
@@ -77,8 +78,10 @@ int main(int argc, char** argv) {
   cli.add_option("--window", window, "Window size, e.g. 1280x720");
   cli.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
   cli.add_option("--screenshot", screenshot, "With --frames: write a PNG of the last frame drawn");
-  cli.add_option("--frame-time", frameMs, "Headless: milliseconds of each frame (default 1000/60)")
+  cli.add_option("--frame-time", frameMs, "Milliseconds of game time in each frame (headless default 1000/60; in a window, real time)")
       ->check(CLI::Range(1.0, 333.0));
+  cli.add_option("--slow-motion", slowMotion, "Window: play N times slower on the same frames, for a tester (1 to 100)")
+      ->check(CLI::Range(1.0, 100.0));
   cli.add_flag("--frame-jitter", frameJitter, "Headless: uneven frames around the frame time, from --seed");
   px::app::AddOptions(cli, extra);
   px::app::ReplayOptions replayFiles;
@@ -111,6 +114,9 @@ int main(int argc, char** argv) {
   // The range check lets a NaN through (it compares false both ways).
   if (cli.count("--frame-time") > 0 && !(frameMs >= 1.0 && frameMs <= 333.0))
     return UsageError("--frame-time: expected milliseconds from 1 to 333, got " + std::to_string(frameMs));
+  if (cli.count("--slow-motion") > 0 && !(slowMotion >= 1.0 && slowMotion <= 100.0))
+    return UsageError("--slow-motion: expected a factor from 1 to 100, got " + std::to_string(slowMotion));
+  if (slowMotion > 0.0 && headless) return UsageError("--slow-motion needs a window: drop --headless");
   if (headless && (!window.empty() || fullscreen))
     return UsageError(std::string(window.empty() ? "--fullscreen" : "--window") + " opens no window with --headless: leave one of them out");
 
@@ -130,7 +136,10 @@ int main(int argc, char** argv) {
   if (!screenshot.empty() && frames < 0) return UsageError("--screenshot needs --frames N");
   // Nothing is drawn headless, so there would be no picture to write.
   if (!screenshot.empty() && headless) return UsageError("--screenshot needs a window: drop --headless");
-  if ((frameMs > 0.0 || frameJitter) && !headless) return UsageError("--frame-time and --frame-jitter need --headless");
+  if (frameJitter && !headless) return UsageError("--frame-jitter needs --headless");
+  // Slowed down, every frame is the same length of game time, whatever the drawing costs.
+  if (!headless && (frameMs > 0.0 || slowMotion > 0.0)) desktop.frameSeconds = float((frameMs > 0.0 ? frameMs : 1000.0 / 60.0) / 1000.0);
+  if (slowMotion > 0.0) desktop.slowMotion = float(slowMotion);
   if (std::string err; !px::app::CheckOptions(extra, err)) return UsageError(err);
   if (std::string err; !px::app::CheckReplayOptions(cli, replayFiles, err)) return UsageError(err);
 

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <tuple>
 
 #include "play_helpers.h"
+#include "px/files.h"
 
 namespace px::test::e2e {
 namespace {
@@ -53,7 +56,10 @@ TEST(FramePacing, BadFrameFlagsAreRefused) {
       {"--headless --frame-time 0", "--frame-time"},
       {"--headless --frame-time 500", "--frame-time"},
       {"--headless --frame-time fast", "--frame-time"},
-      {"--frame-jitter", "need --headless"},
+      {"--frame-jitter", "--frame-jitter needs --headless"},
+      {"--headless --slow-motion 4", "--slow-motion needs a window"},
+      {"--slow-motion 0.5", "--slow-motion"},
+      {"--slow-motion nan", "--slow-motion"},
   };
   for (const Case& c : cases) {
     const Outcome run = Shell(Game() + " --frames 1 " + c.flags);
@@ -86,6 +92,38 @@ TEST(RoadWindow, AutomatedPlayerCompletesLevel3AtTheDisplaysPace) {
     GTEST_SKIP() << "the window drew only " << frames / seconds << " frames a second: " << summary;
   EXPECT_EQ(run.status, 0) << run.Tail();
   EXPECT_NE(summary.find("level 3: completed"), std::string::npos) << summary;
+}
+
+}  // namespace
+}  // namespace px::test::e2e
+
+namespace px::test::e2e {
+namespace {
+
+// A tester slows a window down: every frame is the frame time of game time, whatever the drawing
+// costs, and stays on screen the slow-motion factor times as long.
+TEST(SlowMotionWindow, EachFrameLastsTheFrameTimeAndShowsForTheFactorTimesAsLong) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  TempDir dir, out;
+  const std::string file = out.File("slow.replay");
+  const auto started = std::chrono::steady_clock::now();
+  const Outcome run = Shell(Game() + " --window 640x360 --scene LevelSelection --frames 12 --frame-time 50 --slow-motion 3 --seed 1 --data-dir '" +
+                            dir.Path() + "' --record '" + file + "'");
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (run.output.find("cannot open a window") != std::string::npos || run.output.find("OpenGL 3.3 is not available") != std::string::npos)
+    GTEST_SKIP() << "no usable window: " << run.output;
+  ASSERT_EQ(run.status, 0) << run.Tail();
+  std::istringstream lines(files::Read(file).value());
+  int frames = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("r ", 0) == 0) frames += std::stoi(line.substr(2));  // more frames of the same time
+    if (line.rfind("f ", 0) != 0) continue;
+    ++frames;
+    EXPECT_NEAR(std::stod(line.substr(2)), 0.05, 1e-6) << line;
+  }
+  EXPECT_EQ(frames, 12);
+  // Eleven waits of 0.15 s between twelve frames; a sleep never ends early.
+  EXPECT_GE(wall, 11 * 0.15);
 }
 
 }  // namespace

@@ -513,6 +513,7 @@ void DesktopBackend::FeedGamepads() {
 }
 
 float DesktopBackend::FrameDelta() {
+  if (options_.frameSeconds > 0.f) return options_.frameSeconds;
   const Uint64 now = SDL_GetPerformanceCounter();
   const double dt = double(now - lastTick_) / double(SDL_GetPerformanceFrequency());
   lastTick_ = now;
@@ -561,7 +562,7 @@ void DesktopBackend::EndFrame() {
   // Frame limiter: several of the game's steps are per frame, so the pace must not run away
   // where vsync is missing (virtual displays, some drivers). It sleeps; it never spins.
   const int fps = engine_.app.targetFrameRate > 0 ? engine_.app.targetFrameRate : 60;
-  pacer_.Wait(1.0 / double(fps));
+  pacer_.Wait(options_.frameSeconds > 0.f ? double(options_.frameSeconds) * double(options_.slowMotion) : 1.0 / double(fps));
 }
 
 void DesktopBackend::Close() {

@@ -23,6 +23,11 @@ struct DesktopOptions {
   // Samples a pixel for the 3D scene: 0 lets the driver's kind decide (none on a software
   // rasteriser), 1 turns multisampling off, 4 asks for it.
   int sceneSamples = 0;
+  // A tester's pace: each frame lasts frameSeconds of game time (0: the real time since the last
+  // frame) and stays on screen slowMotion times as long, so the game plays slower by that much on
+  // the same frames, inputs and rules as at full speed.
+  float frameSeconds = 0.f;
+  float slowMotion = 1.f;
 };
 
 struct HeadlessOptions {
