@@ -53,31 +53,30 @@ void InputState::ClearSource(InputSource s) {
   if (s == InputSource::Touch) touches.clear();
 }
 
-unsigned InputState::ActiveSources() const {
-  unsigned active = 0;
+InputState::SourceCounts InputState::ActiveSources() const {
+  SourceCounts active{};
   for (const auto& [_, a] : axes_)
-    for (std::size_t i = 0; i < std::size_t(kSources); ++i)
-      if (a.source[i] != 0.f) active |= 1u << i;
+    for (std::size_t i = 0; i < std::size_t(kSources); ++i) active[i] += a.source[i] != 0.f;
   const auto held = [&active](const Button& b) {
-    for (std::size_t i = 0; i < std::size_t(kSources); ++i)
-      if (b.source[i]) active |= 1u << i;
+    for (std::size_t i = 0; i < std::size_t(kSources); ++i) active[i] += b.source[i];
   };
   for (const auto& [_, b] : buttons_) held(b);
   for (const auto& k : keys_) held(k);
-  if (std::any_of(mouseFeed.begin(), mouseFeed.end(), [](bool v) { return v; })) active |= 1u << Src(InputSource::Mouse);
-  if (!touches.empty()) active |= 1u << Src(InputSource::Touch);
+  active[Src(InputSource::Mouse)] += int(std::count(mouseFeed.begin(), mouseFeed.end(), true));
+  active[Src(InputSource::Touch)] += int(touches.size());
   return active;
 }
 
 void InputState::Latch(float dt) {
   if (tap) tap->BeforeLatch(*this);
-  // The device in use is the one the player picked up last; the automated player stands in for
-  // whichever it is and changes nothing.
-  const unsigned sources = ActiveSources();
+  // The device in use is the one the player pressed something new on last (a key pressed while
+  // another is still held counts); the automated player stands in for whichever it is and
+  // changes nothing.
+  const SourceCounts sources = ActiveSources();
   for (InputSource s : {InputSource::Keyboard, InputSource::Mouse, InputSource::Gamepad, InputSource::Touch}) {
-    const bool active = (sources >> Src(s)) & 1u;
-    if (active && !sourceWasActive_[static_cast<std::size_t>(s)]) deviceInUse = s;
-    sourceWasActive_[static_cast<std::size_t>(s)] = active;
+    const int active = sources[Src(s)];
+    if (active > sourceWasActive_[Src(s)]) deviceInUse = s;
+    sourceWasActive_[Src(s)] = active;
   }
   // A press and release that both came between two frames still shows as held for this frame
   // (and released on the next), so a quick click or tap is never lost; a quick release and

@@ -129,6 +129,16 @@ TEST(Input, DeviceInUseIsTheOnePickedUpLast) {
   Input::SetMouseButton(0, true);
   world.Step();
   EXPECT_EQ(Input::DeviceInUse(), InputSource::Mouse);
+  // A drag to look round while riding on W, then A to turn: the keys are in use again.
+  Input::SetMouseButton(0, false);
+  Input::SetKey(Key::A, InputSource::Keyboard, true);
+  world.Step();
+  EXPECT_EQ(Input::DeviceInUse(), InputSource::Keyboard);
+  Input::SetMouseButton(0, true);
+  world.Step();
+  Input::SetAxis("Horizontal", InputSource::Gamepad, 0.f);
+  world.Step();  // letting go of something picks nothing up
+  EXPECT_EQ(Input::DeviceInUse(), InputSource::Mouse);
   Input::SetAxis("Vertical", InputSource::Automation, 1.f);
   world.Step();
   EXPECT_EQ(Input::DeviceInUse(), InputSource::Mouse);

@@ -82,9 +82,10 @@ class InputState {
   std::unordered_map<std::string, Axis, StringHash, std::equal_to<>> axes_;
   std::unordered_map<std::string, Button, StringHash, std::equal_to<>> buttons_;
   std::array<Button, static_cast<std::size_t>(Key::Count)> keys_{};
-  std::array<bool, kSources> sourceWasActive_{};
-  // Whether `s` presses or pushes anything this frame.
-  unsigned ActiveSources() const;  // one bit a source that holds anything now, found in one walk
+  using SourceCounts = std::array<int, kSources>;
+  SourceCounts sourceWasActive_{};
+  // How many things each source presses or pushes now, found in one walk.
+  SourceCounts ActiveSources() const;
 };
 
 }  // namespace px::engine
