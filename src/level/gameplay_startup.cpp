@@ -424,8 +424,10 @@ void GamePlay::ActivatePanelsAndControlls(bool val) {
     if (panels.NavigationIndicatorCanvas) panels.NavigationIndicatorCanvas->SetEnabled(false);
     return;
   }
-  // The line of help over the controls says what to do in whatever the player controls.
+  // The line of help over the controls says what to do in whatever the player controls, and the
+  // arrow shows the way to the next place, on foot as much as at the wheel or in the air.
   panels.tutorialCanvas->SetActive(true);
+  if (panels.NavigationIndicatorCanvas) panels.NavigationIndicatorCanvas->SetEnabled(true);
   switch (table.CurrentLevel().levelType) {
     case LevelType::helicopter:
       controls.helidouwn->SetActive(true);

@@ -9,6 +9,7 @@
 #include "px/content/scenes.h"
 #include "px/game_object.h"
 #include "px/kits/map.h"
+#include "px/kits/waypoint.h"
 #include "px/level/checkpoint.h"
 #include "px/level/gameplay.h"
 #include "px/level/level_handler.h"
@@ -186,6 +187,55 @@ TEST(MinimapContent, AFlightMarksEachRingInTurnThenThePad) {
     world.Step(2);
   }
   EXPECT_TRUE(map.Drew(*pad));
+}
+
+}  // namespace
+}  // namespace px::test
+
+namespace px::test {
+namespace {
+
+// Degrees from straight up the screen (anticlockwise) at which `target` lies from the camera.
+float BearingFromTheCamera(const GameObject& target) {
+  const Transform& cam = GameObject::FindWithTag("MainCamera")->transform();
+  Vector3 fwd = cam.Forward();
+  fwd.y = 0.f;
+  fwd = glm::normalize(fwd);
+  const Vector3 right(fwd.z, 0.f, -fwd.x), rel = target.transform().Position() - cam.Position();
+  return -std::atan2(glm::dot(rel, right), glm::dot(rel, fwd)) * mathf::Rad2Deg;
+}
+
+// The arrow under the top buttons shows the way the map marks, in every kind of level as soon as
+// play starts: the training's first ring, the truck on foot, the first gate at the wheel, the
+// first ring in flight.
+TEST(MinimapContent, TheArrowPointsAtThePlaceTheMapMarksFromTheStart) {
+  struct Case {
+    const char* mode;
+    int level;
+    const char* what;
+  } cases[] = {{"Free", 1, "training ring"}, {"Free", 3, "truck"}, {"Free", 4, "first gate"}, {"helicopter", 1, "first ring"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWorld world;
+    StartLevel(world, c.mode, c.level);
+    GamePlay& gp = *GamePlay::ins;
+    if (GameObject* skip = GameObject::Find("SkipTutorial")) {
+      ASSERT_TRUE(ui::Click(*skip->GetComponent<Button>()));
+    }
+    world.StepSeconds(1.f);
+    GameObject* want = nullptr;
+    if (c.level == 1 && c.mode[0] == 'F') want = gp.table.CurrentLevel().pickUps[0].Get();
+    else if (c.level == 3) want = GameObject::Find("TruckTarget");
+    else if (c.level == 4) want = &LevelHandler::ins->Gate(0).gameObject();
+    else want = GameObject::Find("Ring");
+    ASSERT_NE(want, nullptr);
+    ASSERT_TRUE(gp.panels.NavigationIndicatorCanvas->Enabled()) << "no arrow";
+    const WaypointPointer& arrow = *gp.panels.NavigationIndicatorCanvas->gameObject().GetComponent<WaypointPointer>();
+    ASSERT_TRUE(arrow.HasTarget());
+    EXPECT_NEAR(arrow.ArrowDegrees(), BearingFromTheCamera(*want), 3.f);
+    const Vector3 cam = GameObject::FindWithTag("MainCamera")->transform().Position();
+    EXPECT_NEAR(arrow.Distance(), glm::length(want->transform().Position() - cam), 0.5f);
+  }
 }
 
 }  // namespace

@@ -103,6 +103,9 @@ class PhaseHint : public Component {
     GamePlay* gp = GamePlay::ins.Get();
     if (!gp || !text) return;
     const char* hint = horse ? "Ride: {move}. Jump: {jump}. Gallop: {sprint}." : "Walk: {move}. Jump: {jump}.";
+    const GamePlay::Levels& level = gp->table.CurrentLevel();
+    if (level.isTraining && Shown(level.trainingOj))
+      hint = horse ? "Ride through the golden rings: {move}. The arrow shows the next." : "Walk through the golden rings: {move}. The arrow shows the next.";
     if (Shown(gp->cameras.helicamera)) hint = "Fly: {move}. Climb: {climb}, down: {descend}, boost: {boost}.";
     else if (Shown(gp->cameras.vehicleCam)) hint = "Drive: {gas}, brake: {brake}, steer: {steer}.";
     else if (Shown(gp->cameras.SideCamera)) hint = "Up the ramp into the truck: {forward}.";
@@ -251,6 +254,8 @@ void BuildPanels(Parts& parts) {
   arrow->preserveAspect = true;
   arrow->raycastTarget = false;
   auto* waypoint = pointer->AddComponent<WaypointPointer>();
+  // It points where the map marks the way: the rings, the truck, the next gate, the pad.
+  waypoint->map = parts.minimap;
   waypoint->arrow = arrow->gameObject().GetComponent<RectTransform>();
   waypoint->distanceText = Label(&pointer->transform(), "Distance", "", kTopRight, {-5.f, -335.f}, {120.f, 40.f}, 24, palette::Cream);
   waypoint->distanceText->shadowColor = palette::Shade;

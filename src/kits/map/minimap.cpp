@@ -67,6 +67,20 @@ const MinimapMarker* Minimap::PlayerMarker() const {
   return wanted && wanted->ActiveInHierarchy() ? nullptr : first;
 }
 
+// Whether the map leaves `m` out for the player it follows: not shown, or the goal of an animal
+// while the player drives (or the other way round).
+static bool LeftOut(const MinimapMarker& m, bool onFoot) {
+  return !m.IsShown() || (m.goalFor == MapGoal::OnFoot && !onFoot) || (m.goalFor == MapGoal::InVehicle && onFoot);
+}
+
+MinimapMarker* Minimap::NextOnTheWay(int course) const {
+  const MinimapMarker* player = PlayerMarker();
+  const bool onFoot = player && player->onFoot;
+  for (MinimapMarker* m : MinimapMarker::All())
+    if (m != player && m->course == course && !LeftOut(*m, onFoot)) return m;
+  return nullptr;
+}
+
 Transform* Minimap::Followed() const {
   if (GameObject* f = follow.Get()) return &f->transform();
   const MinimapMarker* player = PlayerMarker();
@@ -170,8 +184,7 @@ void Minimap::LateUpdate() {
   for (MinimapMarker* m : MinimapMarker::All()) {
     const bool isPlayer = m == player;
     if (!isPlayer) {
-      if (!m->IsShown()) continue;
-      if ((m->goalFor == MapGoal::OnFoot && !onFoot) || (m->goalFor == MapGoal::InVehicle && onFoot)) continue;
+      if (LeftOut(*m, onFoot)) continue;
       if (m->course > 0) {
         const std::uint64_t bit = std::uint64_t(1) << (m->course % 64);
         if (coursesShown & bit) continue;

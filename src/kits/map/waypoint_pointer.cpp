@@ -6,6 +6,7 @@
 
 #include "kit_util.h"
 #include "px/game_object.h"
+#include "px/kits/map.h"
 #include "px/kits/waypoint.h"
 #include "px/time.h"
 #include "px/ui.h"
@@ -19,7 +20,12 @@ void WaypointPointer::SetTarget(GameObject* object) {
 
 Transform* WaypointPointer::CurrentTarget() {
   if (GameObject* t = target.Get()) return &t->transform();
-  if (targetTag.empty()) return nullptr;
+  if (targetTag.empty()) {
+    MinimapMarker* next = map ? map->NextOnTheWay(1) : nullptr;
+    if (next && &next->gameObject() != tagged_.Get()) placed_ = false;
+    tagged_ = next ? &next->gameObject() : nullptr;
+    return next ? &next->transform() : nullptr;
+  }
   retagIn_ -= Time::UnscaledDeltaTime();
   GameObject* tagged = tagged_.Get();
   if (retagIn_ <= 0.f || !tagged || !tagged->ActiveInHierarchy()) {

@@ -150,6 +150,8 @@ class Minimap : public Component {
   // Whether the latest frame drew this marker, and which is drawn as the player.
   bool Drew(const MinimapMarker& marker) const;
   const MinimapMarker* PlayerMarker() const;
+  // The place of `course` the map marks now for the player it follows (the next on the way).
+  MinimapMarker* NextOnTheWay(int course) const;
   int ShownIcons() const { return shown_; }
 
   void LateUpdate() override;

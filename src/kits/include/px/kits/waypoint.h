@@ -14,12 +14,15 @@ class GameObject;
 class Transform;
 class RectTransform;
 class Text;
+class Minimap;
 
 class WaypointPointer : public Component {
  public:
   Ref<GameObject> target;
   // With `target` unset: the nearest active object with this tag (looked up a few times a second).
   std::string targetTag;
+  // With neither: the next place on the way that this map marks (its course 1).
+  Ref<Minimap> map;
   Ref<GameObject> viewer;        // unset: the main camera (tag "MainCamera")
   Ref<RectTransform> arrow;     // rotated about Z; 0 degrees points up the screen
   Ref<Text> distanceText;       // "123 m"; optional
