@@ -61,6 +61,10 @@ TEST(Training, RingsTakenGoOnToTheLevelsMainGoal) {
       ASSERT_TRUE(ui::Click(*skip->GetComponent<Button>()));
       world.StepSeconds(1.f);
     }
+    // Lessons skipped or none: the hint line says what the training wants.
+    ASSERT_TRUE(gp.panels.tutorialCanvas->ActiveInHierarchy());
+    EXPECT_NE(gp.panels.tutorialCanvas->GetComponent<Text>()->GetText().find("through the golden rings"), std::string::npos)
+        << gp.panels.tutorialCanvas->GetComponent<Text>()->GetText();
     TakeTheRings(world, gp);
     world.StepSeconds(1.1f);
     EXPECT_FALSE(gp.panels.mainCanvas->gameObject().ActiveSelf());  // panels down for the change

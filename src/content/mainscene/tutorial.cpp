@@ -257,8 +257,9 @@ void BuildTutorial(Parts& parts, GamePlay::Levels& level, const TutorialPlaces& 
   steps.push_back(Show("Every gate shows the next one. Past the last, park on the yellow pad at the farm and hold still "
                        "until the bar fills.",
                        {parked}, 2.f));
-  // The last step, where Skip lands too: the rings are out, the tutorial's screen goes.
-  Step last = Show("", {places.rings}, 0.5f);
+  // The last step, where Skip lands too: the rings are out, the tutorial's screen goes and the
+  // level's own hint line comes back.
+  Step last = Show("", {places.rings, gp.panels.tutorialCanvas}, 0.5f);
   last.itemsOff = {canvas};
   steps.push_back(last);
 }
