@@ -40,6 +40,7 @@ bool InputState::AnySource(const Button& b) {
 }
 
 void InputState::SetMouseFeed(int button, bool held) {
+  if (held && !mouseFeed[std::size_t(button)]) pressedSinceLatch[Src(InputSource::Mouse)] = true;
   mouseFeed[std::size_t(button)] = held;
   NoteChange(mouse[std::size_t(button)], held);
 }
@@ -75,7 +76,8 @@ void InputState::Latch(float dt) {
   const SourceCounts sources = ActiveSources();
   for (InputSource s : {InputSource::Keyboard, InputSource::Mouse, InputSource::Gamepad, InputSource::Touch}) {
     const int active = sources[Src(s)];
-    if (active > sourceWasActive_[Src(s)]) deviceInUse = s;
+    if (active > sourceWasActive_[Src(s)] || pressedSinceLatch[Src(s)]) deviceInUse = s;
+    pressedSinceLatch[Src(s)] = false;
     sourceWasActive_[Src(s)] = active;
   }
   // A press and release that both came between two frames still shows as held for this frame
@@ -170,12 +172,14 @@ void Input::SetAxis(std::string_view name, InputSource source, float value) {
 }
 void Input::SetButton(std::string_view name, InputSource source, bool held) {
   auto& b = In().ButtonNamed(name);
+  if (held && !b.source[Src(source)]) In().pressedSinceLatch[Src(source)] = true;
   b.source[Src(source)] = held;
   engine::InputState::NoteChange(b, engine::InputState::AnySource(b));
 }
 void Input::SetKey(Key key, InputSource source, bool held) {
   if (key == Key::None || key == Key::Count) return;
   auto& k = In().KeyState(key);
+  if (held && !k.source[Src(source)]) In().pressedSinceLatch[Src(source)] = true;
   k.source[Src(source)] = held;
   engine::InputState::NoteChange(k, engine::InputState::AnySource(k));
 }

@@ -139,6 +139,15 @@ TEST(Input, DeviceInUseIsTheOnePickedUpLast) {
   Input::SetAxis("Horizontal", InputSource::Gamepad, 0.f);
   world.Step();  // letting go of something picks nothing up
   EXPECT_EQ(Input::DeviceInUse(), InputSource::Mouse);
+  // Return tapped between two frames, as a slow frame in a window can meet it.
+  Input::SetKey(Key::Return, InputSource::Keyboard, true);
+  Input::SetKey(Key::Return, InputSource::Keyboard, false);
+  world.Step();
+  EXPECT_EQ(Input::DeviceInUse(), InputSource::Keyboard);
+  Input::SetMouseButton(0, false);
+  world.Step();
+  Input::SetMouseButton(0, true);
+  world.Step();
   Input::SetAxis("Vertical", InputSource::Automation, 1.f);
   world.Step();
   EXPECT_EQ(Input::DeviceInUse(), InputSource::Mouse);

@@ -86,6 +86,11 @@ class InputState {
   SourceCounts sourceWasActive_{};
   // How many things each source presses or pushes now, found in one walk.
   SourceCounts ActiveSources() const;
+
+ public:
+  // A source pressed something since the last latch, if only for an instant (a tap of a key
+  // between two frames): the device is in use even though nothing is held now.
+  std::array<bool, kSources> pressedSinceLatch{};
 };
 
 }  // namespace px::engine
