@@ -7,6 +7,7 @@
 
 #include "open_level.h"
 #include "px/content/scenes.h"
+#include "px/engine/ui_draw.h"
 #include "px/game_object.h"
 #include "px/kits/map.h"
 #include "px/kits/waypoint.h"
@@ -205,6 +206,22 @@ float BearingFromTheCamera(const GameObject& target) {
   return -std::atan2(glm::dot(rel, right), glm::dot(rel, fwd)) * mathf::Rad2Deg;
 }
 
+// The middle of the arrow as drawn (screen pixels from the top-left), whichever way it points;
+// the map's own player arrow, which shares its picture, lies on the other side of the screen.
+Vector2 ArrowDrawnAt(TestWorld& world) {
+  const Image& arrow = *GameObject::Find("Arrow")->GetComponent<Image>();
+  const engine::UiDrawList& list = world.engine().GetSystem<engine::UiDrawSource>()->BuildDrawList();
+  for (const engine::UiBatch& b : list.batches) {
+    if (b.texture != arrow.sprite.get()) continue;
+    for (std::uint32_t q = b.firstVertex; q + 4 <= b.firstVertex + b.vertexCount; q += 4) {
+      Vector2 middle(0.f);
+      for (std::uint32_t v = q; v < q + 4; ++v) middle += Vector2(list.vertices[v].x, list.vertices[v].y) * 0.25f;
+      if (middle.x > float(list.width) * 0.5f) return middle;
+    }
+  }
+  return Vector2(-1.f);
+}
+
 // The arrow under the top buttons shows the way the map marks, in every kind of level as soon as
 // play starts: the training's first ring, the truck on foot, the first gate at the wheel, the
 // first ring in flight.
@@ -235,6 +252,17 @@ TEST(MinimapContent, TheArrowPointsAtThePlaceTheMapMarksFromTheStart) {
     EXPECT_NEAR(arrow.ArrowDegrees(), BearingFromTheCamera(*want), 3.f);
     const Vector3 cam = GameObject::FindWithTag("MainCamera")->transform().Position();
     EXPECT_NEAR(arrow.Distance(), glm::length(want->transform().Position() - cam), 0.5f);
+    const Vector2 drawn = ArrowDrawnAt(world);
+    EXPECT_GT(drawn.x, 1000.f);
+    if (c.level == 1 && c.mode[0] == 'F') {
+      // Ridden past the rings: the arrow turns round to them, still in its place on screen.
+      GameObject& horse = *gp.ChosenAnimal();
+      horse.transform().SetPosition(horse.transform().Position() + Vector3(0.f, 0.f, -(horse.transform().Position().z - 80.f)));
+      world.StepSeconds(1.5f);
+      EXPECT_GT(std::fabs(arrow.ArrowDegrees()), 150.f);
+      const Vector2 turned = ArrowDrawnAt(world);
+      EXPECT_LT(glm::length(turned - drawn), 2.f) << "drawn at " << turned.x << ", " << turned.y << " instead of " << drawn.x << ", " << drawn.y;
+    }
   }
 }
 

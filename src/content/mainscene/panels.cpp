@@ -253,6 +253,10 @@ void BuildPanels(Parts& parts) {
   arrow->sprite = MinimapIcon(MapIcon::Arrow);
   arrow->preserveAspect = true;
   arrow->raycastTarget = false;
+  // It turns about its middle, so pointing back or aside it stays where it was, on screen.
+  RectTransform* turns = arrow->gameObject().GetComponent<RectTransform>();
+  turns->pivot = {0.5f, 0.5f};
+  turns->anchoredPosition += Vector2(-45.f, -45.f);
   auto* waypoint = pointer->AddComponent<WaypointPointer>();
   // It points where the map marks the way: the rings, the truck, the next gate, the pad.
   waypoint->map = parts.minimap;
