@@ -2,7 +2,10 @@
 // objects made at run time.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "px/engine/world.h"
+#include "px/registered.h"
 #include "px/test/test_world.h"
 #include "px/time.h"
 #include "recorder.h"
@@ -322,6 +325,41 @@ TEST(Lifecycle, FindingByTypeFollowsAdditionsAndDestroys) {
   world.Step();
   EXPECT_TRUE(FindObjectsOfType<Marker>().empty());
   EXPECT_EQ(names(FindObjectsOfType<Marker>(true)), "B");
+}
+
+// The interfaces between the game's parts: the one made last is current; destroying it leaves
+// none current, destroying an older one leaves the current alone. The interface need not be the
+// first base of its implementation.
+TEST(Registered, TheLastMadeIsCurrentUntilItGoes) {
+  struct Door : Registered<Door> {
+    virtual ~Door() = default;
+  };
+  struct Padding {
+    virtual ~Padding() = default;
+    double before = 0.;
+  };
+  struct Truck final : Padding, Door {};
+  EXPECT_EQ(Door::Current(), nullptr);
+  {
+    Truck first;
+    EXPECT_EQ(Door::Current(), &first);
+    {
+      auto second = std::make_unique<Truck>();
+      EXPECT_EQ(Door::Current(), second.get());
+      second.reset();
+      EXPECT_EQ(Door::Current(), nullptr);
+    }
+    auto third = std::make_unique<Truck>();
+    {
+      Truck latest;  // made last, so current while it lives
+      EXPECT_EQ(Door::Current(), &latest);
+    }
+    EXPECT_EQ(Door::Current(), nullptr);
+    Truck fourth;
+    third.reset();
+    EXPECT_EQ(Door::Current(), &fourth);
+  }
+  EXPECT_EQ(Door::Current(), nullptr);
 }
 
 }  // namespace

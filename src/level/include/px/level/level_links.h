@@ -4,25 +4,15 @@
 #pragma once
 
 #include "px/event.h"
+#include "px/registered.h"
 
-// The transport truck, for the in-level door button. Deriving registers the instance: the one
-// created last is current, and it is gone once destroyed.
-class TruckDoor {
+// The transport truck, for the in-level door button. Deriving registers the instance
+// (px/registered.h).
+class TruckDoor : public px::Registered<TruckDoor> {
  public:
-  TruckDoor() { current_ = this; }
-  virtual ~TruckDoor() {
-    if (current_ == this) current_ = nullptr;
-  }
-  TruckDoor(const TruckDoor&) = delete;
-  TruckDoor& operator=(const TruckDoor&) = delete;
-
+  virtual ~TruckDoor() = default;
   // The truck's door-open event (doorOpenEvent).
   virtual px::Event& DoorOpenEvent() = 0;
-
-  static TruckDoor* Current() { return current_; }
-
- private:
-  static inline TruckDoor* current_ = nullptr;
 };
 
 // The rider's animation driver: plays the jump on the horse and its rider. The jump button finds
