@@ -2,6 +2,8 @@
 // come with the road (road.cpp).
 #include <fmt/format.h>
 
+#include <string>
+
 #include "parts.h"
 #include "px/kits/character.h"
 #include "px/kits/map.h"
@@ -22,6 +24,18 @@ void MarkAsPlayer(GameObject* object, bool truck, bool animal) {
   marker->iconSize = 24.f;
   marker->color = {0.96f, 0.96f, 0.96f, 1.f};
   marker->rotateWithObject = true;
+}
+
+// An animal the level may pick, tagged as the player: its body, a capsule standing on its
+// origin, and the motor that moves it.
+CharacterMotor* AnimalBody(const std::string& name, float height, float radius) {
+  GameObject* animal = GameObject::Create(name);
+  animal->SetTag("Player");
+  auto* body = animal->AddComponent<CharacterController>();
+  body->height = height;
+  body->radius = radius;
+  body->center = {0.f, height * 0.5f, 0.f};
+  return animal->AddComponent<CharacterMotor>();
 }
 }  // namespace
 
@@ -51,28 +65,17 @@ void BuildPlayerVehicles(Parts& parts) {
 void BuildAnimals(Parts& parts) {
   GamePlay& gp = *parts.gp;
   for (int i = 0; i < 3; ++i) {
-    GameObject* horse = GameObject::Create(fmt::format("Horse{}", i + 1));
-    horse->SetTag("Player");
     // The riding controller moves it through its motor.
-    auto* body = horse->AddComponent<CharacterController>();
-    body->height = 2.4f;
-    body->radius = 0.6f;
-    body->center = {0.f, 1.2f, 0.f};
-    horse->AddComponent<CharacterMotor>();
+    GameObject* horse = &AnimalBody(fmt::format("Horse{}", i + 1), 2.4f, 0.6f)->gameObject();
     MarkAsPlayer(horse, false, true);
     gp.players.horses.push_back(horse);
   }
   for (int i = 0; i < 2; ++i) {
-    GameObject* dog = GameObject::Create(fmt::format("Dog{}", i + 1));
-    dog->SetTag("Player");
     // The dog walks with the input layer alone.
-    auto* body = dog->AddComponent<CharacterController>();
-    body->height = 1.f;
-    body->radius = 0.35f;
-    body->center = {0.f, 0.5f, 0.f};
-    auto* motor = dog->AddComponent<CharacterMotor>();
+    auto* motor = AnimalBody(fmt::format("Dog{}", i + 1), 1.f, 0.35f);
     motor->maxForwardSpeed = 7.f;
     motor->jumpHeight = 0.8f;
+    GameObject* dog = &motor->gameObject();
     dog->AddComponent<CharacterInputController>();
     MarkAsPlayer(dog, false, true);
     gp.players.dogs.push_back(dog);
