@@ -21,6 +21,11 @@ bool OnLayer(const GameObject& go, std::uint32_t mask) {
   return layer < 0 || layer > 31 || (mask & (1u << layer)) != 0;
 }
 
+
+// What a renderer covers this frame, for culling: a skinned one as its pose has it.
+Bounds CullBounds(const MeshRenderer& r) {
+  return r.Skinned() ? static_cast<const SkinnedMeshRenderer&>(r).PosedBounds() : r.WorldBounds();
+}
 }  // namespace
 
 const Material& DefaultMaterial() {
@@ -178,14 +183,12 @@ void FrameBuilder::BuildShadows(const Camera* camera, int shadowMapSize) {
     if (!r->castShadows || !r->mesh || r->mesh->indices.empty()) continue;
     const Material* m = r->material ? r->material.get() : &DefaultMaterial();
     if (m->color.a < 1.f) continue;
+    const Bounds b = CullBounds(*r);
+    if (!frustum.Sees(b.center, glm::length(b.extents))) continue;
     if (r->Skinned()) {
-      const auto& sr = static_cast<const SkinnedMeshRenderer&>(*r);
-      const Bounds b = sr.PosedBounds();
-      if (frustum.Sees(b.center, glm::length(b.extents))) plan_.skinnedShadowCasters.push_back(Skinned(sr, nullptr));
+      plan_.skinnedShadowCasters.push_back(Skinned(static_cast<const SkinnedMeshRenderer&>(*r), nullptr));
       continue;
     }
-    const Bounds b = r->WorldBounds();
-    if (!frustum.Sees(b.center, glm::length(b.extents))) continue;
     // Shadows care about the mesh only; one material key keeps the batches large.
     items_.push_back({nullptr, r->mesh.get(), true, 0.f, &r->transform().LocalToWorld()});
   }
@@ -215,14 +218,12 @@ void FrameBuilder::BuildView(Camera& camera) {
     const GameObject& go = r->gameObject();
     if (!OnLayer(go, camera.cullingMask)) continue;
     const Material* m = r->material ? r->material.get() : &DefaultMaterial();
+    const Bounds b = CullBounds(*r);
+    if (!frustum.Sees(b.center, glm::length(b.extents))) continue;
     if (r->Skinned()) {
-      const auto& sr = static_cast<const SkinnedMeshRenderer&>(*r);
-      const Bounds b = sr.PosedBounds();
-      if (frustum.Sees(b.center, glm::length(b.extents))) view.skinned.push_back(Skinned(sr, m));
+      view.skinned.push_back(Skinned(static_cast<const SkinnedMeshRenderer&>(*r), m));
       continue;
     }
-    const Bounds b = r->WorldBounds();
-    if (!frustum.Sees(b.center, glm::length(b.extents))) continue;
     const Item item{m, r->mesh.get(), r->receiveShadows, glm::length(b.center - view.eye),
                     &r->transform().LocalToWorld()};
     if (m->color.a < 1.f) transparentItems_.push_back(item);
