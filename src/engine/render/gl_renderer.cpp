@@ -290,6 +290,13 @@ void Attribute(GLuint index, GLint count, GLenum type, std::size_t offset, bool 
   glVertexAttribPointer(index, count, type, normalized ? GL_TRUE : GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offset));
 }
 
+// Draws the quads of `vertexCount` vertices from `firstVertex` (four a quad) of the bound vertex
+// array through the shared quad indices.
+void DrawQuads(std::size_t firstVertex, std::size_t vertexCount) {
+  glDrawElements(GL_TRIANGLES, GLsizei(vertexCount / 4 * 6), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(firstVertex / 4 * 6 * sizeof(std::uint32_t)));
+}
+
 void Uniform(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
 void Uniform(GLint loc, const Vector3& v) { glUniform3f(loc, v.x, v.y, v.z); }
 void Uniform(GLint loc, const Matrix4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
@@ -845,8 +852,7 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
       for (const ParticleBatch& pb : view.particles) {
         glBlendFunc(GL_SRC_ALPHA, pb.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         glBindTexture(GL_TEXTURE_2D, r.TextureFor(pb.texture, r.dot));
-        glDrawElements(GL_TRIANGLES, GLsizei(pb.vertexCount / 4 * 6), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(std::size_t(pb.firstVertex / 4 * 6) * sizeof(std::uint32_t)));
+        DrawQuads(std::size_t(pb.firstVertex), std::size_t(pb.vertexCount));
         ++r.stats.drawCalls;
         r.stats.stateChanges += 2;  // blending and texture
       }
@@ -891,8 +897,7 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
         glDisable(GL_SCISSOR_TEST);
       }
       glBindTexture(GL_TEXTURE_2D, r.TextureFor(b.texture, r.white));
-      glDrawElements(GL_TRIANGLES, GLsizei(b.vertexCount / 4 * 6), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(std::size_t(b.firstVertex / 4 * 6) * sizeof(std::uint32_t)));
+      DrawQuads(std::size_t(b.firstVertex), std::size_t(b.vertexCount));
       ++r.stats.drawCalls;
       r.stats.stateChanges += 2;  // scissor and texture
     }
