@@ -174,6 +174,7 @@ void GaitSpeed::Start() {
 }
 
 void GaitSpeed::Update() {
+  bool anyOn = false;
   for (std::size_t i = 0; i < animators.size() && i < resting_.size(); ++i) {
     const Animator* a = animators[i].Get();
     const bool off = a && !a->IsActiveAndEnabled() && a->gameObject().ActiveInHierarchy();
@@ -184,6 +185,14 @@ void GaitSpeed::Update() {
           b->transform().SetLocalRotation(r.rotation);
         }
     resting_[i] = off;
+    anyOn = anyOn || (a && a->IsActiveAndEnabled());
+  }
+  // A passenger, its animators off, has no pace to show: measured afresh from standing once one
+  // is back, so the ride in the truck does not come out as a gallop on unloading.
+  if (!anyOn && !animators.empty()) {
+    placed_ = false;
+    speed_ = 0.f;
+    return;
   }
   const float dt = Time::DeltaTime();
   const Vector3 at = transform().Position();

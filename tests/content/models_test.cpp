@@ -177,6 +177,12 @@ TEST(Gait, AnAnimalWhoseAnimatorIsSwitchedOffStandsAtRest) {
   a.animator->SetEnabled(false);
   world.Step(2);
   EXPECT_LT(glm::angle(leg->LocalRotation() * glm::inverse(rest)), 1e-4f);
+  // Carried 30 m meanwhile and set down again: it stands, and its pace says so at once.
+  a.root->transform().Translate({0.f, 0.f, 30.f}, Space::World);
+  world.Step(1);
+  a.animator->SetEnabled(true);
+  world.Step(2);
+  EXPECT_LT(a.root->GetComponent<content::GaitSpeed>()->Speed(), 0.1f);
 }
 
 TEST(Gait, APlantedFootStaysWhereItTouchedDown) {
