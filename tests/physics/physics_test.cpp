@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -418,6 +419,42 @@ TEST_F(PhysicsScene, QueriesFindCollidersAndSkipTriggersUnlessAsked) {
   EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 3}, 0.5f)), (std::vector<std::string>{"Zone"}));
   EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 3}, 0.5f, QueryTriggerInteraction::Ignore)), std::vector<std::string>{});
   EXPECT_EQ(names(Physics::OverlapBox({0, -1, 10}, {0.2f, 1, 0.2f})), (std::vector<std::string>{"Body", "Wheel"}));
+}
+
+// The same sphere cast asked frame after frame (a camera held behind a standing animal) sees
+// whatever changes on its way: scenery moved or switched off, a body driving into it.
+TEST_F(PhysicsScene, ASphereCastAskedAgainSeesWhatChangedOnItsWay) {
+  Ref<GameObject> wall, cart;
+  Build([&] {
+    wall = Box("Wall", {0, 0, 5}, {4, 4, 1});
+    cart = Box("Cart", {10, 0, 3}, {1, 1, 1});
+    Body(cart.Get(), true);
+  });
+  Step();
+  const auto cast = [] {
+    RaycastHit hit;
+    if (!Physics::SphereCast({0, 0, 0}, 0.25f, vec::Forward, hit, 20.f)) return std::string("nothing");
+    return hit.collider->gameObject().Name() + " at " + std::to_string(int(std::lround(hit.distance * 100.f)));
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::string sees;
+  } steps[] = {
+      {"as it stands", [] {}, "Wall at 425"},
+      {"asked again", [] {}, "Wall at 425"},
+      {"the wall moved back", [&] { wall->transform().SetPosition({0, 0, 8}); }, "Wall at 725"},
+      {"a body driven into the way", [&] { cart->transform().SetPosition({0, 0, 3}); }, "Cart at 225"},
+      {"the body gone again", [&] { cart->transform().SetPosition({10, 0, 3}); }, "Wall at 725"},
+      {"the wall switched off", [&] { wall->SetActive(false); }, "nothing"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    Step();
+    EXPECT_EQ(cast(), s.sees);
+    EXPECT_EQ(cast(), s.sees);
+  }
 }
 
 TEST_F(PhysicsScene, MeshAndTerrainGroundCarryABall) {

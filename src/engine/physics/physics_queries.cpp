@@ -92,6 +92,27 @@ bool PhysicsSystem::Raycast(const Vector3& from, const Vector3& dir, float maxDi
   return true;
 }
 
+namespace {
+// Whether anything that moves without moving the scenery's revision (a body or a controller, not
+// under `ignoring`) has its bounds in the box.
+struct MoverInSweep final : btBroadphaseAabbCallback {
+  const GameObject* ignoring = nullptr;
+  bool found = false;
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (!(proxy->m_collisionFilterGroup & (detail::kGroupBody | detail::kGroupController))) return true;
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const Transform* t = nullptr;
+    if (o->getUserIndex() == detail::kTagBody) {
+      if (const auto* b = static_cast<const BodyRec*>(o->getUserPointer())) t = &b->rb->transform();
+    } else if (o->getUserIndex() == detail::kTagCollider) {
+      if (const auto* c = static_cast<const ColliderRec*>(o->getUserPointer())) t = &c->collider->transform();
+    }
+    found = !t || !ignoring || !t->IsChildOf(ignoring->transform());
+    return !found;
+  }
+};
+}  // namespace
+
 bool PhysicsSystem::SphereCast(const Vector3& from, float radius, const Vector3& dir, float maxDistance, bool triggers,
                                RaycastHit* hit, const GameObject* ignoring) {
   Flush();
@@ -99,18 +120,41 @@ bool PhysicsSystem::SphereCast(const Vector3& from, float radius, const Vector3&
   if (len <= 0.f || !(maxDistance > 0.f) || !(radius > 0.f)) return false;
   const Vector3 unit = dir / len;
   const float reach = std::min(maxDistance, 1e6f);
+  // Asked the same sweep again with the scenery unchanged and nothing that moves on its way (a
+  // camera held still behind a standing animal asks it every frame): the answer is the same.
+  // Triggers move without moving the scenery's revision, so a sweep that meets them is made anew.
+  SweepMemo& memo = lastSweep_;
+  const Vector3 to = from + unit * reach;
+  const Vector3 lo = glm::min(from, to) - Vector3(radius), hi = glm::max(from, to) + Vector3(radius);
+  const auto nothingMoves = [&] {
+    MoverInSweep movers;
+    movers.ignoring = ignoring;
+    broadphase_->aabbTest(Bt(lo), Bt(hi), movers);
+    return !movers.found;
+  };
+  if (!triggers && memo.valid && memo.from == from && memo.dir == dir && memo.radius == radius &&
+      memo.maxDistance == maxDistance && memo.ignoring == ignoring && memo.scenery == sceneryRevision_ && nothingMoves()) {
+    if (memo.hit && hit) *hit = memo.result;
+    return memo.hit;
+  }
+  memo.valid = false;
   btSphereShape sphere(radius);
   const btTransform a(btQuaternion::getIdentity(), Bt(from)), b(btQuaternion::getIdentity(), Bt(from + unit * reach));
   QuerySweep cb(*this, a.getOrigin(), b.getOrigin(), triggers, ignoring);
   world_->convexSweepTest(&sphere, a, b, cb);
-  if (!cb.hasHit() || !cb.hitRec) return false;
-  if (hit) {
-    hit->collider = cb.hitRec->collider;
-    hit->point = Px(cb.m_hitPointWorld);
-    hit->normal = glm::normalize(Px(cb.m_hitNormalWorld));
-    hit->distance = cb.m_closestHitFraction * reach;
+  RaycastHit found;
+  const bool any = cb.hasHit() && cb.hitRec;
+  if (any) {
+    found.collider = cb.hitRec->collider;
+    found.point = Px(cb.m_hitPointWorld);
+    found.normal = glm::normalize(Px(cb.m_hitNormalWorld));
+    found.distance = cb.m_closestHitFraction * reach;
+    if (hit) *hit = found;
   }
-  return true;
+  // Kept only when what it met is scenery, which cannot move off without the revision moving.
+  if (!triggers && (!any || (!cb.hitRec->body && !cb.hitRec->controller && !cb.hitRec->key.trigger)) && nothingMoves())
+    memo = {true, from, dir, radius, maxDistance, ignoring, sceneryRevision_, any, found};
+  return any;
 }
 
 std::vector<Collider*> PhysicsSystem::Overlap(btCollisionShape& shape, const btTransform& pose, bool triggers) {

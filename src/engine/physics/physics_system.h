@@ -240,6 +240,16 @@ class PhysicsSystem final : public System {
   // Moves with every change to the colliders that are not bodies nor controllers (placed, moved,
   // added, taken out, pairs ignored): a resting controller's last answer holds while it stands.
   std::uint64_t sceneryRevision_ = 0;
+  // The last sphere cast and its answer, while they hold (see SphereCast).
+  struct SweepMemo {
+    bool valid = false;
+    Vector3 from{0.f}, dir{0.f};
+    float radius = 0.f, maxDistance = 0.f;
+    const GameObject* ignoring = nullptr;
+    std::uint64_t scenery = 0;
+    bool hit = false;
+    RaycastHit result;
+  } lastSweep_;
   bool MoverNear(const detail::ColliderRec& self, const Vector3& min, const Vector3& max) const;
 
   std::unordered_set<IgnoreKey, IgnoreHash> ignores_;
