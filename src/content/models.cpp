@@ -241,6 +241,22 @@ MeshPtr OneMesh(const std::string& model, const std::function<Color(const ModelP
 }
 }  // namespace
 
+GameObject* AddPiece(Transform* parent, const char* name, const std::string& model, const Vector3& at, const Vector3& euler,
+                     const Vector3& scale, const MaterialPtr& material) {
+  // One mesh per piece for the whole game: every copy in a level draws in the same batch.
+  static std::map<std::string, MeshPtr, std::less<>> meshes;
+  auto [slot, fresh] = meshes.try_emplace(model);
+  if (fresh) slot->second = OneMesh(model, [](const ModelPrimitive&) { return Color::White(); });
+  GameObject* go = slot->second ? AddPart(parent, name, slot->second, material ? material : Paint(Color::White()), at, euler)
+                                : GameObject::Create(name, parent);  // its model is missing: nothing to see
+  if (!slot->second) {
+    go->transform().SetLocalPosition(at);
+    go->transform().SetLocalEulerAngles(euler);
+  }
+  go->transform().SetLocalScale(scale);
+  return go;
+}
+
 GameObject* BuildTree(Transform* parent, const Vector3& position, float size) {
   // One mesh per season map, made when first asked for: the model's shape in the season's colours.
   static std::map<Season, MeshPtr> meshes;
@@ -261,19 +277,16 @@ GameObject* BuildTree(Transform* parent, const Vector3& position, float size) {
 GameObject* BuildFence(Transform* parent, const Vector3& from, const Vector3& to) {
   const Vector3 d = to - from;
   const float length = glm::length(d);
-  const MeshPtr& m = SharedMesh([length] {
-    auto fence = std::make_shared<Mesh>();
-    const Color wood{0.93f, 0.9f, 0.84f, 1.f};
-    const int posts = std::max(2, int(length / 2.5f) + 1);
-    const MeshPtr post = Colored(Mesh::Box({0.15f, 1.3f, 0.15f}), wood);
-    for (int i = 0; i < posts; ++i) fence->Append(*post, Place({0.f, 0.65f, length * float(i) / float(posts - 1)}));
-    const MeshPtr rail = Colored(Mesh::Box({0.06f, 0.14f, length}), wood);
-    for (float y : {0.55f, 1.05f}) fence->Append(*rail, Place({0.f, y, length * 0.5f}));
-    fence->MarkChanged();
-    return fence;
-  }, length);
-  auto* go = AddPart(parent, "Fence", m, Paint(Color::White()), from);
+  auto* go = GameObject::Create("Fence", parent);
+  go->transform().SetPosition(from);
   go->transform().SetRotation(quat::LookRotation(d.x == 0.f && d.z == 0.f ? vec::Forward : Vector3(d.x, 0.f, d.z)));
+  // Posts about every 2.5 m, a rail section stretched over each gap.
+  const int posts = std::max(2, int(length / 2.5f) + 1);
+  const float gap = length / float(posts - 1);
+  for (int i = 0; i < posts; ++i) {
+    AddPiece(&go->transform(), "Post", "FencePost", {0.f, 0.f, gap * float(i)});
+    if (i + 1 < posts) AddPiece(&go->transform(), "Rail", "FenceRail", {0.f, 0.f, gap * float(i)}, vec::Zero, {1.f, 1.f, gap});
+  }
   return go;
 }
 
@@ -308,37 +321,26 @@ GameObject* BuildWaterPool(Transform* parent, const Vector3& center, const Vecto
 
 GameObject* BuildGateArch(Transform* parent, float width, const Color& color) {
   auto* go = GameObject::Create("GateArch", parent);
-  auto* r = go->AddComponent<MeshRenderer>();
-  r->mesh = SharedMesh([width] {
-    auto arch = std::make_shared<Mesh>();
-    const MeshPtr post = Mesh::Box({0.35f, 4.2f, 0.35f});
-    arch->Append(*post, Place({width * 0.5f, 2.1f, 0.f}));
-    arch->Append(*post, Place({-width * 0.5f, 2.1f, 0.f}));
-    arch->Append(*Mesh::Box({width + 0.35f, 0.6f, 0.35f}), Place({0.f, 4.2f, 0.f}));
-    arch->MarkChanged();
-    return arch;
-  }, width);
-  r->material = Paint(color);
+  // White pieces, so the arch shows in its own colour; its banner's checks a shade of it.
+  const MaterialPtr paint = Paint(color);
+  for (const float side : {-0.5f, 0.5f}) AddPiece(&go->transform(), "Post", "GatePost", {side * width, 0.f, 0.f}, vec::Zero, vec::One, paint);
+  AddPiece(&go->transform(), "Beam", "GateBeam", {0.f, 4.2f, 0.f}, vec::Zero, {width + 0.35f, 1.f, 1.f}, paint);
   return go;
 }
 
 GameObject* BuildJumpBars(Transform* parent, float width) {
   auto* go = GameObject::Create("JumpBars", parent);
-  auto* r = go->AddComponent<MeshRenderer>();
-  r->mesh = SharedMesh([width] {
-    auto posts = std::make_shared<Mesh>();
-    const MeshPtr post = Colored(Mesh::Box({0.2f, 1.4f, 0.2f}), {0.95f, 0.95f, 0.95f, 1.f});
-    for (float x : {-width * 0.5f, width * 0.5f}) posts->Append(*post, Place({x, 0.7f, 0.f}));
-    posts->MarkChanged();
-    return posts;
-  }, width);
-  r->material = Paint(Color::White());
+  for (const float x : {-width * 0.5f, width * 0.5f}) AddPiece(&go->transform(), "Stand", "JumpStand", {x, 0.f, 0.f});
   return go;
 }
 
+GameObject* BuildJumpRod(Transform* rod, float length, bool top) {
+  return AddPiece(rod, "Bar", top ? "JumpRodRed" : "JumpRodBlue", vec::Zero, vec::Zero, {length, 1.f, 1.f});
+}
+
 GameObject* BuildPickupStar(Transform* parent) {
-  auto* go = AddPart(parent, "Star", SharedMesh([] { return Mesh::Torus(0.45f, 0.14f, 16, 8); }), Paint({1.f, 0.82f, 0.15f, 1.f}), {0.f, 1.2f, 0.f}, {90.f, 0.f, 0.f});
-  go->AddComponent<SOmobileFX_Rotate>()->rotation = {0.f, 0.f, 120.f};  // about its own forward axis, as a coin turns
+  GameObject* go = AddPiece(parent, "Star", "PickupStar", {0.f, 1.2f, 0.f});
+  go->AddComponent<SOmobileFX_Rotate>()->rotation = {0.f, 120.f, 0.f};  // turning about the upright, as a coin on its edge
   return go;
 }
 
@@ -373,16 +375,8 @@ void LetterP(Transform* parent, const Vector3& centre, const Vector3& across, co
 GameObject* BuildFinishFlag(Transform* parent, const Vector3& at, float height) {
   auto* go = GameObject::Create("FinishFlag", parent);
   go->transform().SetLocalPosition(at);
-  AddPart(&go->transform(), "Pole", SharedMesh([height] { return Mesh::Cylinder(0.08f, height, 8); }, height), Paint({0.9f, 0.9f, 0.9f, 1.f}), {0.f, height * 0.5f, 0.f});
-  constexpr int kCols = 4, kRows = 3;
-  constexpr float kSquare = 0.38f;
-  for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kCols; ++c) {
-      const bool dark = (r + c) % 2 == 0;
-      AddPart(&go->transform(), "Square", SharedMesh([] { return Mesh::Box({kSquare, kSquare, 0.05f}); }),
-              Paint(dark ? Color{0.08f, 0.08f, 0.1f, 1.f} : Color::White()),
-              {0.1f + kSquare * (float(c) + 0.5f), height - kSquare * (float(r) + 0.5f), 0.f});
-    }
+  AddPiece(&go->transform(), "Pole", "FlagPole", vec::Zero, vec::Zero, {1.f, height, 1.f});
+  AddPiece(&go->transform(), "Cloth", "FlagCloth", {0.f, height, 0.f});
   return go;
 }
 
@@ -390,12 +384,7 @@ GameObject* BuildParkingSign(Transform* parent, const Vector3& at, float yaw) {
   auto* go = GameObject::Create("ParkingSign", parent);
   go->transform().SetLocalPosition(at);
   go->transform().SetLocalEulerAngles({0.f, yaw, 0.f});
-  Transform* t = &go->transform();
-  AddPart(t, "Post", SharedMesh([] { return Mesh::Cylinder(0.08f, 2.4f, 8); }), Paint({0.75f, 0.75f, 0.78f, 1.f}), {0.f, 1.2f, 0.f});
-  AddPart(t, "Board", SharedMesh([] { return Mesh::Box({1.3f, 1.3f, 0.08f}); }), Paint({0.12f, 0.35f, 0.8f, 1.f}), {0.f, 2.8f, 0.f});
-  // The letter on both faces, each reading the right way round from its side.
-  for (const float side : {1.f, -1.f})
-    LetterP(t, {0.f, 2.8f, side * 0.06f}, {side, 0.f, 0.f}, {0.f, 1.f, 0.f}, 0.95f, 0.04f, Paint(Color::White()));
+  AddPiece(&go->transform(), "Sign", "ParkingSign", vec::Zero);
   return go;
 }
 

@@ -11,10 +11,12 @@
 #include "px/animation.h"
 #include "px/content/models.h"
 #include "px/content/vehicles.h"
+#include "px/engine/log_sink.h"
 #include "px/game_object.h"
 #include "px/model.h"
 #include "px/render.h"
 #include "px/test/test_world.h"
+#include "mainscene/road_parts.h"
 
 namespace px::test {
 namespace {
@@ -99,6 +101,103 @@ TEST(GameModels, EachVehicleAndPropHasThePartsTheGameMoves) {
     shapes.insert({m->TriangleCount(), int(m->bounds.extents.x * 100.f), int(m->bounds.extents.y * 100.f)});
   }
   EXPECT_EQ(shapes.size(), cases.size());  // each a shape of its own
+}
+
+// The level's pieces that a builder stretches: each one unit long along that axis, from where its
+// copies are laid end to end, so that sections meet without gaps or overlaps.
+TEST(LevelPieces, EachStretchedPieceSpansOneUnitAlongItsAxis) {
+  struct Case {
+    const char* file;
+    int axis;
+    float from;
+  };
+  const Case cases[] = {{"FenceRail", 2, 0.f},  {"BridgeRail", 2, 0.f},   {"BridgeDeck", 2, 0.f},  {"BridgeDeck", 0, -0.5f},
+                        {"GateBeam", 0, -0.5f}, {"JumpRodRed", 0, -0.5f}, {"JumpRodBlue", 0, -0.5f}, {"FlagPole", 1, 0.f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ModelPtr m = content::GameModel(c.file);
+    ASSERT_TRUE(m);
+    const float lo = m->bounds.center[c.axis] - m->bounds.extents[c.axis], hi = m->bounds.center[c.axis] + m->bounds.extents[c.axis];
+    EXPECT_NEAR(lo, c.from, 1e-3f);
+    EXPECT_NEAR(hi - lo, 1.f, 1e-3f);
+  }
+}
+
+// The pieces' copies under `root` named `name`, in the order of their place along `axis`.
+std::vector<Transform*> Copies(Transform& root, const std::string& name, int axis) {
+  std::vector<Transform*> out;
+  for (Transform* t : root.Children())
+    if (t->gameObject().Name() == name) out.push_back(t);
+  std::sort(out.begin(), out.end(), [axis](Transform* a, Transform* b) { return a->LocalPosition()[axis] < b->LocalPosition()[axis]; });
+  return out;
+}
+
+TEST(LevelPieces, FencesAndBridgesAreCopiesOfOnePieceEachLaidEndToEnd) {
+  TestWorld world;
+  struct Case {
+    const char* what;
+    Transform* root;
+    const char* post;
+    const char* rail;
+    float length;
+  };
+  const float length = 11.f;
+  GameObject* fence = content::BuildFence(&GameObject::Create("A")->transform(), {2.f, 0.f, 1.f}, {2.f, 0.f, 1.f + length});
+  GameObject* other = content::BuildFence(&GameObject::Create("B")->transform(), {0.f, 0.f, 0.f}, {7.f, 0.f, 0.f});
+  GameObject* bridge = content::mainscene::BuildBridge(&GameObject::Create("C")->transform(), {0.f, 0.f, 0.f}, {0.f, 0.f, length}, 5.f);
+  const Case cases[] = {{"fence", &fence->transform(), "Post", "Rail", length}, {"bridge", &bridge->transform(), "Post", "Rail", length}};
+  const Mesh* fencePost = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Transform*> posts = Copies(*c.root, c.post, 2);
+    std::vector<Transform*> rails = Copies(*c.root, c.rail, 2);
+    // A bridge has a railing each side: the rails of the right-hand side.
+    if (std::string(c.what) == "bridge") {
+      std::erase_if(posts, [](Transform* t) { return t->LocalPosition().x < 0.f; });
+      std::erase_if(rails, [](Transform* t) { return t->LocalPosition().x < 0.f; });
+    }
+    ASSERT_GE(posts.size(), 2u);
+    ASSERT_EQ(rails.size(), posts.size() - 1);
+    EXPECT_NEAR(posts.front()->LocalPosition().z, 0.f, 1e-4f);
+    EXPECT_NEAR(posts.back()->LocalPosition().z, c.length, 1e-4f);
+    float end = 0.f;
+    for (Transform* r : rails) {
+      EXPECT_NEAR(r->LocalPosition().z, end, 1e-4f);  // no gap, no overlap
+      EXPECT_EQ(r->LocalScale().x, 1.f);  // stretched along its length only
+      EXPECT_EQ(r->LocalScale().y, 1.f);
+      end += r->LocalScale().z;
+    }
+    EXPECT_NEAR(end, c.length, 1e-4f);
+    // Every copy of a piece draws with the same mesh and material: one batch.
+    const MeshRenderer* first = posts.front()->gameObject().GetComponent<MeshRenderer>();
+    ASSERT_TRUE(first && first->mesh);
+    for (Transform* t : posts) {
+      const MeshRenderer* r = t->gameObject().GetComponent<MeshRenderer>();
+      EXPECT_EQ(r->mesh, first->mesh);
+      EXPECT_EQ(r->material, first->material);
+    }
+    if (!fencePost) fencePost = first->mesh.get();
+  }
+  // Another fence shares the first one's pieces.
+  EXPECT_EQ(Copies(other->transform(), "Post", 2).front()->gameObject().GetComponent<MeshRenderer>()->mesh.get(), fencePost);
+  // The deck is laid section by section over the whole length, stretched to the bridge's width.
+  float deck = 0.f;
+  for (Transform* d : Copies(bridge->transform(), "Deck", 2)) {
+    EXPECT_NEAR(d->LocalPosition().z, deck, 1e-4f);
+    EXPECT_EQ(d->LocalScale().x, 5.f);
+    deck += d->LocalScale().z;
+  }
+  EXPECT_NEAR(deck, length, 1e-4f);
+}
+
+TEST(LevelPieces, AMissingPieceIsLeftOutWithAMessage) {
+  TestWorld world;
+  engine::LogCapture log;
+  GameObject* go = content::AddPiece(&GameObject::Create("Root")->transform(), "Post", "NoSuchPiece", {1.f, 0.f, 2.f}, vec::Zero, {1.f, 1.f, 3.f});
+  ASSERT_TRUE(go);
+  EXPECT_EQ(go->GetComponent<MeshRenderer>(), nullptr);
+  EXPECT_EQ(go->transform().LocalPosition(), Vector3(1.f, 0.f, 2.f));
+  EXPECT_TRUE(log.Contains("NoSuchPiece"));
 }
 
 // An animal built as the level builds it, its animator driven by hand.

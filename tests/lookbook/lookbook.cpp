@@ -135,5 +135,30 @@ int main(int argc, char** argv) {
                     [&] { content::Instantiate(prop, &GameObject::Create("Prop")->transform(), "Model", nullptr); })
                   ? 0 : 1;
   }
+  // The level's building pieces as the builders put them together.
+  struct Piece {
+    const char* name;
+    float distance, lookAt;
+    std::function<void(Transform*)> build;
+  };
+  const Piece pieces[] = {
+      {"Fence", 6.f, 0.7f, [](Transform* t) { content::BuildFence(t, {0.f, 0.f, -4.f}, {0.f, 0.f, 4.f}); }},
+      {"GateArch", 9.f, 2.4f, [](Transform* t) { content::BuildGateArch(t, 6.f, {0.98f, 0.55f, 0.15f, 1.f}); }},
+      {"JumpFence", 5.f, 0.8f, [](Transform* t) {
+         content::BuildJumpBars(t, 3.6f);
+         for (const bool top : {true, false}) {
+           GameObject* rod = GameObject::Create("Rod", t);
+           rod->transform().SetLocalPosition({0.f, top ? 1.f : 0.55f, 0.f});
+           content::BuildJumpRod(&rod->transform(), 3.35f, top);
+         }
+       }},
+      {"Star", 2.f, 1.2f, [](Transform* t) { content::BuildPickupStar(t); }},
+      {"ParkingSign", 4.f, 2.f, [](Transform* t) { content::BuildParkingSign(t, vec::Zero, 0.f); }},
+      {"FinishFlag", 5.f, 2.5f, [](Transform* t) { content::BuildFinishFlag(t, vec::Zero, 4.f); }},
+  };
+  for (const Piece& piece : pieces)
+    failed += Shoot(out + "/" + piece.name + ".png", {-piece.distance, piece.distance * 0.5f, piece.distance}, {0.f, piece.lookAt, 0.f}, 3,
+                    1.f / 60.f, [&] { piece.build(&GameObject::Create("Piece")->transform()); })
+                  ? 0 : 1;
   return failed ? 1 : 0;
 }

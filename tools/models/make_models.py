@@ -12,6 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import animals  # noqa: E402
+import pieces  # noqa: E402
 import props  # noqa: E402
 import vehicles  # noqa: E402
 
@@ -23,6 +24,7 @@ def models():
     yield from vehicles.trucks()
     yield from vehicles.helicopters()
     yield from props.props()
+    yield from pieces.pieces()
 
 
 def main(argv):

@@ -36,28 +36,44 @@ void AddTrigger(GameObject* object, const Vector3& size) {
   box->center = {0.f, size.y * 0.5f, 0.f};
 }
 
+// A gate's piece glowing in the gate's colour, its own shades kept (the banner's checks).
+void Glow(GameObject* piece, const MaterialPtr& glow) {
+  if (auto* r = piece->GetComponent<MeshRenderer>()) {
+    r->material = glow;
+    r->castShadows = false;
+  }
+}
+
+MaterialPtr GlowPaint(const Color& color) {
+  MaterialPtr m = Material::Create(color);
+  m->unlit = true;  // the gates glow, day or dusk
+  return m;
+}
+
 MeshRenderer* Draw(GameObject* object, MeshPtr mesh, const Color& color) {
   auto* renderer = object->AddComponent<MeshRenderer>();
   renderer->mesh = std::move(mesh);
-  renderer->material = Material::Create(color);
-  renderer->material->unlit = true;  // the gates glow, day or dusk
+  renderer->material = GlowPaint(color);
   renderer->castShadows = false;
   return renderer;
 }
 
-// A post of the gate with a column of sparks in the gate's colour rising from it.
-Checkpoint::Mat Post(GameObject* gate, float side, const Color& glow) {
+// The gate's posts stand a little taller than the model's, so their knobs clear the banner.
+constexpr float kPostStretch = 1.09f;
+
+// A post of the gate with a column of sparks in the gate's colour rising from its knob.
+Checkpoint::Mat Post(GameObject* gate, float side, const Color& color, const MaterialPtr& glow) {
   Checkpoint::Mat mat;
-  mat.actv = glow;
-  mat.deActv = {glow.r, glow.g, glow.b, 0.25f};
+  mat.actv = color;
+  mat.deActv = {color.r, color.g, color.b, 0.25f};
   GameObject* post = GameObject::Create(side < 0.f ? "LeftPost" : "RightPost", &gate->transform());
   post->transform().SetLocalPosition({side * kGateWidth * 0.5f, 2.25f, 0.f});
-  Draw(post, Mesh::Cylinder(0.22f, 4.5f, 12), glow);
+  Glow(AddPiece(&post->transform(), "Column", "GatePost", {0.f, -2.25f, 0.f}, vec::Zero, {1.f, kPostStretch, 1.f}), glow);
   GameObject* top = GameObject::Create("Sparks", &post->transform());
-  top->transform().SetLocalPosition({0.f, 2.3f, 0.f});
+  top->transform().SetLocalPosition({0.f, 3.f, 0.f});
   top->transform().SetLocalEulerAngles({-90.f, 0.f, 0.f});  // sparks rise
   auto* sparks = top->AddComponent<ParticleSystem>();
-  sparks->startColor = glow;
+  sparks->startColor = color;
   sparks->startSize = 0.6f;
   sparks->startSpeed = 2.5f;
   sparks->startLifetime = 1.6f;
@@ -87,14 +103,13 @@ LevelHandler* BuildCourse(GamePlay::Levels& level, const std::vector<LevelPose>&
     MarkOnTheWay(gate, MapIcon::Ring);
     auto* checkpoint = gate->AddComponent<Checkpoint>();
     const Color glow = i + 1 == count ? Color{1.f, 0.85f, 0.1f, 1.f} : Color{0.2f, 0.9f, 1.f, 1.f};
-    checkpoint->mats.push_back(Post(gate, -1.f, glow));
-    checkpoint->mats.push_back(Post(gate, 1.f, glow));
-    GameObject* banner = GameObject::Create("Banner", &gate->transform());
-    banner->transform().SetLocalPosition({0.f, 4.6f, 0.f});
-    Draw(banner, Mesh::Box({kGateWidth + 0.6f, 0.7f, 0.25f}), glow);
+    const MaterialPtr paint = GlowPaint(glow);
+    checkpoint->mats.push_back(Post(gate, -1.f, glow, paint));
+    checkpoint->mats.push_back(Post(gate, 1.f, glow, paint));
+    Glow(AddPiece(&gate->transform(), "Banner", "GateBeam", {0.f, 4.6f, 0.f}, vec::Zero, {kGateWidth + 0.6f, 1.f, 1.f}), paint);
     // The last gate is the finish: chequered flags over its posts, as well as its own colour.
     if (i + 1 == count)
-      for (const float x : {-0.5f, 0.5f}) BuildFinishFlag(&gate->transform(), {x * kGateWidth, 4.95f, 0.f}, 2.4f);
+      for (const float x : {-0.5f, 0.5f}) BuildFinishFlag(&gate->transform(), {x * kGateWidth, 5.2f, 0.f}, 2.4f);
     course->checkpoints.push_back(checkpoint);
   }
 

@@ -65,8 +65,7 @@ GameObject* BuildJumpFence(Transform* parent, const JumpKit& kit, const Vector3&
     rod->SetTag("Rod");
     rod->transform().SetLocalPosition({0.f, heights[i], 0.f});
     const float length = width - 0.25f;  // clear of the posts, so it falls freely
-    AddPart(&rod->transform(), "Bar", Mesh::Cylinder(0.075f, length, 10), Paint(i == 0 ? Color{0.9f, 0.2f, 0.15f, 1.f} : Color::White()),
-            vec::Zero, {0.f, 0.f, 90.f});
+    BuildJumpRod(&rod->transform(), length, i == 0);
     rod->AddComponent<BoxCollider>()->size = {length, 0.16f, 0.16f};
     auto* body = rod->AddComponent<Rigidbody>();
     body->mass = 8.f;

@@ -35,18 +35,24 @@ GameObject* BuildBridge(Transform* parent, const Vector3& from, const Vector3& t
   go->transform().SetPosition(from);
   go->transform().SetRotation(quat::LookRotation(Vector3(d.x, 0.f, d.z)));
   Transform* t = &go->transform();
-  const MaterialPtr planks = Paint({0.6f, 0.42f, 0.25f, 1.f});
-  const MaterialPtr rails = Paint({0.42f, 0.28f, 0.16f, 1.f});
-  AddPart(t, "Deck", Mesh::Box({width, 0.1f, length}), planks, {0.f, 0.06f, length * 0.5f});
+  // The deck laid a metre at a time, its planks across the way.
+  const int sections = std::max(1, int(std::lround(length)));
+  for (int i = 0; i < sections; ++i)
+    AddPiece(t, "Deck", "BridgeDeck", {0.f, 0.f, length * float(i) / float(sections)}, vec::Zero,
+             {width, 1.f, length / float(sections)});
   // The stream under it, joining the water on either side (no hazard: the deck carries the road).
   GameObject* stream = AddPart(t, "Stream", Mesh::Plane(width + 2.5f, std::max(1.f, length - 4.f), 1), Paint({0.2f, 0.5f, 0.85f, 0.85f}),
                                {0.f, 0.03f, length * 0.5f});
   stream->GetComponent<MeshRenderer>()->castShadows = false;
+  // Railings on both sides: posts at most 8 gaps apart and at least 2 m, a rail section over each gap.
+  const int gaps = std::clamp(int(length / 2.f), 1, 8);
+  const float gap = length / float(gaps);
   for (float side : {-1.f, 1.f}) {
     const float x = side * (width * 0.5f + 0.2f);
-    AddPart(t, "Rail", Mesh::Box({0.2f, 0.18f, length}), rails, {x, 1.1f, length * 0.5f});
-    for (float z = 0.f; z <= length + 0.01f; z += std::max(2.f, length / 8.f))
-      AddPart(t, "Post", Mesh::Box({0.25f, 1.2f, 0.25f}), rails, {x, 0.6f, z});
+    for (int i = 0; i <= gaps; ++i) {
+      AddPiece(t, "Post", "BridgePost", {x, 0.f, gap * float(i)});
+      if (i < gaps) AddPiece(t, "Rail", "BridgeRail", {x, 0.f, gap * float(i)}, vec::Zero, {1.f, 1.f, gap});
+    }
   }
   return go;
 }

@@ -91,7 +91,13 @@ class GaitSpeed final : public Component {
 // A rival's truck: the model its level record names, washed in its paint (see vehicles.h).
 GameObject* BuildTruckModel(Transform* parent, const std::string& model, const Color& paint);
 
-// Scenery (one mesh each, cheap to draw).
+// A piece of the level's building kit (a fence post, a rail, a gate's beam...): its model's mesh
+// under `parent` as `name`, stretched by `scale` along the axes a piece is one unit long in. Copies
+// share one mesh and, with the default white paint, one material, so they draw as one batch.
+GameObject* AddPiece(Transform* parent, const char* name, const std::string& model, const Vector3& at,
+                     const Vector3& euler = vec::Zero, const Vector3& scale = vec::One, const MaterialPtr& material = nullptr);
+
+// Scenery, built from the model files' pieces.
 GameObject* BuildTree(Transform* parent, const Vector3& position, float size);
 GameObject* BuildFence(Transform* parent, const Vector3& from, const Vector3& to);
 GameObject* BuildRoad(Transform* parent, const Vector3& from, const Vector3& to, float width);
@@ -99,6 +105,9 @@ GameObject* BuildGround(Transform* parent, float size, const Color& color);
 GameObject* BuildWaterPool(Transform* parent, const Vector3& center, const Vector2& size);
 GameObject* BuildGateArch(Transform* parent, float width, const Color& color);
 GameObject* BuildJumpBars(Transform* parent, float width);
+// A jump's rod of `length` across the way, drawn on `rod` (the body that falls); the top rod red
+// and white, the lower blue and white.
+GameObject* BuildJumpRod(Transform* rod, float length, bool top);
 GameObject* BuildPickupStar(Transform* parent);
 GameObject* BuildBarn(Transform* parent, const Vector3& position, float yaw);
 
