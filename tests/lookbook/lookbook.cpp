@@ -153,6 +153,7 @@ int main(int argc, char** argv) {
          }
        }},
       {"Star", 2.f, 1.2f, [](Transform* t) { content::BuildPickupStar(t); }},
+      {"Bone", 1.6f, 0.f, [](Transform* t) { content::AddPiece(t, "Bone", "PickupBone", vec::Zero); }},
       {"ParkingSign", 4.f, 2.f, [](Transform* t) { content::BuildParkingSign(t, vec::Zero, 0.f); }},
       {"FinishFlag", 5.f, 2.5f, [](Transform* t) { content::BuildFinishFlag(t, vec::Zero, 4.f); }},
   };

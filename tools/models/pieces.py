@@ -1,6 +1,6 @@
 """The level's building pieces, placed by the level builders many times over: fence posts and rail
 sections, bridge railings and deck sections, gate posts and beams, the parking sign, the finish
-flag, the jump stands and rods, and the star pickup.
+flag, the jump stands and rods, and the star and bone pickups.
 
 Each is one mesh ("Body") coloured per vertex on a white material, so that every copy of a piece in
 a level draws as one batch. A piece a level record sizes is built one unit long along the axis the
@@ -199,6 +199,17 @@ def star(p):
         p.triangle(i[0], i[2], i[3], n)
 
 
+def bone(p):
+    # A dog's bone lying along X: a shaft that swells a little towards each end, two round knobs at
+    # each end, the ivory a shade warmer on the knobs.
+    ivory, knob = (0.96, 0.94, 0.86, 1.0), (0.98, 0.93, 0.8, 1.0)
+    cylinder(p, 0.11, 0.7, (0.0, 0.0, 0.0), ivory, rotation=euler(z=90.0), segments=12)
+    for x in (-1.0, 1.0):
+        cylinder(p, 0.11, 0.12, (x * 0.39, 0.0, 0.0), ivory, rotation=euler(z=-90.0 * x), segments=12, radius_top=0.14)
+        for z in (-0.1, 0.1):
+            ball(p, (x * 0.47, 0.0, z), (0.15, 0.15, 0.15), None, knob, segments=12, rings=8)
+
+
 def _facet_normal(c, a, b, side):
     u = (a[0] - c[0], a[1] - c[1], a[2] - c[2])
     v = (b[0] - c[0], b[1] - c[1], b[2] - c[2])
@@ -209,7 +220,7 @@ def _facet_normal(c, a, b, side):
 PIECES = [("FencePost", fence_post), ("FenceRail", fence_rail), ("BridgePost", bridge_post), ("BridgeRail", bridge_rail),
           ("BridgeDeck", bridge_deck), ("GatePost", gate_post), ("GateBeam", gate_beam), ("ParkingSign", parking_sign),
           ("FlagPole", flag_pole), ("FlagCloth", flag_cloth), ("JumpStand", jump_stand), ("JumpRodRed", jump_rod_red),
-          ("JumpRodBlue", jump_rod_blue), ("PickupStar", star)]
+          ("JumpRodBlue", jump_rod_blue), ("PickupStar", star), ("PickupBone", bone)]
 
 
 def pieces():

@@ -57,11 +57,7 @@ GameObject* Ring(GameObject* parent, const Vector3& at, bool dog) {
 GameObject* Bone(Transform* parent) {
   auto* bone = GameObject::Create("Bone", parent);
   bone->transform().SetLocalPosition({0.f, 0.6f, 0.f});
-  const MaterialPtr white = Paint({0.96f, 0.94f, 0.86f, 1.f});
-  AddPart(&bone->transform(), "Shaft", SharedMesh([] { return Mesh::Capsule(0.12f, 0.9f, 10); }), white, vec::Zero, {0.f, 0.f, 90.f});
-  const MeshPtr& knob = SharedMesh([] { return Mesh::Sphere(0.15f, 10, 6); });
-  for (float x : {-0.45f, 0.45f})
-    for (float z : {-0.1f, 0.1f}) AddPart(&bone->transform(), "Knob", knob, white, {x, 0.f, z});
+  AddPiece(&bone->transform(), "Model", "PickupBone", vec::Zero);
   auto* spin = bone->AddComponent<Spinner>();
   spin->degreesPerSecond = 70.f;
   return bone;
