@@ -244,12 +244,10 @@ MeshPtr OneMesh(const std::string& model, const std::function<Color(const ModelP
 GameObject* AddPiece(Transform* parent, const char* name, const std::string& model, const Vector3& at, const Vector3& euler,
                      const Vector3& scale, const MaterialPtr& material) {
   // One mesh per piece for the whole game: every copy in a level draws in the same batch.
-  static std::map<std::string, MeshPtr, std::less<>> meshes;
-  auto [slot, fresh] = meshes.try_emplace(model);
-  if (fresh) slot->second = OneMesh(model, [](const ModelPrimitive&) { return Color::White(); });
-  GameObject* go = slot->second ? AddPart(parent, name, slot->second, material ? material : Paint(Color::White()), at, euler)
-                                : GameObject::Create(name, parent);  // its model is missing: nothing to see
-  if (!slot->second) {
+  const MeshPtr& mesh = SharedMesh([&model] { return OneMesh(model, [](const ModelPrimitive&) { return Color::White(); }); }, model);
+  GameObject* go = mesh ? AddPart(parent, name, mesh, material ? material : Paint(Color::White()), at, euler)
+                        : GameObject::Create(name, parent);  // its model is missing: nothing to see
+  if (!mesh) {
     go->transform().SetLocalPosition(at);
     go->transform().SetLocalEulerAngles(euler);
   }
