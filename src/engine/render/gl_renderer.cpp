@@ -4,6 +4,7 @@
 #include "px/render/gl_renderer.h"
 
 #include "gl_api.h"
+#include "px/log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +79,9 @@ const std::string kDepthVs =
 const std::string kSkinnedDepthVs = std::string(kGlsl) + kDepthInterface + kSkinning +
                                     "void main() { gl_Position = uViewProj * aModel * (Skin() * vec4(aPos, 1.0)); }\n";
 
+// The lit mesh shader, compiled per use: LIT (sun and ambient light), SHADOWS (the shadow map's
+// lookup, the dearest part of a pixel) and FOG. A software rasteriser runs both sides of every
+// branch, so what a material does not use is left out of its program rather than switched off.
 constexpr const char* kMeshFs = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -94,11 +98,10 @@ uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
-uniform vec3 uFog;  // start, end, on
-uniform int uLit;
-uniform int uShadowOn;
+uniform vec2 uFog;  // start, end
 uniform float uShadowStrength;
 uniform float uShadowTexel;
+#ifdef SHADOWS
 float Visibility(vec3 world, vec3 n) {
   vec4 ls = uLightViewProj * vec4(world + n * 0.05, 1.0);
   vec3 p = ls.xyz / ls.w * 0.5 + 0.5;
@@ -111,24 +114,29 @@ float Visibility(vec3 world, vec3 n) {
   s += texture(uShadow, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel, z));
   return s * 0.25;
 }
+#endif
 void main() {
   vec4 base = texture(uTex, vUv) * uColor * vColor;
   if (base.a < 0.01) discard;
   vec3 c = base.rgb;
-  if (uLit == 1) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float ndl = max(dot(n, -uSunDir), 0.0);
-    float vis = 1.0;
-    if (uShadowOn == 1 && ndl > 0.0) vis = 1.0 - uShadowStrength * (1.0 - Visibility(vWorld, n));
-    vec3 ambient = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
-    c = base.rgb * (ambient + uSunColor * ndl * vis);
-  }
-  if (uFog.z > 0.5) {
+#ifdef LIT
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float ndl = max(dot(n, -uSunDir), 0.0);
+  float vis = 1.0;
+#ifdef SHADOWS
+  if (ndl > 0.0) vis = 1.0 - uShadowStrength * (1.0 - Visibility(vWorld, n));
+#endif
+  vec3 ambient = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
+  c = base.rgb * (ambient + uSunColor * ndl * vis);
+#endif
+#ifdef FOG
+  {
     float d = length(vWorld - uEye);
     float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     c = mix(c, uFogColor, f);
   }
+#endif
   oColor = vec4(c, base.a);
 }
 )";
@@ -191,12 +199,19 @@ uniform vec2 uScreen;
 void main() { Emit(vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0)); }
 )";
 
+// Particles and the UI's quads, with a texture (TEXTURED) or plain.
 constexpr const char* kTexturedFs = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 out vec4 oColor;
 uniform sampler2D uTex;
-void main() { oColor = texture(uTex, vUv) * vColor; }
+void main() {
+#ifdef TEXTURED
+  oColor = texture(uTex, vUv) * vColor;
+#else
+  oColor = vColor;  // plain quads: the white texture would multiply by one
+#endif
+}
 )";
 
 struct MeshVertex {
@@ -225,13 +240,22 @@ struct GpuMesh {
 
 struct GpuTexture {
   GLuint id = 0;
+  bool opaque = false;  // every pixel's alpha is full
   std::uint64_t uid = 0, version = 0;
   bool repeat = true, smooth = true;
   long lastUsed = 0;
 };
 
+// A shader program, compiled and linked the first time it is used: a start compiles only what
+// its first screen draws.
 struct Program {
+  const char* vs = nullptr;
+  const char* fs = nullptr;
+  std::string defines;    // "#define NAME 1" lines, after the version line
+  int textureUnits = 0;   // 1: uTex on unit 0; 2: and uShadow on unit 1
   GLuint id = 0;
+  bool failed = false;
+  long sceneStamp = -1;   // the view whose light and camera it holds
   std::unordered_map<std::string, GLint> uniforms;
   GLint operator[](const char* name) {
     auto it = uniforms.find(name);
@@ -240,9 +264,10 @@ struct Program {
   }
 };
 
-GLuint Compile(GLenum type, const char* src, std::string* error) {
+GLuint Compile(GLenum type, const char* src, const std::string& defines, std::string* error) {
   const GLuint s = glCreateShader(type);
-  const std::string text = ShaderForThisGl(src);
+  std::string text = ShaderForThisGl(src);
+  if (!defines.empty()) text.insert(text.find('\n') + 1, defines);
   const char* source = text.c_str();
   glShaderSource(s, 1, &source, nullptr);
   glCompileShader(s);
@@ -258,10 +283,10 @@ GLuint Compile(GLenum type, const char* src, std::string* error) {
   return s;
 }
 
-bool Link(Program& p, const char* vs, const char* fs, std::string* error) {
-  const GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+bool Link(Program& p, std::string* error) {
+  const GLuint v = Compile(GL_VERTEX_SHADER, p.vs, p.defines, error);
   if (!v) return false;
-  const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  const GLuint f = Compile(GL_FRAGMENT_SHADER, p.fs, p.defines, error);
   if (!f) {
     glDeleteShader(v);
     return false;
@@ -278,8 +303,13 @@ bool Link(Program& p, const char* vs, const char* fs, std::string* error) {
     char log[1024] = {};
     glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
     if (error) *error = std::string("shaders do not link: ") + log;
+    glDeleteProgram(p.id);
+    p.id = 0;
     return false;
   }
+  glUseProgram(p.id);
+  if (p.textureUnits >= 1) glUniform1i(p["uTex"], 0);
+  if (p.textureUnits >= 2) glUniform1i(p["uShadow"], 1);
   return true;
 }
 
@@ -297,6 +327,17 @@ void DrawQuads(std::size_t firstVertex, std::size_t vertexCount) {
                  reinterpret_cast<void*>(firstVertex / 4 * 6 * sizeof(std::uint32_t)));
 }
 
+// The mesh programs' variants, by what a material's pixels need.
+enum MeshVariant : unsigned { kLit = 1, kShadows = 2, kFog = 4, kMeshVariants = 8 };
+
+std::string MeshDefines(unsigned variant) {
+  std::string d;
+  if (variant & kLit) d += "#define LIT 1\n";
+  if (variant & kShadows) d += "#define SHADOWS 1\n";
+  if (variant & kFog) d += "#define FOG 1\n";
+  return d;
+}
+
 void Uniform(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
 void Uniform(GLint loc, const Vector3& v) { glUniform3f(loc, v.x, v.y, v.z); }
 void Uniform(GLint loc, const Matrix4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
@@ -312,7 +353,14 @@ int SceneSamplesFor(std::string_view glRenderer) {
 }
 
 struct GlRenderer::Impl {
-  Program mesh, depth, sky, particle, ui, skinned, skinnedDepth;
+  Program litMeshes[kMeshVariants], litSkinned[kMeshVariants];
+  Program depth, sky, particle, ui, uiPlain, skinnedDepth;
+  Program* current = nullptr;  // the program in use
+  // The view being drawn, for the lit programs' scene uniforms.
+  long viewStamp = 0;
+  const FramePlan* plan = nullptr;
+  const ViewPlan* view = nullptr;
+  Color ambSky, ambGround;
   GLuint emptyVao = 0;
   GLuint instanceVbo = 0;
   std::size_t instanceCapacity = 0;
@@ -336,7 +384,7 @@ struct GlRenderer::Impl {
   ~Impl() {
     for (auto& [_, m] : meshes) Release(m);
     for (auto& [_, t] : textures) glDeleteTextures(1, &t.id);
-    for (Program* p : {&mesh, &depth, &sky, &particle, &ui, &skinned, &skinnedDepth})
+    for (Program* p : AllPrograms())
       if (p->id) glDeleteProgram(p->id);
     const GLuint vaos[] = {emptyVao, particleVao, uiVao};
     glDeleteVertexArrays(3, vaos);
@@ -346,6 +394,47 @@ struct GlRenderer::Impl {
     ReleaseSceneTarget();
     const GLuint texs[] = {shadowTex, white, dot};
     glDeleteTextures(3, texs);
+  }
+
+  std::vector<Program*> AllPrograms() {
+    std::vector<Program*> all{&depth, &sky, &particle, &ui, &uiPlain, &skinnedDepth};
+    for (unsigned v = 0; v < kMeshVariants; ++v) all.insert(all.end(), {&litMeshes[v], &litSkinned[v]});
+    return all;
+  }
+
+  // Puts `p` in use, linking it first if this is its first use; false when it cannot be made (said
+  // once in the log), and whatever it would have drawn is left out.
+  bool Use(Program& p) {
+    if (!p.id && !p.failed) {
+      std::string error;
+      if (!Link(p, &error)) {
+        p.failed = true;
+        Log::Error("the renderer leaves out what needs a shader the driver refused: {}", error);
+      }
+      current = nullptr;
+    }
+    if (!p.id) return false;
+    if (current != &p) {
+      glUseProgram(p.id);
+      current = &p;
+      ++stats.stateChanges;
+    }
+    return true;
+  }
+
+  // The lit program for a material, with this view's light and camera.
+  Program* LitProgram(Program (&variants)[kMeshVariants], const Material& m, bool receiveShadows) {
+    unsigned v = 0;
+    if (!m.unlit) v |= kLit;
+    if (!m.unlit && shadowsOn && receiveShadows) v |= kShadows;
+    if (fogOn && m.fog) v |= kFog;
+    Program& p = variants[v];
+    if (!Use(p)) return nullptr;
+    if (p.sceneStamp != viewStamp) {
+      SetScene(p, *plan, *view, ambSky, ambGround);
+      p.sceneStamp = viewStamp;
+    }
+    return &p;
   }
 
   void ReleaseSceneTarget() {
@@ -416,14 +505,19 @@ struct GlRenderer::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
   }
 
-  GLuint TextureFor(const Texture* t, GLuint fallback) {
+  // The texture's upload (made or brought up to date), or `fallback` (white, or the round dot)
+  // for none; `opaque` says whether every pixel of it has full alpha.
+  GLuint TextureFor(const Texture* t, GLuint fallback, bool* opaque = nullptr) {
+    if (opaque) *opaque = true;  // both fallbacks are for the UI and meshes white, opaque
     if (!t || t->Width() <= 0 || t->Height() <= 0 ||
         t->Pixels().size() < std::size_t(t->Width()) * std::size_t(t->Height()))
       return fallback;
     GpuTexture& g = textures[t];
     g.lastUsed = frame;
-    if (g.id && g.uid == t->Uid() && g.version == t->Version() && g.repeat == t->repeat && g.smooth == t->smooth)
+    if (g.id && g.uid == t->Uid() && g.version == t->Version() && g.repeat == t->repeat && g.smooth == t->smooth) {
+      if (opaque) *opaque = g.opaque;
       return g.id;
+    }
     if (g.id && g.uid != t->Uid()) {
       glDeleteTextures(1, &g.id);
       g.id = 0;
@@ -435,6 +529,8 @@ struct GlRenderer::Impl {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->Pixels().data());
       SetSampling(t->repeat, t->smooth);
     }
+    g.opaque = std::all_of(t->Pixels().begin(), t->Pixels().end(), [](std::uint32_t px) { return (px >> 24) == 0xffu; });
+    if (opaque) *opaque = g.opaque;
     g.uid = t->Uid();
     g.version = t->Version();
     g.repeat = t->repeat;
@@ -528,12 +624,10 @@ struct GlRenderer::Impl {
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
   }
 
-  void SetMaterial(Program& p, const Material& m, bool receiveShadows) {
+  void SetMaterial(Program& p, const Material& m) {
     glUniform4f(p["uColor"], m.color.r, m.color.g, m.color.b, m.color.a);
     glUniform4f(p["uUvTransform"], m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
-    glUniform1i(p["uLit"], m.unlit ? 0 : 1);
-    glUniform1i(p["uShadowOn"], shadowsOn && receiveShadows ? 1 : 0);
-    glUniform3f(p["uFog"], fogStart, fogEnd, fogOn && m.fog ? 1.f : 0.f);
+    glUniform2f(p["uFog"], fogStart, fogEnd);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture.get(), white));
   }
@@ -552,34 +646,41 @@ struct GlRenderer::Impl {
     glUniform1f(p["uShadowTexel"], 1.f / float(GlRenderer::kShadowMapSize));
   }
 
-  void DrawBatches(const std::vector<DrawBatch>& batches, Program* lit) {
+  // Mesh batches: lit, each with its material's program, or (`lit` false) into the shadow map
+  // with the program in use.
+  void DrawBatches(const std::vector<DrawBatch>& batches, bool lit) {
     for (const DrawBatch& b : batches) {
       GpuMesh* g = MeshFor(b.mesh);
       if (!g->indexCount) continue;
+      Program* p = lit ? LitProgram(litMeshes, *b.material, b.receiveShadows) : nullptr;
+      if (lit && !p) continue;
       glBindVertexArray(g->vao);
       glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
       for (int col = 0; col < 4; ++col)
         glVertexAttribPointer(GLuint(4 + col), 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
                               reinterpret_cast<void*>(std::size_t(b.firstInstance) * sizeof(Matrix4) + std::size_t(col) * 16));
-      if (lit) SetMaterial(*lit, *b.material, b.receiveShadows);
+      if (p) SetMaterial(*p, *b.material);
       glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instanceCount));
       ++stats.drawCalls;
       stats.stateChanges += lit ? 3 : 2;  // vertex array, instance pointers, and the material's texture
     }
   }
 
-  // Skinned meshes one by one: the palette, then the mesh with its one model matrix.
-  void DrawSkinned(const std::vector<SkinnedDraw>& draws, const std::vector<Matrix4>& bones, Program& p, bool lit) {
+  // Skinned meshes one by one: the palette, then the mesh with its one model matrix; lit or into
+  // the shadow map with the program in use.
+  void DrawSkinned(const std::vector<SkinnedDraw>& draws, const std::vector<Matrix4>& bones, bool lit) {
     for (const SkinnedDraw& d : draws) {
       GpuMesh* g = MeshFor(d.mesh);
       if (!g->indexCount || !g->skinVbo || d.firstBone + d.boneCount > bones.size()) continue;
+      Program* p = lit ? LitProgram(litSkinned, *d.material, d.receiveShadows) : current;
+      if (!p) continue;
       glBindVertexArray(g->vao);
       glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
       for (int col = 0; col < 4; ++col)
         glVertexAttribPointer(GLuint(4 + col), 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
                               reinterpret_cast<void*>(std::size_t(d.instance) * sizeof(Matrix4) + std::size_t(col) * 16));
-      glUniformMatrix4fv(p["uBones"], GLsizei(d.boneCount), GL_FALSE, glm::value_ptr(bones[d.firstBone]));
-      if (lit) SetMaterial(p, *d.material, d.receiveShadows);
+      glUniformMatrix4fv((*p)["uBones"], GLsizei(d.boneCount), GL_FALSE, glm::value_ptr(bones[d.firstBone]));
+      if (lit) SetMaterial(*p, *d.material);
       glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, 1);
       ++stats.drawCalls;
       stats.stateChanges += lit ? 4 : 3;  // vertex array, instance pointer, bone palette, texture
@@ -628,11 +729,20 @@ bool GlRenderer::Init(std::string* error, int samples) {
   r.sceneFormat = alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
   while (glGetError() != GL_NO_ERROR) {
   }
-  if (!Link(r.mesh, kMeshVs.c_str(), kMeshFs, error) || !Link(r.depth, kDepthVs.c_str(), kDepthFs, error) ||
-      !Link(r.sky, kSkyVs, kSkyFs, error) || !Link(r.particle, kParticleVs.c_str(), kTexturedFs, error) ||
-      !Link(r.ui, kUiVs.c_str(), kTexturedFs, error) || !Link(r.skinned, kSkinnedVs.c_str(), kMeshFs, error) ||
-      !Link(r.skinnedDepth, kSkinnedDepthVs.c_str(), kDepthFs, error))
-    return false;
+  for (unsigned v = 0; v < kMeshVariants; ++v) {
+    r.litMeshes[v] = {kMeshVs.c_str(), kMeshFs, MeshDefines(v), 2};
+    r.litSkinned[v] = {kSkinnedVs.c_str(), kMeshFs, MeshDefines(v), 2};
+  }
+  r.depth = {kDepthVs.c_str(), kDepthFs};
+  r.skinnedDepth = {kSkinnedDepthVs.c_str(), kDepthFs};
+  r.sky = {kSkyVs, kSkyFs};
+  r.particle = {kParticleVs.c_str(), kTexturedFs, "#define TEXTURED 1\n", 1};
+  r.ui = {kUiVs.c_str(), kTexturedFs, "#define TEXTURED 1\n", 1};
+  r.uiPlain = {kUiVs.c_str(), kTexturedFs};
+  // The UI's programs now: every screen draws them, and a driver that cannot run them cannot
+  // show the game at all. The others follow when first drawn.
+  for (Program* p : {&r.ui, &r.uiPlain})
+    if (!Link(*p, error)) return false;
   glGenVertexArrays(1, &r.emptyVao);
   glGenBuffers(1, &r.instanceVbo);
   glGenBuffers(1, &r.quadIbo);
@@ -691,16 +801,6 @@ bool GlRenderer::Init(std::string* error, int samples) {
     return false;
   }
 
-  glUseProgram(r.mesh.id);
-  glUniform1i(r.mesh["uTex"], 0);
-  glUniform1i(r.mesh["uShadow"], 1);
-  glUseProgram(r.skinned.id);
-  glUniform1i(r.skinned["uTex"], 0);
-  glUniform1i(r.skinned["uShadow"], 1);
-  glUseProgram(r.particle.id);
-  glUniform1i(r.particle["uTex"], 0);
-  glUseProgram(r.ui.id);
-  glUniform1i(r.ui["uTex"], 0);
   glUseProgram(0);
   if (glGetError() != GL_NO_ERROR && error) {
     *error = "the OpenGL driver refused to set up the renderer";
@@ -713,6 +813,8 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
   Impl& r = *impl_;
   ++r.frame;
   r.stats = {};
+  r.current = nullptr;  // another user of the context may have changed it
+  glUseProgram(0);
   const float sx = vp.windowWidth > 0 ? float(vp.drawableWidth) / float(vp.windowWidth) : 1.f;
   const float sy = vp.windowHeight > 0 ? float(vp.drawableHeight) / float(vp.windowHeight) : 1.f;
 
@@ -744,15 +846,15 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
     glDisable(GL_CULL_FACE);  // thin planes and open meshes cast shadows from both sides
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.f, 4.f);
-    glUseProgram(r.depth.id);
-    Uniform(r.depth["uViewProj"], plan.lightViewProj);
-    r.DrawBatches(plan.shadowCasters, nullptr);
-    if (!plan.skinnedShadowCasters.empty()) {
-      glUseProgram(r.skinnedDepth.id);
-      Uniform(r.skinnedDepth["uViewProj"], plan.lightViewProj);
-      r.DrawSkinned(plan.skinnedShadowCasters, plan.bones, r.skinnedDepth, false);
+    if (r.Use(r.depth)) {
+      Uniform(r.depth["uViewProj"], plan.lightViewProj);
+      r.DrawBatches(plan.shadowCasters, false);
     }
-    r.stats.stateChanges += 3;  // the shadow pass's target, program and raster state
+    if (!plan.skinnedShadowCasters.empty() && r.Use(r.skinnedDepth)) {
+      Uniform(r.skinnedDepth["uViewProj"], plan.lightViewProj);
+      r.DrawSkinned(plan.skinnedShadowCasters, plan.bones, false);
+    }
+    r.stats.stateChanges += 2;  // the shadow pass's target and raster state
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
   }
@@ -761,6 +863,7 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
   r.fogOn = s.fog;
   r.fogStart = s.fogStartDistance;
   r.fogEnd = s.fogEndDistance;
+  r.plan = &plan;
   const Color ambSky{s.ambientSky.r * s.ambientIntensity, s.ambientSky.g * s.ambientIntensity, s.ambientSky.b * s.ambientIntensity, 1.f};
   const Color ambGround{s.ambientGround.r * s.ambientIntensity, s.ambientGround.g * s.ambientIntensity,
                         s.ambientGround.b * s.ambientIntensity, 1.f};
@@ -799,53 +902,49 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // our triangles face the side from which they run clockwise
     glDisable(GL_BLEND);
-    glUseProgram(r.mesh.id);
-    Impl::SetScene(r.mesh, plan, view, ambSky, ambGround);
+    ++r.viewStamp;
+    r.view = &view;
+    r.ambSky = ambSky;
+    r.ambGround = ambGround;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, r.shadowTex);
     glActiveTexture(GL_TEXTURE0);
-    r.stats.stateChanges += 2;  // the view's program and raster state
-    r.DrawBatches(view.opaque, &r.mesh);
-    if (!view.skinned.empty()) {
-      glUseProgram(r.skinned.id);
-      Impl::SetScene(r.skinned, plan, view, ambSky, ambGround);
-      r.DrawSkinned(view.skinned, plan.bones, r.skinned, true);
-      glUseProgram(r.mesh.id);
-    }
+    r.stats.stateChanges += 1;  // the view's raster state
+    r.DrawBatches(view.opaque, true);
+    r.DrawSkinned(view.skinned, plan.bones, true);
 
     if (view.clear == Camera::ClearFlags::Skybox) {
       // After the opaque scene, at the far plane, so its shader runs only on the pixels the
       // ground and the scenery left open, not on the whole view first.
       glDepthMask(GL_FALSE);
       glDisable(GL_CULL_FACE);
-      glUseProgram(r.sky.id);
-      Uniform(r.sky["uInvViewProj"], glm::inverse(view.viewProj));
-      Uniform(r.sky["uTop"], s.skyTop);
-      Uniform(r.sky["uHorizon"], s.skyHorizon);
-      Uniform(r.sky["uGround"], s.skyGround);
-      Uniform(r.sky["uSunDir"], plan.sunDirection);
-      Uniform(r.sky["uSunColor"], plan.sunColor);
-      glBindVertexArray(r.emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      ++r.stats.drawCalls;
-      r.stats.stateChanges += 3;  // its program and back to the meshes'
+      if (r.Use(r.sky)) {
+        Uniform(r.sky["uInvViewProj"], glm::inverse(view.viewProj));
+        Uniform(r.sky["uTop"], s.skyTop);
+        Uniform(r.sky["uHorizon"], s.skyHorizon);
+        Uniform(r.sky["uGround"], s.skyGround);
+        Uniform(r.sky["uSunDir"], plan.sunDirection);
+        Uniform(r.sky["uSunColor"], plan.sunColor);
+        glBindVertexArray(r.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++r.stats.drawCalls;
+      }
+      r.stats.stateChanges += 2;  // depth writes and culling, off and on again
       glDepthMask(GL_TRUE);
       glEnable(GL_CULL_FACE);
-      glUseProgram(r.mesh.id);
     }
 
     if (!view.transparent.empty()) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
-      r.DrawBatches(view.transparent, &r.mesh);
+      r.DrawBatches(view.transparent, true);
     }
 
-    if (!view.particles.empty()) {
+    if (!view.particles.empty() && r.Use(r.particle)) {
       glEnable(GL_BLEND);
       glDepthMask(GL_FALSE);
       glDisable(GL_CULL_FACE);
-      glUseProgram(r.particle.id);
       Uniform(r.particle["uViewProj"], view.viewProj);
       glBindVertexArray(r.particleVao);
       glActiveTexture(GL_TEXTURE0);
@@ -878,8 +977,7 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(r.ui.id);
-    glUniform2f(r.ui["uScreen"], float(ui->width), float(ui->height));
+    bool blending = true;
     Impl::Upload(r.uiVbo, r.uiCapacity, ui->vertices.data(), ui->vertices.size() * sizeof(engine::UiVertex));
     r.EnsureQuadIndices(ui->vertices.size() / 4);
     glBindVertexArray(r.uiVao);
@@ -888,6 +986,24 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
     const std::size_t total = ui->vertices.size();
     for (const engine::UiBatch& b : ui->batches) {
       if (b.vertexCount < 4 || std::size_t(b.firstVertex) + b.vertexCount > total) continue;
+      // Plain quads skip the texture; quads that cover what lies below them entirely skip the
+      // blend, which reads every pixel back. The picture is the same either way.
+      bool opaque = true;
+      const GLuint texture = b.texture ? r.TextureFor(b.texture, r.white, &opaque) : r.white;
+      Program& p = b.texture ? r.ui : r.uiPlain;
+      if (!r.Use(p)) continue;
+      if (p.sceneStamp != r.frame) {
+        glUniform2f(p["uScreen"], float(ui->width), float(ui->height));
+        p.sceneStamp = r.frame;
+      }
+      const auto first = ui->vertices.begin() + b.firstVertex;
+      opaque = opaque && std::all_of(first, first + b.vertexCount, [](const engine::UiVertex& v) { return (v.color >> 24) == 0xffu; });
+      if (opaque == blending) {
+        blending = !opaque;
+        if (blending) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+        ++r.stats.stateChanges;
+      }
       if (b.clipped) {
         glEnable(GL_SCISSOR_TEST);
         const GLint cx = GLint(float(b.clipX) * ux);
@@ -896,10 +1012,10 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
       } else {
         glDisable(GL_SCISSOR_TEST);
       }
-      glBindTexture(GL_TEXTURE_2D, r.TextureFor(b.texture, r.white));
+      if (b.texture) glBindTexture(GL_TEXTURE_2D, texture);
       DrawQuads(std::size_t(b.firstVertex), std::size_t(b.vertexCount));
       ++r.stats.drawCalls;
-      r.stats.stateChanges += 2;  // scissor and texture
+      r.stats.stateChanges += b.texture ? 2 : 1;  // scissor, and texture
     }
     glDepthMask(GL_TRUE);
   }
