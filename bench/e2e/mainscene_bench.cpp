@@ -1,9 +1,10 @@
 // The gameplay scene headless: a start to its first frame, an idle frame, one frame while the
 // truck drives the course (with and without the automated player's own cost), and a whole level
 // played by the automated player against the real time it would take, in this process and as
-// the real program with its start-up; the main menu's build; a window frame at 1280x720 of three
-// screens: processor time of the main thread and of the others (the software rasteriser's
-// threads where there is no GPU), OpenGL draw calls and state changes.
+// the real program with its start-up; the main menu's build; the program's first window frame;
+// a window frame at 1280x720 of three screens: processor time of the main thread and of the
+// others (the software rasteriser's threads where there is no GPU), OpenGL draw calls and state
+// changes.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -220,6 +221,28 @@ void BM_ProgramLevel3Run(benchmark::State& state) {
   state.counters["cpu_times_faster_than_real_time"] = cpu > 0.0 ? double(frames) / 60.0 / cpu : 0.0;
 }
 BENCHMARK(BM_ProgramLevel3Run)->ArgName("in_memory")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The real program in a window, from its start to its first frame shown and its exit (--frames
+// 1, on a fresh data folder each time): what a player waits for before the first picture, less
+// nothing but the exit. Argument 1 runs it with the GL driver's shader cache off, as a first
+// start after the game or the driver was installed. Needs a display.
+void BM_ProgramWindowFirstFrame(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    state.SkipWithError("no display");
+    return;
+  }
+  const std::string dir = (std::filesystem::temp_directory_path() / ("paddock-bench-first-" + std::to_string(::getpid()))).string();
+  const std::string env = state.range(0) ? "MESA_SHADER_CACHE_DISABLE=true " : "";
+  Run(env + PADDOCK_BINARY + " --data-dir " + dir + " --frames 1 >/dev/null 2>&1");  // the program's files in the page cache
+  for (auto _ : state) {
+    state.PauseTiming();
+    Run("rm -rf " + dir);
+    state.ResumeTiming();
+    Run(env + PADDOCK_BINARY + " --data-dir " + dir + " --frames 1 >/dev/null 2>&1");
+  }
+  Run("rm -rf " + dir);
+}
+BENCHMARK(BM_ProgramWindowFirstFrame)->ArgName("cold_shader_cache")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
 
 double CpuSeconds(int who) {
   rusage u{};
