@@ -502,7 +502,7 @@ class Player final : public Replay, InputState::Tap {
     std::vector<std::string> wins;
     for (const auto& [frame, what] : recorded_)
       if (IsWin(what)) {
-        const auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.what == what; });
+        const auto it = std::find_if(seen_.begin(), seen_.end(), [&what = what](const Seen& s) { return s.what == what; });
         if (it == seen_.end()) continue;
         std::string won = fmt::format("{} at frame {} (recorded at {})", it->what, it->frame, frame);
         if (it->clock > 0.f) won += fmt::format(", {:.0f} s left on the clock", double(it->clock));
