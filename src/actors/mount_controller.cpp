@@ -113,6 +113,7 @@ void MountControllerC::Update() {
     forward.y = 0.f;
     const float flen = glm::length(forward);
     forward = flen > 0.00001f ? forward / flen : Vector3(0.f);
+    forward = backView_.Forward(forward, moveHorizontal, moveVertical);
     const Vector3 right(forward.z, 0.f, -forward.x);
     const Vector3 move = moveHorizontal * right + moveVertical * forward;
     const float mlen = glm::length(move);

@@ -43,30 +43,36 @@ GamePlay& StartLevel(TestWorld& world, const char* mode, int level, bool fromMen
 float Yaw(const Transform& t) { return glm::degrees(std::atan2(t.Forward().x, t.Forward().z)); }
 float YawDiff(float a, float b) { return std::remainder(a - b, 360.f); }
 
-// One way of pushing the move "ahead" (or a side), held while `on`.
+// One way of pushing the move "ahead" (or a side), held while `on`; and of pulling it back.
 struct Device {
   const char* name;
   void (*push)(bool on, float side);
+  void (*pull)(bool on);
 };
 
-void Keys(bool on, float side) {
+void KeysHeld(bool ahead, bool back, float side) {
   std::vector<std::uint8_t> held(SDL_NUM_SCANCODES, 0);
-  held[SDL_SCANCODE_W] = on && side == 0.f;
-  held[SDL_SCANCODE_D] = on && side > 0.f;
-  held[SDL_SCANCODE_A] = on && side < 0.f;
+  held[SDL_SCANCODE_W] = ahead;
+  held[SDL_SCANCODE_S] = back;
+  held[SDL_SCANCODE_D] = side > 0.f;
+  held[SDL_SCANCODE_A] = side < 0.f;
   render::FeedKeyboard(held.data(), int(held.size()));
 }
+void Keys(bool on, float side) { KeysHeld(on && side == 0.f, false, on ? side : 0.f); }
+void KeysBack(bool on) { KeysHeld(false, on, 0.f); }
 
-void Pad(bool on, float side) {
+void PadHeld(PadInput towards, bool on) {
   render::PadState pad;
-  if (on && side == 0.f) pad[PadInput::LeftStickUp] = 1.f;
-  if (on && side > 0.f) pad[PadInput::LeftStickRight] = 1.f;
-  if (on && side < 0.f) pad[PadInput::LeftStickLeft] = 1.f;
+  if (on) pad[towards] = 1.f;
   render::FeedGamepad(pad);
 }
+void Pad(bool on, float side) {
+  PadHeld(side == 0.f ? PadInput::LeftStickUp : side > 0.f ? PadInput::LeftStickRight : PadInput::LeftStickLeft, on);
+}
+void PadBack(bool on) { PadHeld(PadInput::LeftStickDown, on); }
 
-// A finger on the on-screen stick, pushed to its rim.
-void Finger(bool on, float side) {
+// A finger on the on-screen stick, pushed towards `towards` (screen up is ahead) near its rim.
+void FingerTowards(bool on, Vector2 towards) {
   GameObject* stick = GameObject::Find("Joystick");
   ASSERT_NE(stick, nullptr);
   const RectTransform& rect = *stick->GetComponent<RectTransform>();
@@ -75,13 +81,15 @@ void Finger(bool on, float side) {
   static bool down = false;
   Touch t;
   t.fingerId = 1;
-  t.position = centre + (side == 0.f ? Vector2(0.f, r * 0.9f) : Vector2(side * r * 0.9f, 0.f));
+  t.position = centre + towards * r * 0.9f;
   t.phase = !on ? Touch::Phase::Ended : down ? Touch::Phase::Stationary : Touch::Phase::Began;
   down = on;
   Input::SetTouches(&t, 1);
 }
+void Finger(bool on, float side) { FingerTowards(on, side == 0.f ? Vector2(0.f, 1.f) : Vector2(side, 0.f)); }
+void FingerBack(bool on) { FingerTowards(on, {0.f, -1.f}); }
 
-const Device kDevices[] = {{"keys", Keys}, {"pad", Pad}, {"finger on the stick", Finger}};
+const Device kDevices[] = {{"keys", Keys, KeysBack}, {"pad", Pad, PadBack}, {"finger on the stick", Finger, FingerBack}};
 
 void Let(TestWorld& world, const Device& d) {
   d.push(false, 0.f);
@@ -150,6 +158,36 @@ TEST(ByHand, ATapTurnsALittleAndTheCameraKeepsTheWayAheadInView) {
       }
       Let(world, d);
       EXPECT_LT(worst, 35.f);
+    }
+  }
+}
+
+// Held back from a standing start, the horse (or the dog) turns round and rides back the way it
+// faced, steadily, although the follow camera swings behind it as it turns.
+TEST(ByHand, HeldBackTurnsRoundAndRidesBackTheWayItCame) {
+  for (const int level : {6, 2}) {
+    for (const Device& d : kDevices) {
+      SCOPED_TRACE(testing::Message() << "level " << level << ", " << d.name);
+      TestWorld world;
+      GamePlay& gp = StartLevel(world, "Free", level);
+      Transform& animal = gp.PlayerObject()->transform();
+      const float yaw = Yaw(animal);
+      const Vector3 faced(std::sin(glm::radians(yaw)), 0.f, std::cos(glm::radians(yaw)));
+      auto hold = [&](float seconds) {
+        for (float t = 0.f; t < seconds; t += 1.f / 60.f) {
+          d.pull(true);
+          world.Step();
+        }
+      };
+      hold(2.5f);
+      EXPECT_NEAR(std::abs(YawDiff(Yaw(animal), yaw)), 180.f, 15.f) << "turned " << YawDiff(Yaw(animal), yaw);
+      const Vector3 from = animal.Position();
+      const float turnedYaw = Yaw(animal);
+      hold(2.f);
+      const Vector3 moved = animal.Position() - from;
+      EXPECT_GT(glm::dot(moved, -faced), 8.f) << "rode back " << glm::dot(moved, -faced);
+      EXPECT_LT(std::abs(YawDiff(Yaw(animal), turnedYaw)), 10.f) << "kept turning";
+      Let(world, d);
     }
   }
 }

@@ -16,6 +16,21 @@ Transform* CharacterInputController::Camera() {
   return nullptr;
 }
 
+Vector3 BackPushView::Forward(const Vector3& cameraForward, float h, float v) {
+  const float len = std::hypot(h, v);
+  if (v >= 0.f || len < 1e-5f) {
+    holding_ = false;
+    return cameraForward;
+  }
+  const Vector2 push(h / len, v / len);
+  if (!holding_ || glm::dot(push, push_) < kSamePush) {
+    holding_ = true;
+    push_ = push;
+    forward_ = cameraForward;
+  }
+  return forward_;
+}
+
 void CharacterInputController::Start() {}
 
 void CharacterInputController::OnDisable() {
@@ -39,6 +54,7 @@ void CharacterInputController::Update() {
   const Transform* cam = Camera();
   Vector3 forward = kits::Flat(cam ? cam->Forward() : transform().Forward());
   if (forward == Vector3(0.f)) forward = vec::Forward;
+  if (goesWhereItFaces) forward = backView_.Forward(forward, h, v);
   const Vector3 right(forward.z, 0.f, -forward.x);
   Vector3 dir = right * h + forward * v;
   const float len = glm::length(dir);

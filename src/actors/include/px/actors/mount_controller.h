@@ -8,6 +8,7 @@
 #include "px/animation.h"
 #include "px/audio.h"
 #include "px/game_object.h"
+#include "px/kits/character.h"
 #include "px/level/level_links.h"
 
 namespace px {
@@ -82,6 +83,7 @@ class MountControllerC : public px::Component {
   bool trigger = false;  // the speed particles are on
   px::Ref<px::CharacterController> controller;
   px::Ref<px::GameObject> mainCamera_;  // looked up again only once it is switched off
+  px::BackPushView backView_;
 };
 
 // On each player animal: feeds the joystick into the animal's animation controller (and the

@@ -63,6 +63,24 @@ class CharacterMotor : public Component {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Pulled back, a ridden animal turns round towards the camera, and the follow camera swings behind
+// it as it turns: read against the camera of the moment, the push would point back again and the
+// animal would circle. This holds the view a back push began in until the push is let go, stops
+// pointing back or swings markedly; any other push is read against the camera as it is, so a held
+// side key still turns the animal round and round.
+class BackPushView {
+ public:
+  // The flat forward to read this frame's push (`h` right, `v` ahead) against.
+  Vector3 Forward(const Vector3& cameraForward, float h, float v);
+
+ private:
+  static constexpr float kSamePush = 0.866f;  // within about 30 degrees of the push it began as
+  bool holding_ = false;
+  Vector2 push_{0.f};
+  Vector3 forward_{0.f};
+};
+
+// ---------------------------------------------------------------------------------------------
 // Reads "Horizontal", "Vertical" and "Jump" from the input layer and hands them to the motor on
 // its object, turned into the camera's frame (forward is where the camera looks, flattened), and
 // turns the character to face where it walks.
@@ -90,6 +108,7 @@ class CharacterInputController : public Component {
  private:
   Transform* Camera();
   Ref<GameObject> mainCamera_;
+  BackPushView backView_;
 };
 
 // ---------------------------------------------------------------------------------------------
