@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "px/actors/vehicle_controller.h"
@@ -131,65 +132,62 @@ TEST(ByHand, StraightAheadGoesStraightAheadOnEveryDevice) {
   }
 }
 
-// A quick tap of a side key turns the horse (or the dog) a little, not round, and the camera
-// stays with its heading, so the way ahead stays in view while it turns.
-TEST(ByHand, ATapTurnsALittleAndTheCameraKeepsTheWayAheadInView) {
-  for (const int level : {3, 7}) {
+// Each device in turn on the animal of each of `levels`, each in a fresh start of its level.
+void OnEachDevice(std::initializer_list<int> levels, const std::function<void(TestWorld&, Transform&, const Device&)>& ride) {
+  for (const int level : levels) {
     for (const Device& d : kDevices) {
       SCOPED_TRACE(testing::Message() << "level " << level << ", " << d.name);
       TestWorld world;
       GamePlay& gp = StartLevel(world, "Free", level);
-      Transform& animal = gp.PlayerObject()->transform();
-      const float yaw = Yaw(animal);
-      for (float t = 0.f; t < 0.25f; t += 1.f / 60.f) {
-        d.push(true, 1.f);
-        world.Step();
-      }
+      ride(world, gp.PlayerObject()->transform(), d);
       Let(world, d);
-      const float turned = YawDiff(Yaw(animal), yaw);
-      EXPECT_GT(turned, 10.f);
-      EXPECT_LT(turned, 45.f);
-      // Held: it circles, and the camera never falls far behind its heading.
-      float worst = 0.f;
-      for (float t = 0.f; t < 3.f; t += 1.f / 60.f) {
-        d.push(true, 1.f);
-        world.Step();
-        worst = std::max(worst, std::abs(YawDiff(Yaw(animal), Yaw(GameObject::FindWithTag("MainCamera")->transform()))));
-      }
-      Let(world, d);
-      EXPECT_LT(worst, 35.f);
     }
   }
+}
+
+// Steps `seconds` of frames, `hold` feeding the input before each.
+void Hold(TestWorld& world, float seconds, const std::function<void()>& hold) {
+  for (float t = 0.f; t < seconds; t += 1.f / 60.f) {
+    hold();
+    world.Step();
+  }
+}
+
+// A quick tap of a side key turns the horse (or the dog) a little, not round, and the camera
+// stays with its heading, so the way ahead stays in view while it turns.
+TEST(ByHand, ATapTurnsALittleAndTheCameraKeepsTheWayAheadInView) {
+  OnEachDevice({3, 7}, [](TestWorld& world, Transform& animal, const Device& d) {
+    const float yaw = Yaw(animal);
+    Hold(world, 0.25f, [&] { d.push(true, 1.f); });
+    Let(world, d);
+    const float turned = YawDiff(Yaw(animal), yaw);
+    EXPECT_GT(turned, 10.f);
+    EXPECT_LT(turned, 45.f);
+    // Held: it circles, and the camera never falls far behind its heading.
+    float worst = 0.f;
+    Hold(world, 3.f, [&] {
+      d.push(true, 1.f);
+      worst = std::max(worst, std::abs(YawDiff(Yaw(animal), Yaw(GameObject::FindWithTag("MainCamera")->transform()))));
+    });
+    EXPECT_LT(worst, 35.f);
+  });
 }
 
 // Held back from a standing start, the horse (or the dog) turns round and rides back the way it
 // faced, steadily, although the follow camera swings behind it as it turns.
 TEST(ByHand, HeldBackTurnsRoundAndRidesBackTheWayItCame) {
-  for (const int level : {6, 2}) {
-    for (const Device& d : kDevices) {
-      SCOPED_TRACE(testing::Message() << "level " << level << ", " << d.name);
-      TestWorld world;
-      GamePlay& gp = StartLevel(world, "Free", level);
-      Transform& animal = gp.PlayerObject()->transform();
-      const float yaw = Yaw(animal);
-      const Vector3 faced(std::sin(glm::radians(yaw)), 0.f, std::cos(glm::radians(yaw)));
-      auto hold = [&](float seconds) {
-        for (float t = 0.f; t < seconds; t += 1.f / 60.f) {
-          d.pull(true);
-          world.Step();
-        }
-      };
-      hold(2.5f);
-      EXPECT_NEAR(std::abs(YawDiff(Yaw(animal), yaw)), 180.f, 15.f) << "turned " << YawDiff(Yaw(animal), yaw);
-      const Vector3 from = animal.Position();
-      const float turnedYaw = Yaw(animal);
-      hold(2.f);
-      const Vector3 moved = animal.Position() - from;
-      EXPECT_GT(glm::dot(moved, -faced), 8.f) << "rode back " << glm::dot(moved, -faced);
-      EXPECT_LT(std::abs(YawDiff(Yaw(animal), turnedYaw)), 10.f) << "kept turning";
-      Let(world, d);
-    }
-  }
+  OnEachDevice({6, 2}, [](TestWorld& world, Transform& animal, const Device& d) {
+    const float yaw = Yaw(animal);
+    const Vector3 faced(std::sin(glm::radians(yaw)), 0.f, std::cos(glm::radians(yaw)));
+    Hold(world, 2.5f, [&] { d.pull(true); });
+    EXPECT_NEAR(std::abs(YawDiff(Yaw(animal), yaw)), 180.f, 15.f) << "turned " << YawDiff(Yaw(animal), yaw);
+    const Vector3 from = animal.Position();
+    const float turnedYaw = Yaw(animal);
+    Hold(world, 2.f, [&] { d.pull(true); });
+    const Vector3 moved = animal.Position() - from;
+    EXPECT_GT(glm::dot(moved, -faced), 8.f) << "rode back " << glm::dot(moved, -faced);
+    EXPECT_LT(std::abs(YawDiff(Yaw(animal), turnedYaw)), 10.f) << "kept turning";
+  });
 }
 
 // Picks up a device for a moment, as a player does: a key, a pad button, a finger on the screen.
