@@ -66,6 +66,7 @@ px::Routine TutorialManager::IPlayTutorial(Tutorial t) {
     co_await px::NextFrame{};
     if (!Paused()) waited += px::Time::UnscaledDeltaTime();
   } while (Paused() || waited < t.delay);
+  stepShows.Invoke(tutCounter);
   ItemsOnOff(t);
   if (t.hasIns) StartInstructions(t.ins);
 }
@@ -111,10 +112,22 @@ void TutorialManager::NextTut() {
   // Cancels a step still waiting to show, and its typing.
   StopAllCoroutines();
   pnlIns->SetActive(false);
-  if (tutCounter < static_cast<int>(tutorial.size()) - 1) {
-    ++tutCounter;
+  const int last = static_cast<int>(tutorial.size()) - 1;
+  if (tutCounter < last) {
+    do ++tutCounter;
+    while (tutCounter < last && tutorial[static_cast<std::size_t>(tutCounter)].passed);
     StartCoroutine(IPlayTutorial(tutorial[static_cast<std::size_t>(tutCounter)]));
   }
+}
+
+void TutorialManager::GoTo(int step) {
+  if (!InFirstLevel() || step < 0 || step >= static_cast<int>(tutorial.size())) return;
+  StopAllCoroutines();
+  pnlIns->SetActive(false);
+  tutCounter = step;
+  Tutorial now = tutorial[static_cast<std::size_t>(step)];
+  now.delay = 0.f;
+  StartCoroutine(IPlayTutorial(std::move(now)));
 }
 
 void TutorialManager::Skip() {

@@ -38,6 +38,14 @@ void GoToStep(TestWorld& world, TutorialManager& t, int step) {
   }
 }
 
+// The training's fence: the level's first, furthest along the way from the start.
+ObstaclesCollisionManager* TrainingFence() {
+  ObstaclesCollisionManager* fence = nullptr;
+  for (ObstaclesCollisionManager* o : FindObjectsOfType<ObstaclesCollisionManager>())
+    if (!o->isRod && (!fence || o->transform().Position().z > fence->transform().Position().z)) fence = o;
+  return fence;
+}
+
 // The player's actions on the way from the truck to the farm, as the level reports them.
 struct Acts {
   VehicleController* truck = nullptr;
@@ -113,9 +121,7 @@ TEST(FirstLevelLessons, OnlyAJumpOverTheBarsCountsAsAJump) {
   world.Step(2);
   GoToStep(world, t, kFence);
   world.StepSeconds(2.f);
-  ObstaclesCollisionManager* fence = nullptr;
-  for (ObstaclesCollisionManager* o : FindObjectsOfType<ObstaclesCollisionManager>())
-    if (!o->isRod && (!fence || o->transform().Position().z > fence->transform().Position().z)) fence = o;  // the training's
+  ObstaclesCollisionManager* fence = TrainingFence();
   ASSERT_NE(fence, nullptr);
   const Vector3 bars = fence->transform().Position();
   GameObject& horse = *gp.ChosenAnimal();
@@ -140,6 +146,63 @@ TEST(FirstLevelLessons, OnlyAJumpOverTheBarsCountsAsAJump) {
   ASSERT_LT(horse.transform().Position().z, bars.z - 10.f) << "the horse did not get over the fence";
   EXPECT_EQ(t.tutCounter, kRings);
   EXPECT_FALSE(fence->GetComponent<BoxCollider>()->Enabled());
+}
+
+// Ridden straight on from the start, the horse meets each lesson before what it asks about: the
+// fence lesson shows while the fence is still well ahead, the lessons it came ahead of follow once
+// the fence is jumped (and it is not asked for again), and the rings' lesson puts the rings out
+// ahead of a horse that has ridden on past their place, where riding straight on takes them.
+TEST(FirstLevelLessons, ALessonReachesTheRiderBeforeWhatItAsksAbout) {
+  TestWorld world;
+  TutorialManager& t = StartFirstLevel(world);
+  GamePlay& gp = *GamePlay::ins;
+  ASSERT_TRUE(ui::Click(*GameObject::Find("StartButton")->GetComponent<Button>()));
+  world.Step(2);
+  ObstaclesCollisionManager* fence = TrainingFence();
+  ASSERT_NE(fence, nullptr);
+  const Vector3 bars = fence->transform().Position();
+  const Transform& horse = gp.ChosenAnimal()->transform();
+  std::vector<int> seen{t.tutCounter};
+  auto step = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      Input::SetAxis("Vertical", InputSource::Keyboard, 1.f);
+      world.Step();
+      if (t.tutCounter != seen.back()) seen.push_back(t.tutCounter);
+    }
+  };
+  float shownBefore = 0.f;  // how far before the bars the fence lesson first showed
+  for (int i = 0; i < 60 * 8 && horse.Position().z > bars.z - 10.f; ++i) {
+    const float before = horse.Position().z - bars.z;
+    if (shownBefore == 0.f && t.tutCounter == kFence && t.pnlIns->ActiveSelf() && t.txtIns->GetText().find("Jump") != std::string::npos)
+      shownBefore = before;
+    Input::SetAxis("Jump", InputSource::Keyboard, before > 3.5f && before < 6.f ? 1.f : 0.f);
+    step(1);
+  }
+  Input::SetAxis("Jump", InputSource::Keyboard, 0.f);
+  EXPECT_GT(shownBefore, 8.f) << "the fence lesson came too late or not at all";
+  ASSERT_LT(horse.Position().z, bars.z - 10.f) << "the horse did not get over the fence";
+  EXPECT_EQ(t.tutCounter, 1) << "the first lesson, which the fence came ahead of, does not follow";
+  // The first lessons done in turn while the horse rides on past the rings' place.
+  step(60);
+  while (t.tutCounter < kRings) {
+    t.NextTut();
+    step(2);
+  }
+  step(70);  // the rings' lesson shows
+  const std::vector<int> expected{1, kFence, 1, 2, 3, 4, kRings};
+  EXPECT_EQ(seen, expected);
+  GameObject* rings = GameObject::Find("Rings");
+  ASSERT_TRUE(rings && rings->ActiveInHierarchy());
+  const Vector3 heading = glm::normalize(Vector3(horse.Forward().x, 0.f, horse.Forward().z));
+  for (const Transform* ring : rings->transform().Children()) {
+    Vector3 to = ring->Position() - horse.Position();
+    to.y = 0.f;
+    EXPECT_GT(glm::dot(to, heading), 5.f) << "a ring is not ahead of the horse";
+    EXPECT_LT(std::abs(glm::dot(to, Vector3(heading.z, 0.f, -heading.x))), 1.f) << "a ring is off the horse's line";
+  }
+  step(60 * 7);
+  EXPECT_EQ(t.tutCounter, kRings + 1) << "riding straight on did not take the rings";
+  Input::ClearSource(InputSource::Keyboard);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "tutorial.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "px/actors/mount_controller.h"
 #include "px/actors/vehicle_controller.h"
@@ -23,15 +25,30 @@ using Step = TutorialManager::Tutorial;
 // was done before it showed (the door opened, the horse walked straight in, a gate passed)
 // shows for long enough to read and then gives way to the next, so the drive's lessons are never
 // held up by one the player went past.
+//
+// Lessons about a place reach the player before the place: a horse that rides on through the
+// first lessons gets the fence lesson as it nears the fence, and once it is jumped the lessons it
+// came ahead of follow in their turn; the rings are put out ahead of the horse if their lesson
+// finds it past them or facing away.
 class LessonsInTurn : public Component {
  public:
   Ref<TutorialManager> manager;
+  int firstLesson = 0, fenceStep = 0, ringsStep = 0;
+  Vector3 pastTheFence{0.f};
+  Vector3 fenceAhead{0.f, 0.f, 1.f};  // the way the fence is jumped
+  Ref<GameObject> rings;
 
   // Step `step`'s action was done; doing it also passes by the lessons from `from` on before it.
   void Done(int step, int from) {
     TutorialManager& m = *manager;
     if (step < m.tutCounter) return;
     if (step == m.tutCounter) {
+      if (step == fenceStep && cameAhead_ >= 0) {
+        // Back to the lessons the fence came ahead of; the fence is passed over in its turn.
+        m.tutorial[std::size_t(step)].passed = true;
+        m.GoTo(std::exchange(cameAhead_, -1));
+        return;
+      }
       m.NextTut();
       return;
     }
@@ -49,14 +66,74 @@ class LessonsInTurn : public Component {
     if (Time::TimeScale() == 0.f) return;
     shownFor_ += Time::UnscaledDeltaTime();
     const int at = m.tutCounter;
-    if (at < 0 || at + 1 >= int(m.tutorial.size()) || at >= int(done_.size()) || !done_[std::size_t(at)]) return;
+    if (at >= firstLesson && at < fenceStep && cameAhead_ < 0 && !Marked(fenceStep) &&
+        !m.tutorial[std::size_t(fenceStep)].passed && NearsTheFence()) {
+      // The lesson now shown waits no more: its relays go until it comes back.
+      const auto& fenceOn = m.tutorial[std::size_t(fenceStep)].itemsOn;
+      for (const Ref<GameObject>& item : m.tutorial[std::size_t(at)].itemsOn)
+        if (item && std::find(fenceOn.begin(), fenceOn.end(), item) == fenceOn.end()) item->SetActive(false);
+      cameAhead_ = at;
+      m.GoTo(fenceStep);
+      return;
+    }
+    if (at < 0 || at + 1 >= int(m.tutorial.size()) || !Marked(at)) return;
     const Step& step = m.tutorial[std::size_t(at)];
     // Its delay, the typing (a fiftieth of a second a letter), then time to read it.
     if (shownFor_ >= step.delay + 0.02f * float(step.ins.size()) + kReadSeconds) m.NextTut();
   }
 
+  // As the rings' lesson shows: the rings are left where they stand if they lie ahead of the
+  // horse, else their row is put out along its heading, the first ring a short ride ahead.
+  void PutOutTheRings() {
+    GameObject* animal = GamePlay::ins ? GamePlay::ins->ChosenAnimal() : nullptr;
+    if (!animal || !rings || rings->transform().ChildCount() == 0) return;
+    const std::vector<Transform*> row = rings->transform().Children();
+    const Vector3 at = animal->transform().Position();
+    const Vector3 heading = Flat(animal->transform().Forward());
+    if (heading == Vector3(0.f)) return;
+    bool ahead = true;
+    for (const Transform* ring : row) {
+      const Vector3 to = Flat(ring->Position() - at, false);
+      ahead = ahead && glm::dot(to, heading) > kRingsLead * 0.5f && glm::dot(to, heading) > 0.7f * glm::length(to);
+    }
+    if (ahead) return;
+    const Vector3 first = row.front()->Position();
+    const Vector3 along = row.size() > 1 ? Flat(row.back()->Position() - first) : heading;
+    const float turn = Yaw(heading) - Yaw(along == Vector3(0.f) ? heading : along);
+    const Quaternion q = quat::Euler(0.f, turn, 0.f);
+    Vector3 to = at + heading * kRingsLead;
+    to.y = first.y;
+    for (Transform* ring : row) {
+      ring->SetPosition(to + q * (ring->Position() - first));
+      ring->SetRotation(q * ring->Rotation());
+    }
+  }
+
  private:
   static constexpr float kReadSeconds = 2.5f;
+  static constexpr float kNearTheFence = 22.f;  // metres before the place past its bars
+  static constexpr float kRingsLead = 15.f;     // metres to the first ring put out
+
+  static Vector3 Flat(Vector3 v, bool unit = true) {
+    v.y = 0.f;
+    const float len = glm::length(v);
+    return !unit ? v : len > 1e-4f ? v / len : Vector3(0.f);
+  }
+  static float Yaw(const Vector3& v) { return glm::degrees(std::atan2(v.x, v.z)); }
+
+  bool Marked(int step) const { return step >= 0 && step < int(done_.size()) && done_[std::size_t(step)]; }
+
+  // The horse is on the fence's near side, riding distance from it, and not far off its line.
+  bool NearsTheFence() const {
+    GameObject* animal = GamePlay::ins ? GamePlay::ins->ChosenAnimal() : nullptr;
+    if (!animal) return false;
+    const Vector3 to = Flat(pastTheFence - animal->transform().Position(), false);
+    const float along = glm::dot(to, fenceAhead);
+    const float across = std::abs(glm::dot(to, Vector3(fenceAhead.z, 0.f, -fenceAhead.x)));
+    return along > 0.f && along < kNearTheFence && across < kNearTheFence * 0.5f;
+  }
+
+  int cameAhead_ = -1;  // the lesson the fence lesson came ahead of, until the fence is jumped
   std::vector<bool> done_;
   int shownStep_ = -1;
   float shownFor_ = 0.f;
@@ -189,6 +266,16 @@ void BuildTutorial(Parts& parts, GamePlay::Levels& level, const TutorialPlaces& 
   lessons->manager = manager;
   // Where each lesson stands in the row of steps below.
   enum : int { kStart, kLook, kRide, kGallop, kSlow, kFence, kRings, kLevelStart, kToTheTruck, kDoor, kAboard, kGates, kPark };
+  lessons->firstLesson = kLook;
+  lessons->fenceStep = kFence;
+  lessons->ringsStep = kRings;
+  lessons->pastTheFence = places.pastTheFence;
+  lessons->fenceAhead = quat::Euler(0.f, places.fenceYaw, 0.f) * vec::Forward;
+  lessons->rings = places.rings;
+  Ref<LessonsInTurn> putsOut = lessons;
+  manager->stepShows.AddListener([putsOut](int step) {
+    if (putsOut && step == putsOut->ringsStep) putsOut->PutOutTheRings();
+  }, root);
 
   // The hint window's start control: first to begin the training, then the level's main goal.
   Transform* found = gp.panels.HintWindow->transform().Find("Panel/StartButton");

@@ -29,6 +29,7 @@ class TutorialManager : public px::Component {
     bool hasIns = false;                            // the step types an instruction
     std::string ins;                                // may span lines
     float delay = 0.f;                              // real seconds of play before the step shows, 0 to 5
+    bool passed = false;                            // done ahead of its turn: passed over when that comes
   };
 
   std::vector<Tutorial> tutorial;  // in order
@@ -39,8 +40,10 @@ class TutorialManager : public px::Component {
   void Awake() override;  // on only in the first level
   void Start() override;  // again, then step 0
 
+  px::EventOf<int> stepShows;      // a step's delay is over: raised before its items switch on
   void NextTut();
   void Skip();
+  void GoTo(int step);  // straight to `step`, shown at once; the row goes on from it
   px::Routine IPlayTutorial(Tutorial t);
   void ItemsOnOff(const Tutorial& tut);
   void StartInstructions(std::string tip);
