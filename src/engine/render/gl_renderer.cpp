@@ -376,6 +376,7 @@ struct GlRenderer::Impl {
   GLenum sceneFormat = GL_RGBA8;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneWidth = 0, sceneHeight = 0;
+  bool resolveChecked = false;  // whether the window took the first resolve
   GLuint white = 0, dot = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
@@ -963,9 +964,21 @@ void GlRenderer::Render(const FramePlan& plan, const engine::UiDrawList* ui, con
     glDisable(GL_SCISSOR_TEST);  // the resolve is the whole picture
     glBindFramebuffer(GL_READ_FRAMEBUFFER, r.sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    while (!r.resolveChecked && glGetError() != GL_NO_ERROR) {
+    }
     glBlitFramebuffer(0, 0, vp.drawableWidth, vp.drawableHeight, 0, 0, vp.drawableWidth, vp.drawableHeight,
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!r.resolveChecked) {
+      r.resolveChecked = true;
+      // A window whose format the driver will not resolve into would show the UI over black:
+      // from the next frame on the scene is drawn straight into it instead.
+      if (glGetError() != GL_NO_ERROR) {
+        Log::Info("the driver cannot resolve the multisampled scene into the window; drawing one sample a pixel");
+        r.ReleaseSceneTarget();
+        r.samples = 1;
+      }
+    }
     r.stats.stateChanges += 2;  // the target, and back to the window
   }
 
