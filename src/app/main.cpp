@@ -13,6 +13,7 @@
 #include "px/engine/audio_device.h"
 #include "px/engine/backend.h"
 #include "px/engine/engine.h"
+#include "px/engine/input_state.h"
 #include "px/engine/log_sink.h"
 #include "px/log.h"
 #include "data_dir.h"
@@ -194,6 +195,9 @@ int main(int argc, char** argv) {
     }
     // No sound device: one line in the log and a silent game.
     px::app::OpenSound(engine);
+    // At a desktop the player most likely plays on the keys: the hints name them from the first
+    // screen, until a finger, the mouse or a pad is used. (A phone's browser starts on touch.)
+    engine.input().deviceInUse = px::InputSource::Keyboard;
   }
 
   if (replay) replay->Prepare(engine);

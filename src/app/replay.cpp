@@ -211,6 +211,7 @@ class Recorder final : public Replay, InputState::Tap {
                              {"analytics", !setup_.noAnalytics},
                              {"screen", {e.app.screenWidth, e.app.screenHeight}},
                              {"day", DayClock::Today()},
+                             {"device", StartingDeviceName(e.input().deviceInUse)},
                              {"window", !setup_.headless},
                              {"autoplay", setup_.autoplayLevel}};
     nlohmann::json files = nlohmann::json::object();
@@ -350,7 +351,8 @@ class Player final : public Replay, InputState::Tap {
         endHash_(std::move(replay.endHash)),
         scratch_(std::move(scratchDir)),
         judge_(judge),
-        recorded_(std::move(replay.milestones)) {
+        recorded_(std::move(replay.milestones)),
+        device_(replay.device) {
     mirror_.width = replay.width;
     mirror_.height = replay.height;
     for (const RecordedFrame& f : frames_) {
@@ -367,8 +369,12 @@ class Player final : public Replay, InputState::Tap {
     }
   }
 
-  // The screen the recorded run laid its screens out on, from the first scene on.
-  void Prepare(engine::Engine& e) override { SetScreen(e); }
+  // The screen the recorded run laid its screens out on, and the device it began on, from the
+  // first scene on.
+  void Prepare(engine::Engine& e) override {
+    SetScreen(e);
+    e.input().deviceInUse = device_;
+  }
 
   bool Attach(engine::Engine& e, std::string&) override {
     engine_ = &e;
@@ -552,6 +558,7 @@ class Player final : public Replay, InputState::Tap {
   std::string scratch_;
   bool judge_ = false;
   std::vector<std::pair<long, std::string>> recorded_;
+  InputSource device_ = InputSource::Touch;
   std::string recordedEndScene_;
   std::vector<Seen> seen_;
   long overtime_ = 0;

@@ -468,6 +468,12 @@ bool ParseReplay(std::string_view text, const std::string& name, ReplayText& out
     out.height = int(whole(header.at("screen").at(1), 65536));
     // Recordings before the day was written have none: they play on today's.
     if (header.contains("day")) out.day = int(whole(header.at("day"), 10000000));
+    if (header.contains("device")) {
+      const std::string device = header.at("device").get<std::string>();
+      const std::optional<InputSource> parsed = ParseStartingDevice(device);
+      if (!parsed) return refuse(name + ": unknown input device \"" + device.substr(0, 20) + "\" in the header");
+      out.device = *parsed;
+    }
     for (const auto& [fileName, bytes] : header.at("files").items()) {
       auto decoded = Unbase64(bytes.get<std::string>());
       if (fileName.empty() || fileName.find('/') != std::string::npos || fileName == "." || fileName == ".." || !decoded)
@@ -544,4 +550,19 @@ bool ReadReplayFile(const std::string& path, const std::string& name, std::strin
   }
   return true;
 }
+std::string_view StartingDeviceName(InputSource s) {
+  switch (s) {
+    case InputSource::Keyboard: return "keyboard";
+    case InputSource::Mouse: return "mouse";
+    case InputSource::Gamepad: return "gamepad";
+    default: return "touch";
+  }
+}
+
+std::optional<InputSource> ParseStartingDevice(std::string_view name) {
+  for (InputSource s : {InputSource::Keyboard, InputSource::Mouse, InputSource::Gamepad, InputSource::Touch})
+    if (StartingDeviceName(s) == name) return s;
+  return std::nullopt;
+}
+
 }  // namespace px::app

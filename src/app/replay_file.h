@@ -58,6 +58,9 @@ std::string Diff(const Feed& before, const Feed& now);
 void EndFrame(Feed& f);
 // Applies one token to `f`; false when it is not one this build writes.
 bool ApplyToken(std::string_view token, Feed& f);
+// "keyboard", "mouse", "gamepad" or "touch", as a recording's header names the device in use.
+std::string_view StartingDeviceName(InputSource s);
+std::optional<InputSource> ParseStartingDevice(std::string_view name);
 
 // A line as written: the text, " #" and its check (32-bit FNV-1a) in eight hex digits.
 std::string CheckedLine(std::string_view text);
@@ -83,6 +86,9 @@ struct ReplayText {
   int width = 0, height = 0;
   std::map<std::string, std::string> files;  // the saved data, by file name
   std::optional<int> day;  // the calendar day it was recorded on (days since 1970-01-01)
+  // The device in use when the run began: it names the controls in the hints until another is
+  // used. Recordings before it was written began on the touch screen.
+  InputSource device = InputSource::Touch;
   std::vector<RecordedFrame> frames;
   long frameCount = 0;  // with the repeats
   // Where the run stood, each time that changed: before frame N, "MainScene level 3: driving".

@@ -111,6 +111,10 @@ TEST(Replay, DamagedForeignAndMisfittingFilesAreRefused) {
   const std::string otherScene = sceneBody.substr(0, sceneBody.size() - 16) + "0123456789abcdef";
   std::string flipped = text;
   flipped[text.find("\nf ", text.size() / 2) + 3] ^= 1;
+  // A headless run begins on the touch screen, as a phone does.
+  ASSERT_NE(headerBody.find(R"("device":"touch")"), std::string::npos) << headerBody.substr(0, 300);
+  std::string otherDevice = headerBody;
+  otherDevice.replace(otherDevice.find(R"("device":"touch")"), 16, R"("device":"thumb")");
 
   struct Case {
     const char* what;
@@ -122,6 +126,7 @@ TEST(Replay, DamagedForeignAndMisfittingFilesAreRefused) {
       {"foreign", "hello\nworld\n", 2, "not a replay of this game"},
       {"other format", "paddock-replay 7\n", 2, "another format"},
       {"other version", ReplaceLine(text, "header ", Checked(otherVersion)), 2, "recorded with paddock 9.9.9; this is paddock"},
+      {"unknown device", ReplaceLine(text, "header ", Checked(otherDevice)), 2, "unknown input device \"thumb\""},
       {"damaged line", flipped, 2, "the line is damaged"},
       {"cut mid-line", text.substr(0, text.size() / 2), 2, "the line is damaged"},
       {"after the end", text + Checked("f 0.0166666675") + "\n", 2, "more after the end line"},
@@ -340,6 +345,8 @@ TEST(RoadWindow, ARunRecordedInAWindowReplaysHeadlessToTheSameEnd) {
   if (rec.output.find("cannot open a window") != std::string::npos || rec.output.find("OpenGL 3.3 is not available") != std::string::npos)
     GTEST_SKIP() << "no usable window: " << rec.output;
   ASSERT_EQ(rec.status, 0) << rec.Tail();
+  // At a desktop the run begins on the keys, and its replay begins there too.
+  EXPECT_NE(files::Read(file).value_or("").find(R"("device":"keyboard")"), std::string::npos);
   const Outcome play = Replay(file);
   EXPECT_EQ(play.status, 0) << play.Tail();
   EXPECT_EQ(HashIn(play.output, "replay: "), HashIn(rec.output, "record: ")) << play.Tail();
