@@ -82,16 +82,22 @@ bool Star(float x, float y) {
 
 Shape CoinStack(int coins) {
   coins = std::clamp(coins, 1, 7);
+  // One coin stands face-on with its rim, as the balance shows it: seen edge-on it would be a
+  // thin sliver that reads as an outline.
+  if (coins == 1) return [](float x, float y) { return Coin(x / 0.8f, (y + 0.1f) / 0.8f); };
   return [coins](float x, float y) {
-    // Flat coins seen from the side, each a thin ellipse, piled from the bottom; a second pile
-    // beside the first from four coins up.
-    for (int i = 0; i < coins; ++i) {
+    // Flat coins seen a little from above, piled from the bottom; a second pile beside the first
+    // from five coins up. Each coin hides the one below it but for a thin gap round its edge,
+    // so the coins of a pile stay apart.
+    for (int i = coins - 1; i >= 0; --i) {
       const bool second = i >= 4;
       const int level = second ? i - 4 : i;
       const float cx = second ? 0.38f : (coins > 4 ? -0.3f : 0.f);
-      const float cy = -0.7f + float(level) * 0.3f;
+      const float cy = -0.66f + float(level) * 0.24f;
       const float dx = (x - cx) / 0.55f, dy = (y - cy) / 0.2f;
-      if (dx * dx + dy * dy < 1.f) return true;
+      const float r = dx * dx + dy * dy;
+      if (r < 1.f) return true;
+      if (r < 1.5f) return false;
     }
     return false;
   };

@@ -20,7 +20,7 @@ bool Gear(float x, float y);
 bool Tick(float x, float y);
 bool Coin(float x, float y);    // a coin with a rim
 bool Star(float x, float y);    // five points
-// A pile of `coins` coins (1..7), higher for more.
+// A pile of `coins` coins (1..7), higher for more; a single coin face-on.
 Shape CoinStack(int coins);
 
 }  // namespace px::content::pictures
