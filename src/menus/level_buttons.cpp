@@ -85,7 +85,16 @@ void Levels::Play() {
   const int n = LevelNumberOf(gameObject());
   px::PlayerPrefs::Set(keys::CurrentLevel, n);
   px::PlayerPrefs::Set(keys::Complete, n);
-  const std::optional<Mode> mode = SavedMode();
+  std::optional<Mode> mode = SavedMode();
+  const std::string saved = px::PlayerPrefs::Get(keys::Modeselection);
+  if (!mode && saved.empty()) {
+    // Come here before any mode was chosen (a first start straight into this screen): it shows
+    // the simple levels, so they are what the press plays, and the levels after agree on it.
+    mode = Mode::Free;
+    SaveMode(*mode);
+  } else if (!mode) {
+    px::Log::Warn("level {}: the saved mode \"{}\" is none of the game's; choose a mode in the main menu", n, saved);
+  }
   const bool shopFirst = std::find(shopLevels.begin(), shopLevels.end(), n) != shopLevels.end();
   if (mode == Mode::Free) px::SceneManager::LoadScene(shopFirst ? "Shop" : "Loading");
   if (mode == Mode::helicopter) px::SceneManager::LoadScene("Loading");

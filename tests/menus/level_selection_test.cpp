@@ -167,7 +167,7 @@ TEST(LevelSelection, PlayStoresTheChoiceAndLoadsByMode) {
       {"Free", 1, "Shop"},     {"Free", 2, "Shop"},        {"Free", 3, "Loading"},     {"Free", 4, "Loading"},
       {"Free", 5, "Shop"},     {"Free", 7, "Loading"},     {"Free", 12, "Loading"},    {"Free", 13, "Shop"},
       {"Free", 14, "Shop"},    {"helicopter", 2, "Loading"}, {"helicopter", 5, "Loading"},
-      {"", 2, nullptr},        {"free", 3, nullptr},
+      {"", 2, "Shop"},         {"free", 3, nullptr},
   };
   const LevelData all = Progress(kLevels);
   for (const auto& c : cases) {
@@ -180,6 +180,8 @@ TEST(LevelSelection, PlayStoresTheChoiceAndLoadsByMode) {
     EXPECT_EQ(px::SceneManager::LoadPending(), c.scene != nullptr);
     s.world->Step();
     EXPECT_EQ(px::SceneManager::ActiveSceneName(), c.scene ? c.scene : "LevelSelection");
+    // No mode chosen yet: the simple levels the screen shows are what it plays, from then on.
+    EXPECT_EQ(px::PlayerPrefs::GetString("Modeselection"), *c.mode ? c.mode : "Free");
   }
   // Which levels pass through the shop is the records' to say: a level added with "shopFirst"
   // goes there, one without goes straight on.
