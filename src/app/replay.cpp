@@ -61,16 +61,21 @@ struct Fnv64 {
 Feed Capture(InputState& in, const engine::Engine& e) {
   Feed f;
   in.ForEachAxis([&](const std::string& name, const InputState::Axis& a) { f.axes.emplace(name, a.source); });
+  // The presses the sources' state does not show by itself.
+  const auto unseen = [](const InputState::Button& b, bool held) {
+    return b.presses != InputState::PlainPresses(b, held) ? b.presses : 0;
+  };
   in.ForEachButton([&](const std::string& name, const InputState::Button& b) {
     f.buttons.emplace(name, b.source);
-    if (b.flipped) f.flippedButtons.insert(name);
+    if (const int n = unseen(b, InputState::AnySource(b))) f.pressedButtons.emplace(name, n);
   });
   for (int k = 0; k < kKeys; ++k) {
-    f.keys[std::size_t(k)] = in.KeyState(static_cast<Key>(k)).source;
-    f.flippedKeys[std::size_t(k)] = in.KeyState(static_cast<Key>(k)).flipped;
+    const InputState::Button& key = in.KeyState(static_cast<Key>(k));
+    f.keys[std::size_t(k)] = key.source;
+    f.pressedKeys[std::size_t(k)] = unseen(key, InputState::AnySource(key));
   }
   f.mouse = in.mouseFeed;
-  for (int b = 0; b < 3; ++b) f.flippedMouse[std::size_t(b)] = in.mouse[std::size_t(b)].flipped;
+  for (int b = 0; b < 3; ++b) f.pressedMouse[std::size_t(b)] = unseen(in.mouse[std::size_t(b)], in.mouseFeed[std::size_t(b)]);
   f.mousePosition = in.mouseFeedPosition;
   f.scroll = in.scrollFeed;
   f.touches = in.touches;
@@ -88,19 +93,28 @@ void Impose(const Feed& f, InputState& in) {
     a.source = it == f.axes.end() ? std::array<float, kSources>{} : it->second;
   });
   for (const auto& [name, v] : f.axes) in.AxisNamed(name).source = v;
+  // The recorded presses, else those the sources' state shows.
+  const auto press = [merge = in.mergePresses](InputState::Button& b, bool held, int recorded) {
+    b.presses = recorded ? recorded : merge ? 0 : InputState::PlainPresses(b, held);
+    b.fed = held;
+  };
   in.ForEachButton([&](const std::string& name, InputState::Button& b) {
     auto it = f.buttons.find(name);
     b.source = it == f.buttons.end() ? std::array<bool, kSources>{} : it->second;
-    b.flipped = f.flippedButtons.count(name) > 0;
   });
   for (const auto& [name, v] : f.buttons) in.ButtonNamed(name).source = v;
-  for (const std::string& name : f.flippedButtons) in.ButtonNamed(name).flipped = true;
+  for (const auto& [name, _] : f.pressedButtons) in.ButtonNamed(name);
+  in.ForEachButton([&](const std::string& name, InputState::Button& b) {
+    auto it = f.pressedButtons.find(name);
+    press(b, InputState::AnySource(b), it == f.pressedButtons.end() ? 0 : it->second);
+  });
   for (int k = 0; k < kKeys; ++k) {
-    in.KeyState(static_cast<Key>(k)).source = f.keys[std::size_t(k)];
-    in.KeyState(static_cast<Key>(k)).flipped = f.flippedKeys[std::size_t(k)];
+    InputState::Button& key = in.KeyState(static_cast<Key>(k));
+    key.source = f.keys[std::size_t(k)];
+    press(key, InputState::AnySource(key), f.pressedKeys[std::size_t(k)]);
   }
   in.mouseFeed = f.mouse;
-  for (int b = 0; b < 3; ++b) in.mouse[std::size_t(b)].flipped = f.flippedMouse[std::size_t(b)];
+  for (int b = 0; b < 3; ++b) press(in.mouse[std::size_t(b)], f.mouse[std::size_t(b)], f.pressedMouse[std::size_t(b)]);
   in.mouseFeedPosition = f.mousePosition;
   in.scrollFeed = f.scroll;
   in.touches = f.touches;
@@ -212,6 +226,7 @@ class Recorder final : public Replay, InputState::Tap {
                              {"screen", {e.app.screenWidth, e.app.screenHeight}},
                              {"day", DayClock::Today()},
                              {"device", StartingDeviceName(e.input().deviceInUse)},
+                             {"presses", "each"},
                              {"window", !setup_.headless},
                              {"autoplay", setup_.autoplayLevel}};
     nlohmann::json files = nlohmann::json::object();
@@ -352,7 +367,8 @@ class Player final : public Replay, InputState::Tap {
         scratch_(std::move(scratchDir)),
         judge_(judge),
         recorded_(std::move(replay.milestones)),
-        device_(replay.device) {
+        device_(replay.device),
+        eachPress_(replay.eachPress) {
     mirror_.width = replay.width;
     mirror_.height = replay.height;
     for (const RecordedFrame& f : frames_) {
@@ -374,6 +390,7 @@ class Player final : public Replay, InputState::Tap {
   void Prepare(engine::Engine& e) override {
     SetScreen(e);
     e.input().deviceInUse = device_;
+    e.input().mergePresses = !eachPress_;
   }
 
   bool Attach(engine::Engine& e, std::string&) override {
@@ -559,6 +576,7 @@ class Player final : public Replay, InputState::Tap {
   bool judge_ = false;
   std::vector<std::pair<long, std::string>> recorded_;
   InputSource device_ = InputSource::Touch;
+  bool eachPress_ = false;
   std::string recordedEndScene_;
   std::vector<Seen> seen_;
   long overtime_ = 0;

@@ -212,20 +212,22 @@ std::string Diff(const Feed& before, const Feed& now) {
   if (now.width != before.width || now.height != before.height)
     token("S=" + std::to_string(now.width) + "," + std::to_string(now.height));
   if (now.paused != before.paused) token(std::string("Z=") + (now.paused ? "1" : "0"));
-  for (const std::string& name : now.flippedButtons) token("F=B:" + EscapeName(name));
+  // A single press is "F=..." as ever; more carry their count, "F=K:41*2".
+  const auto count = [](int n) { return n > 1 ? "*" + std::to_string(n) : std::string(); };
+  for (const auto& [name, n] : now.pressedButtons) token("F=B:" + EscapeName(name) + count(n));
   for (int k = 0; k < kKeys; ++k)
-    if (now.flippedKeys[std::size_t(k)]) token("F=K:" + std::to_string(k));
+    if (const int n = now.pressedKeys[std::size_t(k)]) token("F=K:" + std::to_string(k) + count(n));
   for (int b = 0; b < 3; ++b)
-    if (now.flippedMouse[std::size_t(b)]) token("F=M:" + std::to_string(b));
+    if (const int n = now.pressedMouse[std::size_t(b)]) token("F=M:" + std::to_string(b) + count(n));
   if (now.flippedPause) token("F=Z");
   return out;
 }
 
 void EndFrame(Feed& f) {
   f.scroll = Vector2(0.f);
-  f.flippedButtons.clear();
-  f.flippedKeys = {};
-  f.flippedMouse = {};
+  f.pressedButtons.clear();
+  f.pressedKeys = {};
+  f.pressedMouse = {};
   f.flippedPause = false;
 }
 
@@ -275,21 +277,26 @@ bool ApplyToken(std::string_view t, Feed& f) {
         return true;
       }
       if (value.size() < 3 || value[1] != ':') return false;
-      const std::string_view what = value.substr(2);
+      std::string_view what = value.substr(2);
+      long presses = 1;
+      if (const auto star = what.rfind('*'); star != std::string_view::npos) {
+        if (!ParseInt(what.substr(star + 1), presses, 2, 64)) return false;
+        what = what.substr(0, star);
+      }
       long n = 0;
       if (value[0] == 'K') {
         if (!ParseInt(what, n, 0, kKeys - 1)) return false;
-        f.flippedKeys[std::size_t(n)] = true;
+        f.pressedKeys[std::size_t(n)] = int(presses);
         return true;
       }
       if (value[0] == 'M') {
         if (!ParseInt(what, n, 0, 2)) return false;
-        f.flippedMouse[std::size_t(n)] = true;
+        f.pressedMouse[std::size_t(n)] = int(presses);
         return true;
       }
       std::string name;
       if (value[0] != 'B' || !UnescapeName(what, name) || name.empty()) return false;
-      f.flippedButtons.insert(std::move(name));
+      f.pressedButtons[std::move(name)] = int(presses);
       return true;
     }
     case 'Z':
@@ -473,6 +480,11 @@ bool ParseReplay(std::string_view text, const std::string& name, ReplayText& out
       const std::optional<InputSource> parsed = ParseStartingDevice(device);
       if (!parsed) return refuse(name + ": unknown input device \"" + device.substr(0, 20) + "\" in the header");
       out.device = *parsed;
+    }
+    if (header.contains("presses")) {
+      const std::string presses = header.at("presses").get<std::string>();
+      if (presses != "each") return refuse(name + ": unknown way of counting presses \"" + presses.substr(0, 20) + "\" in the header");
+      out.eachPress = true;
     }
     for (const auto& [fileName, bytes] : header.at("files").items()) {
       auto decoded = Unbase64(bytes.get<std::string>());

@@ -40,11 +40,12 @@ struct Feed {
   std::array<bool, 3> mouse{};
   Vector2 mousePosition{0.f};
   Vector2 scroll{0.f};  // per frame: what was scrolled since the last latch
-  // Per frame: what was pressed and let go again (or let go and pressed again) since the last
-  // latch, which the held state alone does not show.
-  std::set<std::string, std::less<>> flippedButtons;
-  std::array<bool, kReplayKeys> flippedKeys{};
-  std::array<bool, 3> flippedMouse{};
+  // Per frame: how often each was pressed since the last latch where the held state alone does
+  // not show it (pressed and let go again, let go and pressed again, pressed twice); 0: as the
+  // held state shows.
+  std::map<std::string, int, std::less<>> pressedButtons;
+  std::array<int, kReplayKeys> pressedKeys{};
+  std::array<int, 3> pressedMouse{};
   bool flippedPause = false;  // paused and resumed again (or the other way) since the last latch
   std::vector<Touch> touches;
   Vector3 acceleration{0.f, -1.f, 0.f};
@@ -89,6 +90,9 @@ struct ReplayText {
   // The device in use when the run began: it names the controls in the hints until another is
   // used. Recordings before it was written began on the touch screen.
   InputSource device = InputSource::Touch;
+  // Each press between two frames shows in its turn; recordings before it was written merged
+  // two presses between frames into one, and play back so.
+  bool eachPress = false;
   std::vector<RecordedFrame> frames;
   long frameCount = 0;  // with the repeats
   // Where the run stood, each time that changed: before frame N, "MainScene level 3: driving".

@@ -50,7 +50,12 @@ void InputState::ClearSource(InputSource s) {
   for (auto& [_, a] : axes_) a.source[i] = 0.f;
   for (auto& [_, b] : buttons_) b.source[i] = false;
   for (auto& k : keys_) k.source[i] = false;
-  if (s == InputSource::Mouse) mouseFeed = {};
+  for (auto& [_, b] : buttons_) b.fed = AnySource(b);
+  for (auto& k : keys_) k.fed = AnySource(k);
+  if (s == InputSource::Mouse) {
+    mouseFeed = {};
+    for (auto& m : mouse) m.fed = false;
+  }
   if (s == InputSource::Touch) touches.clear();
 }
 
@@ -82,11 +87,30 @@ void InputState::Latch(float dt) {
   }
   // A press and release that both came between two frames still shows as held for this frame
   // (and released on the next), so a quick click or tap is never lost; a quick release and
-  // press again shows as one released frame.
-  auto latch = [](Button& b, bool now) {
+  // press again shows as one released frame. Two presses in one frame (a double tap on a slow
+  // frame) show one after the other: down, up, down.
+  auto latch = [merge = mergePresses](Button& b, bool now) {
     b.previous = b.held;
-    b.held = (b.flipped && now == b.held) ? !now : now;
-    b.flipped = false;
+    if (merge) {
+      b.held = (b.presses > 0 && now == b.held) ? !now : now;
+      b.presses = b.owed = 0;
+      b.fedAtLatch = b.fed = now;
+      return;
+    }
+    const int pending = std::min(b.owed + b.presses, InputState::kMaxOwedPresses);
+    b.presses = 0;
+    b.fedAtLatch = now;
+    b.fed = now;
+    if (pending == 0) {
+      b.held = now;
+      b.owed = 0;
+    } else if (b.previous) {
+      b.held = false;  // a frame up first, so the press shows as one
+      b.owed = pending;
+    } else {
+      b.held = true;
+      b.owed = pending - 1;
+    }
   };
   for (auto& [_, b] : buttons_) latch(b, AnySource(b));
   for (auto& k : keys_) latch(k, AnySource(k));

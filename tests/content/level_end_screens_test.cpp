@@ -141,13 +141,35 @@ TEST(LevelEndScreens, PauseScreenChoosesTheSteeringStyleAndResumes) {
   EXPECT_EQ(Time::TimeScale(), 1.f);
 }
 
-TEST(LevelEndScreens, BackKeyPausesTheLevel) {
+TEST(LevelEndScreens, BackKeyPausesTheLevelAndAQuickSecondPressResumesIt) {
   Played p(3);
   Input::SetKey(Key::Escape, InputSource::Keyboard, true);
   p.world.Step(2);
   Input::SetKey(Key::Escape, InputSource::Keyboard, false);
   EXPECT_TRUE(p.gp->panels.pauseCanvas->gameObject().ActiveSelf());
   EXPECT_EQ(Time::TimeScale(), 0.f);
+  auto tap = [] {
+    Input::SetKey(Key::Escape, InputSource::Keyboard, true);
+    Input::SetKey(Key::Escape, InputSource::Keyboard, false);
+  };
+  // Paused and at once resumed: the second press comes and goes within the frame after the one
+  // that paused, or both within one slow frame. Each press counts.
+  tap();
+  p.world.Step(3);
+  EXPECT_FALSE(p.gp->panels.pauseCanvas->gameObject().ActiveSelf());
+  Input::SetKey(Key::Escape, InputSource::Keyboard, true);
+  p.world.Step();
+  EXPECT_TRUE(p.gp->panels.pauseCanvas->gameObject().ActiveSelf());
+  Input::SetKey(Key::Escape, InputSource::Keyboard, false);
+  tap();
+  p.world.Step(3);
+  EXPECT_FALSE(p.gp->panels.pauseCanvas->gameObject().ActiveSelf()) << "stuck on the pause screen";
+  EXPECT_EQ(Time::TimeScale(), 1.f);
+  tap();
+  tap();
+  p.world.Step(4);
+  EXPECT_FALSE(p.gp->panels.pauseCanvas->gameObject().ActiveSelf()) << "only one of two presses in a frame counted";
+  EXPECT_EQ(Time::TimeScale(), 1.f);
 }
 
 TEST(LevelEndScreens, TruckLevelsHaveTheirOwnCourseOthersNone) {

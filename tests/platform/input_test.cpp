@@ -1,6 +1,8 @@
 // The input layer: several sources, per-frame edges, smoothing.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "px/input.h"
 #include "px/test/test_world.h"
 
@@ -70,6 +72,25 @@ TEST(Input, ChangesUndoneBetweenFramesStillShow) {
   world.Step();
   EXPECT_TRUE(Input::GetKey(Key::E));
   EXPECT_FALSE(Input::GetKeyUp(Key::E));
+
+  // Two presses between two frames (a double tap over a slow frame) show one after the other,
+  // each a frame down and a frame up; so do the mouse's clicks.
+  Input::ClearSource(InputSource::Touch);
+  world.Step(2);
+  for (int press = 0; press < 2; ++press) {
+    Input::SetKey(Key::E, InputSource::Keyboard, true);
+    Input::SetKey(Key::E, InputSource::Keyboard, false);
+    Input::SetMouseButton(0, true);
+    Input::SetMouseButton(0, false);
+  }
+  std::string keySeen, mouseSeen;
+  for (int frame = 0; frame < 5; ++frame) {
+    world.Step();
+    keySeen += Input::GetKeyDown(Key::E) ? 'D' : Input::GetKeyUp(Key::E) ? 'U' : '-';
+    mouseSeen += Input::GetMouseButtonDown(0) ? 'D' : Input::GetMouseButtonUp(0) ? 'U' : '-';
+  }
+  EXPECT_EQ(keySeen, "DUDU-");
+  EXPECT_EQ(mouseSeen, "DUDU-");
 }
 
 TEST(Input, AxesSumClampAndSmooth) {

@@ -27,14 +27,24 @@ class InputState {
     std::array<bool, kSources> source{};
     bool held = false;
     bool previous = false;
-    // The sources left the latched state at some point since the last latch (a press and
-    // release, or a release and press, between two frames).
-    bool flipped = false;
+    // Presses since the last latch (the sources going from none to some), which the held state
+    // alone does not show when one came and went between two frames, or two came in one.
+    int presses = 0;
+    int owed = 0;             // presses still to show, a frame down and a frame up each
+    bool fed = false;         // some source holds it, as last fed
+    bool fedAtLatch = false;  // ... as it was at the last latch
   };
-  // After a source changes `b`: remembers a change that may be undone before the next latch.
+  // Replaying a run recorded before each press counted: two presses between frames showed as
+  // one then, and its player played to that.
+  bool mergePresses = false;
+  static constexpr int kMaxOwedPresses = 4;  // a burst past this between frames shows as this many
+  // After a source changes `b`: counts a press.
   static void NoteChange(Button& b, bool nowHeld) {
-    if (nowHeld != b.held) b.flipped = true;
+    if (nowHeld && !b.fed) ++b.presses;
+    b.fed = nowHeld;
   }
+  // The presses since the last latch that the sources' state shows by itself.
+  static int PlainPresses(const Button& b, bool nowHeld) { return nowHeld && !b.fedAtLatch ? 1 : 0; }
   static bool AnySource(const Button& b);
 
   // Sees (recording) or replaces (replaying) what the sources fed, just before each latch.
