@@ -250,8 +250,10 @@ TEST(MinimapContent, TheArrowPointsAtThePlaceTheMapMarksFromTheStart) {
     const WaypointPointer& arrow = *gp.panels.NavigationIndicatorCanvas->gameObject().GetComponent<WaypointPointer>();
     ASSERT_TRUE(arrow.HasTarget());
     EXPECT_NEAR(arrow.ArrowDegrees(), BearingFromTheCamera(*want), 3.f);
-    const Vector3 cam = GameObject::FindWithTag("MainCamera")->transform().Position();
-    EXPECT_NEAR(arrow.Distance(), glm::length(want->transform().Position() - cam), 0.5f);
+    // The figure under it is how far the player has to go: from the horse, the truck or the
+    // helicopter, not from the camera behind them.
+    const Vector3 player = TheMap().PlayerMarker()->transform().Position();
+    EXPECT_NEAR(arrow.Distance(), glm::length(want->transform().Position() - player), 0.5f);
     const Vector2 drawn = ArrowDrawnAt(world);
     EXPECT_GT(drawn.x, 1000.f);
     if (c.level == 1 && c.mode[0] == 'F') {

@@ -54,7 +54,10 @@ void WaypointPointer::LateUpdate() {
   if (!hasTarget_) return;
 
   const Vector3 rel = t->Position() - v->transform().Position();
-  distance_ = glm::length(rel);
+  // How far is how far the player has to go: from what they move, not from the camera behind it,
+  // which swings round (a truck backing up) and would make the figure jump.
+  const MinimapMarker* player = map ? map->PlayerMarker() : nullptr;
+  distance_ = glm::length(t->Position() - (player ? player->transform().Position() : v->transform().Position()));
   const Vector3 fwd = kits::Flat(v->transform().Forward());
   const Vector3 right(fwd.z, 0.f, -fwd.x);
   // Anticlockwise from straight up: a target on the right turns the arrow clockwise.

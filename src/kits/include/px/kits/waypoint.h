@@ -25,7 +25,7 @@ class WaypointPointer : public Component {
   Ref<Minimap> map;
   Ref<GameObject> viewer;        // unset: the main camera (tag "MainCamera")
   Ref<RectTransform> arrow;     // rotated about Z; 0 degrees points up the screen
-  Ref<Text> distanceText;       // "123 m"; optional
+  Ref<Text> distanceText;       // "123 m" from the map's player (else the viewer); optional
   float turnDegPerSecond = 720.f;
 
   void SetTarget(GameObject* object);
