@@ -2,8 +2,10 @@
 // way that it marks as the level is played.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "open_level.h"
 #include "px/content/scenes.h"
@@ -265,6 +267,35 @@ TEST(MinimapContent, TheArrowPointsAtThePlaceTheMapMarksFromTheStart) {
       const Vector2 turned = ArrowDrawnAt(world);
       EXPECT_LT(glm::length(turned - drawn), 2.f) << "drawn at " << turned.x << ", " << turned.y << " instead of " << drawn.x << ", " << drawn.y;
     }
+  }
+}
+
+// Turned to any side, the arrow still reads the way it points: no part of its picture sticks out
+// as far as its tip. (A bare arrowhead's wings reach farther than its tip, and at an angle a wing
+// reads as the point: a player took a ring on the left for one on the right.)
+TEST(MinimapContent, TheWayArrowsTipIsTheOnePartThatSticksOut) {
+  TestWorld world;
+  StartLevel(world, "Free", 9);
+  const Image& arrow = *GameObject::Find("Arrow")->GetComponent<Image>();
+  ASSERT_TRUE(arrow.sprite);
+  const Texture& t = *arrow.sprite;
+  struct Covered {
+    Vector2 at;
+    float out;
+  };
+  std::vector<Covered> covered;
+  float farthest = 0.f;
+  for (int j = 0; j < t.Height(); ++j)
+    for (int i = 0; i < t.Width(); ++i) {
+      if ((t.Pixels()[std::size_t(j) * std::size_t(t.Width()) + std::size_t(i)] >> 24) < 128u) continue;
+      const Vector2 at((float(i) + 0.5f) / float(t.Width()) * 2.f - 1.f, 1.f - (float(j) + 0.5f) / float(t.Height()) * 2.f);
+      covered.push_back({at, glm::length(at)});
+      farthest = std::max(farthest, glm::length(at));
+    }
+  ASSERT_FALSE(covered.empty());
+  for (const Covered& c : covered) {
+    if (c.out <= farthest * 0.9f) continue;
+    EXPECT_LT(std::fabs(std::atan2(c.at.x, c.at.y)) * mathf::Rad2Deg, 20.f) << "sticks out at " << c.at.x << ", " << c.at.y;
   }
 }
 

@@ -250,7 +250,7 @@ void BuildPanels(Parts& parts) {
   // An arrowhead on the right under the top buttons, clear of the clock, the lessons and the
   // parking bar in the middle.
   Image* arrow = Panel(&pointer->transform(), "Arrow", kTopRight, {-20.f, -240.f}, {90.f, 90.f}, palette::Accent);
-  arrow->sprite = MinimapIcon(MapIcon::Arrow);
+  arrow->sprite = MinimapIcon(MapIcon::Pointer);
   arrow->preserveAspect = true;
   arrow->raycastTarget = false;
   // It turns about its middle, so pointing back or aside it stays where it was, on screen.

@@ -211,6 +211,13 @@ bool Body(MapIcon kind, const Vector2& p, float grow) {
       static const Vector2 arrow[] = {{0.f, 0.86f}, {0.66f, -0.74f}, {0.f, -0.36f}, {-0.66f, -0.74f}};
       return InPolygon(p, arrow, 4, grow);
     }
+    case MapIcon::Pointer: {
+      // Turned any way it still reads: the tip sticks out farther than the wings or the tail,
+      // which the bare arrowhead's wings do not.
+      static const Vector2 pointer[] = {{0.f, 0.9f},     {0.62f, 0.1f},  {0.22f, 0.1f},   {0.22f, -0.7f},
+                                        {-0.22f, -0.7f}, {-0.22f, 0.1f}, {-0.62f, 0.1f}};
+      return InPolygon(p, pointer, 7, grow);
+    }
     case MapIcon::Truck:
       return InRect(p, -0.42f, -0.86f, 0.42f, 0.36f, grow) || InRect(p, -0.36f, 0.44f, 0.36f, 0.84f, grow);
     case MapIcon::Ring: return r <= 0.84f + grow && r >= 0.46f - grow;
@@ -279,7 +286,7 @@ TexturePtr DrawIcon(MapIcon kind) {
 }  // namespace
 
 TexturePtr MinimapIcon(MapIcon kind) {
-  static std::array<TexturePtr, 8> made;
+  static std::array<TexturePtr, 9> made;
   TexturePtr& icon = made[std::size_t(kind) % made.size()];
   if (!icon) icon = DrawIcon(kind);
   return icon;

@@ -29,6 +29,7 @@ enum class MapIcon : std::uint8_t {
   Flag,     // a race's finish
   Parking,  // a "P": the zone to park in
   Pad,      // an "H": the pad to land on
+  Pointer,  // the way to go: an arrow with a shaft, whose tip is the one point that sticks out
 };
 // Made once per kind and shared.
 TexturePtr MinimapIcon(MapIcon kind);
