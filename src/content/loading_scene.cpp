@@ -2,6 +2,8 @@
 #include "px/content/scenes.h"
 #include "px/content/ui_build.h"
 #include "px/game_object.h"
+#include "px/input.h"
+#include "px/menus/control_names.h"
 #include "px/menus/loading.h"
 #include "px/random.h"
 #include "px/services/ad_placements.h"
@@ -13,15 +15,16 @@ void BuildLoadingScene() {
   GameObject* canvas = LoadingCanvas({0.98f, 0.78f, 0.45f, 1.f}, {0.99f, 0.93f, 0.78f, 1.f});
   Transform* root = &canvas->transform();
   Label(root, "Title", "Get ready!", kTop, {0.f, -170.f}, {900.f, 100.f}, 72, palette::Ink, TextAnchor::MiddleCenter, true);
+  // Named for the keys, the pad or the screen, whichever the player came here with.
   static const char* tips[] = {
-      "Hold SPRINT to gallop - it costs stamina.",
-      "Jump with SPACE or the jump button: obstacles let you through mid-air.",
+      "Hold {sprint} to gallop - it costs stamina.",
+      "Press {jump} to jump: obstacles let you through mid-air.",
       "Walk your animal up the ramp to load it into the truck.",
       "Park inside the marked zone and wait for the bar to fill.",
       "Mind the water: the truck does not swim!",
   };
   const int tip = Random::Range(0, 5);
-  Label(root, "Tip", tips[tip], kCenter, {0.f, 0.f}, {1000.f, 120.f}, 34, palette::Ink);
+  Label(root, "Tip", menus::NameControls(tips[tip], Input::DeviceInUse()), kCenter, {0.f, 0.f}, {1000.f, 120.f}, 34, palette::Ink);
   auto* screen = canvas->AddComponent<Loading>();
   screen->FillBar = Bar(root, "Bar", kBottom, {0.f, 160.f}, {760.f, 44.f}, palette::Go, 0.f);
   screen->FillSpeed = 0.8f;

@@ -17,6 +17,7 @@
 #include "px/level/level_handler.h"
 #include "px/physics.h"
 #include "px/prefs.h"
+#include "px/random.h"
 #include "px/scene.h"
 #include "px/render/device_input.h"
 #include "px/test/test_world.h"
@@ -265,6 +266,42 @@ TEST(ByHand, HintsNameTheControlsOfTheDeviceInUseInEveryPhase) {
     const std::string text = hint.GetText();
     for (const char* part : c.says) EXPECT_NE(text.find(part), std::string::npos) << text;
     for (const char* part : c.saysNot) EXPECT_EQ(text.find(part), std::string::npos) << text;
+  }
+}
+
+}  // namespace
+}  // namespace px::test
+
+namespace px::test {
+namespace {
+
+// The tip on the screen before a level names the controls of the device the player came with.
+TEST(ByHand, TheTipBeforeALevelNamesTheControlsOfTheDeviceInUse) {
+  const struct {
+    InputSource device;
+    const char *gallop, *jump;
+  } cases[] = {
+      {InputSource::Keyboard, "Hold Shift to gallop", "Press Space to jump"},
+      {InputSource::Gamepad, "Hold RB to gallop", "Press A to jump"},
+      {InputSource::Touch, "Hold Sprint to gallop", "Press Jump to jump"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.device));
+    TestWorld world;
+    world.Build([] {});
+    world.AddScene("Loading", content::BuildLoadingScene);
+    PickUp(world, c.device);
+    bool gallop = false, jump = false;
+    for (std::uint64_t seed = 1; seed <= 40 && !(gallop && jump); ++seed) {
+      Random::InitState(seed);  // each seed draws a tip
+      SceneManager::LoadScene("Loading");
+      world.Step();
+      const std::string tip = GameObject::Find("Tip")->GetComponent<Text>()->GetText();
+      EXPECT_EQ(tip.find('{'), std::string::npos) << tip;
+      gallop |= tip.find(c.gallop) != std::string::npos;
+      jump |= tip.find(c.jump) != std::string::npos;
+    }
+    EXPECT_TRUE(gallop && jump);
   }
 }
 
