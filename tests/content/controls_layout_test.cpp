@@ -8,6 +8,7 @@
 #include "px/content/scenes.h"
 #include "px/engine/ui_draw.h"
 #include "px/game_object.h"
+#include "px/input.h"
 #include "px/kits/map.h"
 #include "px/level/gameplay.h"
 #include "px/prefs.h"
@@ -127,6 +128,48 @@ TEST(ControlsLayout, TheWaypointArrowIsClearOfTheTexts) {
       }
       EXPECT_GE(texts, 3);
     }
+  }
+}
+
+// The stick and the on-screen buttons are for fingers: a player on the keys or a pad sees the
+// scene instead, on foot and at the wheel, while the pause and reset buttons stay for the mouse.
+// A phone starts on touch and shows them from the start; a touch brings them back.
+TEST(ControlsLayout, TheOnScreenControlsShowWhileTouchIsInUse) {
+  TestWorld world;
+  OpenLevel(world, "Free", 3, 2);
+  ASSERT_TRUE(ui::Click(*GameObject::Find("StartButton")->GetComponent<Button>()));
+  world.Step(2);
+  GamePlay& gp = *GamePlay::ins;
+  auto shown = [] {
+    std::string names;
+    for (const ShownControl& c : ShownControls())
+      for (const char* name : {"Joystick", "JumpButton", "Gas", "PauseButton"})
+        if (c.name == name) names += (names.empty() ? "" : " ") + c.name;
+    return names;
+  };
+  auto drive = [&](bool driving) {
+    gp.controls.playerControls->SetActive(!driving);
+    gp.controls.vehicleControls->GetComponent<Canvas>()->SetEnabled(driving);
+    world.Step();
+  };
+  EXPECT_EQ(shown(), "PauseButton Joystick JumpButton") << "on touch, from the start";
+  for (const InputSource device : {InputSource::Keyboard, InputSource::Gamepad}) {
+    SCOPED_TRACE(device == InputSource::Keyboard ? "keys" : "pad");
+    Input::SetKey(Key::W, device, true);
+    world.Step();
+    Input::SetKey(Key::W, device, false);
+    drive(false);
+    EXPECT_EQ(shown(), "PauseButton");
+    drive(true);
+    EXPECT_EQ(shown(), "PauseButton");
+    // A finger on the screen: the controls it reaches for are back at once.
+    const Touch finger{1, {640.f, 360.f}, {0.f, 0.f}, Touch::Phase::Began};
+    Input::SetTouches(&finger, 1);
+    world.Step();
+    Input::SetTouches(nullptr, 0);
+    EXPECT_EQ(shown(), "PauseButton Gas");
+    drive(false);
+    EXPECT_EQ(shown(), "PauseButton Joystick JumpButton");
   }
 }
 

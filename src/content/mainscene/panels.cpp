@@ -57,6 +57,8 @@ bool LoadsTheTruck(GamePlay::LevelType type) {
 void BuildAnimalControls(GamePlay& gp, GameObject* panel, GamePlay::LevelType type) {
   GameObject* controls = GameObject::Create("AnimalControls", &panel->transform());
   Stretch(controls);
+  controls->AddComponent<Canvas>();  // a group of its own, hidden while touch is not in use
+  controls->AddComponent<ShownForTouch>();
   gp.controls.playerControls = controls;
   Transform* at = &controls->transform();
 
@@ -87,6 +89,8 @@ void BuildAnimalControls(GamePlay& gp, GameObject* panel, GamePlay::LevelType ty
 
   // While an animal walks up the ramp only forward is offered.
   GameObject* forward = HoldButton(&panel->transform(), "ForwardOnly", kBottomLeft, {100.f, 80.f}, "Go", "Vertical", Key::None);
+  forward->AddComponent<Canvas>();
+  forward->AddComponent<ShownForTouch>();
   forward->SetActive(false);
   gp.controls.playerControlsOnlyForward = forward;
 }
@@ -131,8 +135,12 @@ class PhaseHint : public Component {
 
 void BuildVehicleControls(GamePlay& gp) {
   GameObject* root = CanvasRoot("VehicleControls", 11);
-  gp.controls.vehicleControls = root;
-  Transform* at = &root->transform();
+  gp.controls.vehicleControls = root;  // the level shows and hides this canvas by its phase
+  GameObject* group = GameObject::Create("TouchControls", &root->transform());
+  Stretch(group);
+  group->AddComponent<Canvas>();  // and this one shows it only while touch is in use
+  group->AddComponent<ShownForTouch>();
+  Transform* at = &group->transform();
   auto* pedals = root->AddComponent<VehiclePedals>();
   pedals->gas = PressArea(at, "Gas", kBottomRight, {-40.f, 40.f}, {130.f, 200.f}, "Gas");
   pedals->brake = PressArea(at, "Brake", kBottomRight, {-190.f, 40.f}, {130.f, 130.f}, "Brake");

@@ -11,6 +11,16 @@
 namespace px {
 
 // ---------------------------------------------------------------------------------------------
+// Shown for touch
+
+void ShownForTouch::Update() {
+  auto* canvas = GetComponent<Canvas>();
+  if (!canvas) return;
+  const bool shown = Input::DeviceInUse() == InputSource::Touch || Input::TouchCount() > 0;
+  if (canvas->Enabled() != shown) canvas->SetEnabled(shown);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Joystick
 
 void TouchJoystick::Awake() {

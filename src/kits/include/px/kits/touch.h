@@ -63,4 +63,12 @@ class TouchButton : public Component {
   bool listening_ = false;
 };
 
+// On a canvas (a root one, or one inside another that groups its controls): shows it only while
+// touch is the device in use, so a player on the keys or a pad sees the scene, not a stick and
+// buttons they never use. A first touch brings it back; a finger still down keeps it.
+class ShownForTouch : public Component {
+ public:
+  void Update() override;
+};
+
 }  // namespace px
