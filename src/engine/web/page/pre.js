@@ -26,9 +26,13 @@
     });
   });
 
+  // A copy reads each file it listed once IndexedDB answers; a save finishing meanwhile (its
+  // journal removed, say) makes the copy fail on a file that is gone. That save asked for another
+  // copy, which then runs on the files as they are: only a copy that fails with nothing changed
+  // under it is the browser refusing.
   let syncing = false, again = false;
   page.savedCopies = 0;
-  page.syncing = () => syncing;
+  page.syncing = () => syncing || again;
   page.keepSavedData = function () {
     if (page.storageRefused) return;
     if (syncing) { again = true; return; }
@@ -36,11 +40,11 @@
     // false: from memory into IndexedDB.
     FS.syncfs(false, function (err) {
       syncing = false;
-      if (err) {
+      if (err && !again) {
         console.warn('[warning] the saved data could not be kept by the browser: ' + err);
         const why = (err && (err.name || err.message)) || String(err);
         Module['ccall']('paddock_storage_failed', null, ['string'], ['the browser refused to keep it (' + why + ')']);
-      } else {
+      } else if (!err) {
         page.savedCopies++;
       }
       if (again) { again = false; page.keepSavedData(); }
