@@ -6,8 +6,8 @@
 
 namespace px::app {
 
-std::unique_ptr<engine::Backend> CreateDesktop(engine::Engine& engine, const engine::DesktopOptions&, std::string* error) {
-  return engine::CreateWebBackend(engine, error);
+std::unique_ptr<engine::Backend> CreateDesktop(engine::Engine& engine, const engine::DesktopOptions& options, std::string* error) {
+  return engine::CreateWebBackend(engine, options.frameSeconds, error);
 }
 
 void OpenSound(engine::Engine& engine) { engine::OpenAudioDevice(engine); }

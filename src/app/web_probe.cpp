@@ -1,6 +1,6 @@
 // The browser build's look at what the game reads from its controls, as JSON: the input layer's
-// moves and keys and the truck's pedals. For the browser tests, and for a player's report read
-// from the console: UTF8ToString(Module._paddock_input_probe()).
+// moves and keys, the truck's pedals, and the frame count and game time. For the browser tests,
+// and for a player's report read from the console: UTF8ToString(Module._paddock_input_probe()).
 #include <emscripten/emscripten.h>
 #include <fmt/format.h>
 
@@ -8,14 +8,15 @@
 
 #include "px/input.h"
 #include "px/kits/vehicle.h"
+#include "px/time.h"
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* paddock_input_probe() {
   using px::Input;
   static std::string text;
   const px::VehicleInputs& truck = px::VehicleInputs::Player();
   text = fmt::format(
-      R"({{"Horizontal":{},"Vertical":{},"Jump":{},"Sprint":{},"Climb":{},"touches":{},"steer":{},"throttle":{},"brake":{}}})",
+      R"({{"Horizontal":{},"Vertical":{},"Jump":{},"Sprint":{},"Climb":{},"touches":{},"steer":{},"throttle":{},"brake":{},"frame":{},"time":{:.3f}}})",
       Input::GetAxisRaw("Horizontal"), Input::GetAxisRaw("Vertical"), Input::GetButton("Jump"), Input::GetKey(px::Key::P),
-      Input::GetKey(px::Key::U), Input::TouchCount(), truck.steer, truck.throttle, truck.brake);
+      Input::GetKey(px::Key::U), Input::TouchCount(), truck.steer, truck.throttle, truck.brake, px::Time::FrameCount(), px::Time::TimeSinceStart());
   return text.c_str();
 }

@@ -115,7 +115,7 @@ class RenderSystem final : public System {
 
 class WebBackend final : public Backend {
  public:
-  explicit WebBackend(Engine& engine) : engine_(engine) {}
+  WebBackend(Engine& engine, float frameSeconds) : engine_(engine), frameSeconds_(frameSeconds) {}
   ~WebBackend() override { Shutdown(); }
 
   bool Open(std::string* error);
@@ -166,6 +166,7 @@ class WebBackend final : public Backend {
   bool hidden_ = false;   // the tab is not shown
   bool covered_ = false;  // the page covers the game (a phone held upright)
   bool drewFrame_ = false;
+  const float frameSeconds_;  // a tester's fixed frame of game time (0: the real time between frames)
   double lastTick_ = 0.0;
   std::function<bool()> frame_;
   std::function<int()> finish_;
@@ -433,6 +434,8 @@ float WebBackend::FrameDelta() {
   const double now = emscripten_get_now();
   const double dt = (now - lastTick_) / 1000.0;
   lastTick_ = now;
+  // Fixed frames make game time a count of frames, so the page may stop the loop between looks.
+  if (frameSeconds_ > 0.f) return frameSeconds_;
   if (!drewFrame_ && dt > 0.25) return 1.f / 60.f;
   return float(std::max(0.0, dt));
 }
@@ -478,8 +481,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void paddock_cover(int covered) {
   if (g_backend) g_backend->Cover(covered != 0);
 }
 
-std::unique_ptr<Backend> CreateWebBackend(Engine& engine, std::string* error) {
-  auto backend = std::make_unique<WebBackend>(engine);
+std::unique_ptr<Backend> CreateWebBackend(Engine& engine, float frameSeconds, std::string* error) {
+  auto backend = std::make_unique<WebBackend>(engine, frameSeconds);
   if (!backend->Open(error)) return nullptr;
   return backend;
 }

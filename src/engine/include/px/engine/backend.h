@@ -70,8 +70,9 @@ std::unique_ptr<Backend> CreateHeadlessBackend(Engine& engine, float frameSecond
 std::unique_ptr<Backend> CreateDesktopBackend(Engine& engine, const DesktopOptions& options,
                                               std::string* error);
 // The page's canvas with WebGL 2, the browser's devices and Web Audio (the browser build only).
-// Null with `error` set when the browser has no WebGL 2.
-std::unique_ptr<Backend> CreateWebBackend(Engine& engine, std::string* error);
+// Null with `error` set when the browser has no WebGL 2. frameSeconds > 0 makes every frame that
+// long in game time, whatever the browser's pace (a tester's --frame-time or --slow-motion).
+std::unique_ptr<Backend> CreateWebBackend(Engine& engine, float frameSeconds, std::string* error);
 
 // What the program's desktop module hands over (its C entry point `paddock_desktop_module`):
 // the window back end and the sound device, so that only a run with a window loads them.
