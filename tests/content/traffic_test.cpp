@@ -47,5 +47,35 @@ TEST(Traffic, CarsDriveTheRoadAndStopForThePlayer) {
   EXPECT_GT(glm::length(car->transform().Position() - truck.transform().Position()), 4.f) << "it ran into the truck";
 }
 
+// Alone on the road a car is carried along it, and whatever comes near finds it back on its wheels
+// as it was going: the same speed along the same heading, no jump, no stop.
+TEST(Traffic, ACarAloneIsCarriedAndGoesOnSeamlesslyOnItsWheelsWhenSomethingComesNear) {
+  TestWorld world;
+  OpenLevel(world, "Free", 4);
+  ASSERT_TRUE(ui::Click(*GameObject::Find("StartButton")->GetComponent<Button>()));
+  world.StepSeconds(5.f);
+  GameObject* car = nullptr;
+  for (GameObject* c : GameObject::FindGameObjectsWithTag("Traffic"))
+    if (c->GetComponent<ComputerDriver>()->Carried() && c->GetComponent<CarController>()->SpeedKmh() > 20.f) car = c;
+  ASSERT_NE(car, nullptr) << "no car was carried at speed";
+  auto& driven = *car->GetComponent<CarController>();
+  const float speed = driven.SpeedKmh();
+  const float height = car->transform().Position().y;
+  // A crate standing by the road ahead of it, a lane over: nothing to yield to, only to touch.
+  GameObject* crate = GameObject::Create("Crate");
+  crate->AddComponent<BoxCollider>();
+  crate->AddComponent<Rigidbody>()->isKinematic = true;
+  crate->transform().SetPosition(car->transform().Position() + car->transform().Right() * 5.f + car->transform().Forward() * 8.f);
+  world.Step(2);
+  EXPECT_FALSE(car->GetComponent<ComputerDriver>()->Carried());
+  const Vector3 v = car->GetComponent<Rigidbody>()->velocity();
+  EXPECT_NEAR(glm::dot(v, car->transform().Forward()) * 3.6f, speed, 1.5f);
+  world.Step(20);
+  EXPECT_FALSE(car->GetComponent<ComputerDriver>()->Carried());
+  EXPECT_EQ(driven.WheelsOnGround(), 4);
+  EXPECT_NEAR(driven.SpeedKmh(), speed, 4.f);
+  EXPECT_NEAR(car->transform().Position().y, height, 0.1f);
+}
+
 }  // namespace
 }  // namespace px::test

@@ -421,6 +421,61 @@ TEST_F(PhysicsScene, QueriesFindCollidersAndSkipTriggersUnlessAsked) {
   EXPECT_EQ(names(Physics::OverlapBox({0, -1, 10}, {0.2f, 1, 0.2f})), (std::vector<std::string>{"Body", "Wheel"}));
 }
 
+// What a computer-driven car asks while it is carried along its road: the ground under it (a
+// level's ground is one box 1,200 m across, which Bullet's own ray test misses) and whether
+// anything that moves is near; and, let go, it goes on at the speed it was given.
+TEST_F(PhysicsScene, CarriedBodiesFindTheGroundAndWhatMovesNearAndKeepTheirSpeedWhenLetGo) {
+  Ref<GameObject> car, crate;
+  Build([&] {
+    Box("Ground", {0, -0.5f, 0}, {1200, 1, 1200});
+    Box("Zone", {0, 0.5f, 0}, {2, 1, 2}, true);
+    car = Box("Car", {0, 1, 0}, {2, 1, 4});
+    Body(car.Get(), true);
+    crate = Box("Crate", {20, 0.5f, 0}, {1, 1, 1});
+    Body(crate.Get());
+    GameObject* walker = GameObject::Create("Walker");
+    walker->transform().SetPosition({0, 0, -30});
+    walker->AddComponent<CharacterController>()->center = {0, 1, 0};
+  });
+  Step();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::CastDown({0, 1, 0}, 3.f, hit, car->GetComponent<Rigidbody>()));  // through the car and the zone
+  EXPECT_EQ(hit.collider->gameObject().Name(), "Ground");
+  EXPECT_NEAR(hit.point.y, 0.f, 1e-4f);
+  EXPECT_NEAR(hit.normal.y, 1.f, 1e-4f);
+  EXPECT_FALSE(Physics::CastDown({0, 1, 0}, 0.5f, hit, car->GetComponent<Rigidbody>()));
+
+  const struct {
+    Vector3 at, half;
+    bool found;
+  } near[] = {
+      {{0, 1, 0}, {8, 4, 8}, false},    // only the car itself, the ground and a trigger
+      {{12, 1, 0}, {8, 4, 8}, true},    // the crate
+      {{0, 0, -25}, {8, 4, 8}, true},   // the walker's capsule
+      {{0, 0, 60}, {8, 4, 8}, false},
+  };
+  for (const auto& c : near)
+    EXPECT_EQ(Physics::AnyMoverIn(c.at, c.half, car.Get()), c.found) << c.at.x << " " << c.at.z;
+  EXPECT_TRUE(Physics::AnyMoverIn({0, 1, 0}, {8, 4, 8}));  // the car counts unless passed by
+
+  Rigidbody& rb = *car->GetComponent<Rigidbody>();
+  rb.isKinematic = false;
+  rb.SetVelocity({0, 0, 5});
+  rb.SetAngularVelocity({0, 30, 0});
+  Step();
+  EXPECT_NEAR(rb.velocity().z, 5.f, 0.05f);
+  EXPECT_NEAR(rb.angularVelocity().y, 30.f, 0.5f);
+  // A velocity given while it stays kinematic is not kept for later.
+  rb.isKinematic = true;
+  Step();
+  rb.SetVelocity({0, 0, 9});
+  Step();
+  rb.isKinematic = false;
+  Step();
+  EXPECT_NEAR(rb.velocity().z, 0.f, 0.05f);
+}
+
+
 // The same sphere cast asked frame after frame (a camera held behind a standing animal) sees
 // whatever changes on its way: scenery moved or switched off, a body driving into it.
 TEST_F(PhysicsScene, ASphereCastAskedAgainSeesWhatChangedOnItsWay) {

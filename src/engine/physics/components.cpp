@@ -2,6 +2,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "physics_system.h"
+#include "wheel_ray.h"
 #include "px/game_object.h"
 
 namespace px {
@@ -69,7 +70,11 @@ Vector3 Rigidbody::velocity() const {
 
 void Rigidbody::SetVelocity(const Vector3& v) {
   if (auto* b = BodyOf(rec_)) {
-    if (rec_->kinematic) return;
+    // A kinematic body has no velocity of its own; one being let go this step takes it along.
+    if (rec_->kinematic) {
+      if (!isKinematic) pendingVelocity_ = v;
+      return;
+    }
     b->setLinearVelocity(Bt(v) * b->getLinearFactor());
     if (v != Vector3(0.f)) b->activate(true);
   } else {
@@ -84,7 +89,10 @@ Vector3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(const Vector3& degPerSecond) {
   if (auto* b = BodyOf(rec_)) {
-    if (rec_->kinematic) return;
+    if (rec_->kinematic) {
+      if (!isKinematic) pendingAngular_ = degPerSecond;
+      return;
+    }
     b->setAngularVelocity(Bt(degPerSecond * mathf::Deg2Rad) * b->getAngularFactor());
     if (degPerSecond != Vector3(0.f)) b->activate(true);
   } else {
@@ -223,6 +231,32 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
                          float maxDistance, QueryTriggerInteraction q, const GameObject* ignoring) {
   auto* s = System();
   return s && s->SphereCast(origin, radius, direction, maxDistance, q == QueryTriggerInteraction::Collide, &hit, ignoring);
+}
+
+bool Physics::CastDown(const Vector3& from, float maxDistance, RaycastHit& hit, const Rigidbody* own) {
+  auto* s = System();
+  if (!s || !(maxDistance > 0.f)) return false;
+  s->Flush();
+  const detail::BodyRec* body = own ? own->physicsRecord() : nullptr;
+  const btCollisionObject* skip = body && body->body ? body->body.get() : nullptr;
+  engine::physics::WheelRayHit found;
+  const btVector3 a = Bt(from), b = Bt(from - vec::Up * std::min(maxDistance, 1e6f));
+  if (!engine::physics::CastWheelRay(s->world(), skip, detail::kGroupController | detail::kGroupStaticTrigger | detail::kGroupBodyTrigger,
+                                     a, b, found))
+    return false;
+  const detail::ColliderRec* rec = s->Resolve(found.object, -1);
+  if (!rec) return false;
+  hit.collider = rec->collider;
+  hit.point = Px(found.point);
+  hit.normal = Px(found.normal);
+  hit.distance = glm::length(hit.point - from);
+  return true;
+}
+
+bool Physics::AnyMoverIn(const Vector3& center, const Vector3& halfExtents, const GameObject* ignoring) {
+  auto* s = System();
+  const Vector3 h = glm::abs(halfExtents);
+  return s && s->AnyMoverIn(center - h, center + h, ignoring);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, QueryTriggerInteraction q) {

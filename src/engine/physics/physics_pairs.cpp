@@ -62,6 +62,16 @@ bool PhysicsSystem::PairAllowed(const btCollisionObject* a, const btCollisionObj
       &static_cast<const ColliderRec*>(a->getUserPointer())->collider->gameObject() ==
           &static_cast<const ColliderRec*>(b->getUserPointer())->collider->gameObject())
     return false;  // nor colliders of one object (a controller and its own trigger)
+  // A kinematic body and the static scenery cannot move each other, and a contact with no dynamic
+  // side is reported to no one: such a pair would only cost its contact tests (a computer-driven
+  // car carried along its road, over the level's ground).
+  const auto scenery = [](const btCollisionObject* o) {
+    const btBroadphaseProxy* p = o->getBroadphaseHandle();
+    return o->getUserIndex() == detail::kTagCollider && p && (p->m_collisionFilterGroup & detail::kGroupStatic);
+  };
+  if ((a->getUserIndex() == detail::kTagBody && ba->kinematic && scenery(b)) ||
+      (b->getUserIndex() == detail::kTagBody && bb->kinematic && scenery(a)))
+    return false;
   if (ignores_.empty()) return true;
   auto each = [](const btCollisionObject* o, auto&& fn) {
     if (o->getUserIndex() == detail::kTagCollider) {

@@ -157,6 +157,14 @@ bool PhysicsSystem::SphereCast(const Vector3& from, float radius, const Vector3&
   return any;
 }
 
+bool PhysicsSystem::AnyMoverIn(const Vector3& min, const Vector3& max, const GameObject* ignoring) {
+  Flush();
+  MoverInSweep movers;
+  movers.ignoring = ignoring;
+  broadphase_->aabbTest(Bt(min), Bt(max), movers);
+  return movers.found;
+}
+
 std::vector<Collider*> PhysicsSystem::Overlap(btCollisionShape& shape, const btTransform& pose, bool triggers) {
   Flush();
   btCollisionObject probe;

@@ -264,6 +264,7 @@ void PhysicsSystem::CreateBody(BodyRec& b) {
   ApplySettings(b, true);
   b.body->setLinearVelocity(Bt(b.rb->pendingVelocity_));
   b.body->setAngularVelocity(Bt(b.rb->pendingAngular_ * mathf::Deg2Rad));
+  b.rb->pendingVelocity_ = b.rb->pendingAngular_ = Vector3(0.f);
   world_->addRigidBody(b.body.get(), detail::kGroupBody, MaskOf(detail::kGroupBody));
   // Colliders already placed below it now move with it.
   for (Collider* c : b.rb->gameObject().GetComponentsInChildren<Collider>(false))
@@ -312,6 +313,7 @@ void PhysicsSystem::ApplySettings(BodyRec& b, bool force) {
   if (kinematicChanged || rb.mass != b.mass) {
     const bool wasIn = body.isInWorld();
     if (wasIn && kinematicChanged) world_->removeRigidBody(&body);
+    const bool released = b.kinematic && !rb.isKinematic;
     b.kinematic = rb.isKinematic;
     b.mass = rb.mass;
     int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -323,6 +325,12 @@ void PhysicsSystem::ApplySettings(BodyRec& b, bool force) {
     } else {
       body.forceActivationState(ACTIVE_TAG);
       body.activate(true);
+      // What the game gave it in the step it was let go (a kinematic body keeps no velocity).
+      if (released) {
+        body.setLinearVelocity(Bt(rb.pendingVelocity_));
+        body.setAngularVelocity(Bt(rb.pendingAngular_ * mathf::Deg2Rad));
+        rb.pendingVelocity_ = rb.pendingAngular_ = Vector3(0.f);
+      }
     }
     body.setCollisionFlags(flags);
     UpdateMass(b);

@@ -155,6 +155,7 @@ class PhysicsSystem final : public System {
   bool SphereCast(const Vector3& from, float radius, const Vector3& dir, float maxDistance, bool triggers,
                   RaycastHit* hit, const GameObject* ignoring = nullptr);
   std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, bool triggers);
+  bool AnyMoverIn(const Vector3& min, const Vector3& max, const GameObject* ignoring);
 
   void SetIgnore(const Collider& a, const Collider& b, bool ignore);
   bool Ignored(const Collider& a, const Collider& b) const;

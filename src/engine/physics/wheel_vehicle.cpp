@@ -128,6 +128,13 @@ struct WheelVehicleRec {
   std::vector<float> spinDeg;
   Ref<Rigidbody> rigidbody;  // the car's own, found once instead of every physics step
   std::uint64_t scenery = 0;  // the scenery's revision at the last step
+  Vector3 carriedFrom{0.f};   // where a kinematic car stood at the last step, to roll its wheels
+  bool carried = false;
+
+  void Roll(float metres, const std::vector<WheelVehicle::WheelSetup>& setups) {
+    for (std::size_t i = 0; i < spinDeg.size() && i < setups.size(); ++i)
+      spinDeg[i] = std::fmod(spinDeg[i] + metres / std::max(0.05f, setups[i].radius) * mathf::Rad2Deg, 360.f);
+  }
 
   // Wakes a vehicle at rest, as a changed control or the ground changing under it does.
   void Wake() {
@@ -176,7 +183,7 @@ struct WheelVehicleRec {
       info.m_wheelsDampingCompression = btScalar(w.dampingCompression);
       info.m_wheelsDampingRelaxation = btScalar(w.dampingRelaxation);
     }
-    spinDeg.assign(std::size_t(w.WheelCount()), 0.f);
+    spinDeg.resize(std::size_t(w.WheelCount()), 0.f);  // a rebuilt vehicle's wheels stand as they stood
     vehicle->resetSuspension();
     action = std::make_unique<WheelsAction>(*vehicle, *raycaster);
     sys.world().addAction(action.get());
@@ -273,8 +280,18 @@ void WheelVehicle::FixedUpdate() {
   const bool usable = body && body->isInWorld() && !rb->isKinematic && body->getInvMass() > 0 && WheelCount() > 0;
   if (!usable) {
     rec_->Detach();
+    // Carried by the game (a computer-driven car far from everything): its wheels roll as far as
+    // it went.
+    if (rb->isKinematic && body) {
+      const Vector3 at = transform().Position();
+      rec_->spinDeg.resize(setups_.size(), 0.f);
+      if (rec_->carried) rec_->Roll(glm::dot(at - rec_->carriedFrom, transform().Forward()), setups_);
+      rec_->carriedFrom = at;
+      rec_->carried = true;
+    }
     return;
   }
+  rec_->carried = false;
   if (rec_->chassis != body || !rec_->vehicle) {
     rec_->Build(*this, *sys, *body);
     for (int i = 0; i < WheelCount(); ++i) {
@@ -291,9 +308,7 @@ void WheelVehicle::FixedUpdate() {
   }
   // Roll angle for the wheels' visuals, from the speed over the ground under each wheel.
   const float dt = Time::FixedDeltaTime();
-  const float metres = SpeedKmh() / 3.6f * dt;
-  for (std::size_t i = 0; i < rec_->spinDeg.size(); ++i)
-    rec_->spinDeg[i] = std::fmod(rec_->spinDeg[i] + metres / std::max(0.05f, setups_[i].radius) * mathf::Rad2Deg, 360.f);
+  rec_->Roll(SpeedKmh() / 3.6f * dt, setups_);
 }
 
 }  // namespace px

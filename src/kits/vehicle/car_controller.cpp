@@ -28,6 +28,7 @@ void CarController::StartEngine() { engineRunning_ = true; }
 void CarController::KillEngine() { engineRunning_ = false; }
 
 Vector3 CarController::Velocity() const {
+  if (const ComputerDriver* d = driver_.Get(); d && d->Carried()) return transform().Forward() * d->carriedSpeed_;
   const Rigidbody* rb = body_.Get();
   return rb ? rb->velocity() : Vector3(0.f);
 }

@@ -6,6 +6,9 @@
 #include "kit_util.h"
 #include "px/game_object.h"
 #include "px/kits/vehicle.h"
+#include "px/physics.h"
+#include "px/time.h"
+#include "px/vehicle_physics.h"
 
 namespace px {
 
@@ -53,6 +56,7 @@ void ComputerDriver::OnEnable() {
 
 void ComputerDriver::OnDisable() {
   if (CarController* car = GetComponent<CarController>()) {
+    if (carried_) SetCarried(*car, false);  // left to its wheels
     car->throttleInput = car->brakeInput = car->steerInput = 0.f;
     car->handbrakeInput = 0.f;
   }
@@ -60,9 +64,23 @@ void ComputerDriver::OnDisable() {
 }
 
 void ComputerDriver::FixedUpdate() {
-  if (!car_) car_ = GetComponent<CarController>();
+  const bool onItsWay = Drive();
   CarController* car = car_.Get();
   if (!car) return;
+  if (!onItsWay) {
+    if (carried_) SetCarried(*car, false);  // at the end of its row: left standing on its wheels
+    return;
+  }
+  // Carried or not, the pedals and the steering are the same; carried, they move it here.
+  UpdateCarrying(*car);
+  if (carried_) Carry(*car, Time::FixedDeltaTime());
+}
+
+// The pedals and the steering for this step; false once there is nowhere to go.
+bool ComputerDriver::Drive() {
+  if (!car_) car_ = GetComponent<CarController>();
+  CarController* car = car_.Get();
+  if (!car) return false;
   const int n = WaypointCount();
   auto stop = [&] {
     car->throttleInput = 0.f;
@@ -74,7 +92,7 @@ void ComputerDriver::FixedUpdate() {
   };
   if (n == 0 || finished_) {
     stop();
-    return;
+    return false;
   }
   const Vector3 pos = transform().Position();
   auto flatDistance = [&](const Transform* w) {
@@ -87,14 +105,14 @@ void ComputerDriver::FixedUpdate() {
     if (current_ + 1 >= n && !loop) {
       finished_ = true;
       stop();
-      return;
+      return false;
     }
     current_ = (current_ + 1) % n;
     wp = Waypoint(current_);
   }
   if (!wp) {
     stop();
-    return;
+    return true;
   }
 
   // Steering towards the waypoint.
@@ -135,7 +153,7 @@ void ComputerDriver::FixedUpdate() {
   if (target <= 0.5f) {
     stop();
     car->steerInput = mathf::Clamp(angle / std::max(1.f, car->maxSteerDeg), -1.f, 1.f);
-    return;
+    return true;
   }
   const float error = target - speed;
   car->handbrakeInput = 0.f;
@@ -149,6 +167,98 @@ void ComputerDriver::FixedUpdate() {
     car->throttleInput = 0.f;
     car->brakeInput = 0.f;
   }
+  return true;
+}
+
+namespace {
+// The ground under a car's origin, from just above it.
+bool GroundUnder(const Vector3& at, const Rigidbody& body, RaycastHit& ground) {
+  return Physics::CastDown(at + vec::Up * 0.35f, 1.5f, ground, &body);
+}
+}  // namespace
+
+// Whether the car should be carried now: alone, standing on all its wheels, upright. Anything
+// that moves coming within reach hands it back to its wheels at once.
+void ComputerDriver::UpdateCarrying(CarController& car) {
+  if (!carryWhenAlone) {
+    if (carried_) SetCarried(car, false);
+    return;
+  }
+  const float r = carried_ ? carryReach : carryReach + 2.f;  // no flapping at the edge
+  const bool alone = !Physics::AnyMoverIn(transform().Position(), Vector3(r, r * 0.5f, r), &gameObject());
+  if (carried_ && !alone) SetCarried(car, false);
+  else if (!carried_ && alone) {
+    const WheelVehicle* w = car.chassis_.Get();
+    if (w && w->WheelCount() > 0 && car.WheelsOnGround() == w->WheelCount() && transform().Up().y > 0.9f)
+      SetCarried(car, true);
+  }
+}
+
+void ComputerDriver::SetCarried(CarController& car, bool carried) {
+  Rigidbody* rb = car.body_.Get();
+  if (!rb || carried == carried_) return;
+  if (carried) {
+    RaycastHit ground;
+    const Vector3 at = transform().Position();
+    if (!GroundUnder(at, *rb, ground)) return;
+    // Not while it still rides up and down on its springs: it would be carried at that height.
+    const float height = at.y - ground.point.y;
+    const bool settled = std::fabs(height - heightSeen_) < 0.002f;
+    heightSeen_ = height;
+    if (!settled) return;
+    carriedHeight_ = height;
+    carriedSpeed_ = std::max(0.f, car.SpeedKmh() / 3.6f);
+    carried_ = true;
+    rb->isKinematic = true;
+    return;
+  }
+  // Back on its wheels, going as it went: along its heading, and turning as its steering turns it.
+  const float speed = carriedSpeed_;
+  const float yawRate = speed * std::tan(car.SteerAngle() * mathf::Deg2Rad) / std::max(0.5f, car.wheelBase);
+  carried_ = false;
+  heightSeen_ = -1e9f;
+  rb->isKinematic = false;
+  rb->SetVelocity(transform().Forward() * speed);
+  rb->SetAngularVelocity(transform().Up() * (yawRate * mathf::Rad2Deg));
+}
+
+// One step along the road as the pedals and the steering would take it: the engine's pull fading
+// towards the top speed, the brakes, and a turn as tight as the front wheels' angle makes it at
+// this wheelbase; the ground's height and slope are taken from under it.
+void ComputerDriver::Carry(CarController& car, float dt) {
+  const Rigidbody* rb = car.body_.Get();
+  if (!rb) return;
+  const float mass = std::max(1.f, rb->mass);
+  float& v = carriedSpeed_;
+  const float kmh = v * 3.6f;
+  float force = 0.f;
+  if (car.UnderControl()) {
+    const float fraction = mathf::Clamp01(kmh / std::max(1.f, car.maxSpeedKmh));
+    force += car.engineForce * mathf::Clamp01(car.throttleInput) * (1.f - fraction * fraction);
+    if (car.brakeInput > 0.f && kmh > 1.f) force -= car.brakeForce * mathf::Clamp01(car.brakeInput);
+    force -= car.handbrakeForce * mathf::Clamp01(car.handbrakeInput);
+    if (force >= 0.f && car.throttleInput <= 0.f && kmh < 1.f) force = -car.brakeForce * 0.5f;  // held
+  } else {
+    force -= car.brakeForce * car.coastBrake;
+  }
+  v = std::max(0.f, v + force / mass * dt);
+  if (v == 0.f) return;  // standing (held for the player): it stays as it stands
+
+  const float yawRate = v * std::tan(car.SteerAngle() * mathf::Deg2Rad) / std::max(0.5f, car.wheelBase);
+  Vector3 heading = kits::Flat(transform().Forward());
+  if (heading == Vector3(0.f)) heading = vec::Forward;
+  heading = quat::AngleAxis(yawRate * dt * mathf::Rad2Deg, vec::Up) * heading;
+  Vector3 at = transform().Position() + heading * (v * dt);
+  RaycastHit ground;
+  if (!GroundUnder(at, *car.body_.Get(), ground)) {
+    SetCarried(car, false);  // no ground to carry it on: its wheels and the physics take over
+    return;
+  }
+  at.y = ground.point.y + carriedHeight_;
+  const Vector3 up = ground.normal.y > 0.5f ? ground.normal : vec::Up;
+  Vector3 forward = heading - up * glm::dot(heading, up);
+  forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : heading;
+  transform().SetPositionAndRotation(at, quat::LookRotation(forward, up));
 }
 
 }  // namespace px

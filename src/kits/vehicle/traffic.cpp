@@ -74,6 +74,7 @@ void TrafficSystem::Start() {
     d->cornerKmh = std::min(d->cornerKmh, cruiseKmh);
     d->keepClearOf = playerVehicle;
     d->keepClearDistance = keepClearDistance;
+    d->carryWhenAlone = true;
     d->Restart();
     d->SetEnabled(true);
   }

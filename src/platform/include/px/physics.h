@@ -294,6 +294,14 @@ class Physics {
   static std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& halfExtents,
                                            const Quaternion& orientation = Quaternion(1.f, 0.f, 0.f, 0.f),
                                            QueryTriggerInteraction q = QueryTriggerInteraction::Collide);
+  // The solid ground straight down from `from` within `maxDistance`, as a raycast wheel meets it
+  // (exact against boxes however large, such as a level's ground), passing by `own`'s body,
+  // triggers and character controllers.
+  static bool CastDown(const Vector3& from, float maxDistance, RaycastHit& hit, const Rigidbody* own = nullptr);
+  // Whether a body or a character controller (not `ignoring` nor anything under it) has its
+  // bounds in the box round `center`. Bounds only, so cheap enough to ask often: "does anything
+  // that moves come near?"
+  static bool AnyMoverIn(const Vector3& center, const Vector3& halfExtents, const GameObject* ignoring = nullptr);
   // The pair neither collides nor triggers until told otherwise; kept while both exist.
   static void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
   static bool GetIgnoreCollision(const Collider& a, const Collider& b);

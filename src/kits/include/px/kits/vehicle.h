@@ -187,11 +187,18 @@ class ComputerDriver : public Component {
   Ref<GameObject> keepClearOf;
   float keepClearDistance = 12.f;  // metres ahead at which it brakes to a stop
   float keepClearWidth = 3.f;      // half-width of the lane it checks, metres
+  // With nothing that moves near (no body or character within `carryReach` metres), the car is
+  // carried along its road on the same pedals and steering instead of through its wheels' physics,
+  // for a fraction of the cost; whatever comes within reach finds it back on its wheels, at the
+  // pose and speed it had. The traffic turns this on.
+  bool carryWhenAlone = false;
+  float carryReach = 8.f;  // and taken up again once nothing is within 2 m more
 
   int CurrentWaypoint() const { return current_; }
   int WaypointCount() const;
   bool ReachedEnd() const { return finished_; }
   bool Yielding() const { return yielding_; }  // held back by keepClearOf this step
+  bool Carried() const { return carried_; }
   // Starts the row again from the nearest waypoint ahead.
   void Restart();
 
@@ -202,11 +209,20 @@ class ComputerDriver : public Component {
 
  private:
   Transform* Waypoint(int i) const;
+  bool Drive();
+  void UpdateCarrying(CarController& car);
+  void Carry(CarController& car, float dt);
+  void SetCarried(CarController& car, bool carried);
   int current_ = 0;
+  bool carried_ = false;
+  float carriedSpeed_ = 0.f;   // m/s along its heading while carried
+  float carriedHeight_ = 0.f;  // of its origin over the ground under it, as it stood on its springs
+  float heightSeen_ = -1e9f;   // the same at the last step on its wheels: carried only once settled
   bool finished_ = false;
   bool yielding_ = false;
   bool started_ = false;
   Ref<CarController> car_;  // found once: traffic cars look for it every physics step
+  friend class CarController;
 };
 
 // ---------------------------------------------------------------------------------------------
