@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "px/engine/engine.h"
 
@@ -14,12 +15,14 @@ constexpr std::size_t Src(InputSource s) { return static_cast<std::size_t>(s); }
 }  // namespace
 
 InputState::Axis& InputState::AxisNamed(std::string_view name) {
+  touched_ = true;
   auto it = axes_.find(name);
   if (it == axes_.end()) it = axes_.emplace(std::string(name), Axis{}).first;
   return it->second;
 }
 
 InputState::Button& InputState::ButtonNamed(std::string_view name) {
+  touched_ = true;
   auto it = buttons_.find(name);
   if (it == buttons_.end()) it = buttons_.emplace(std::string(name), Button{}).first;
   return it->second;
@@ -46,6 +49,7 @@ void InputState::SetMouseFeed(int button, bool held) {
 }
 
 void InputState::ClearSource(InputSource s) {
+  touched_ = true;
   const auto i = static_cast<std::size_t>(s);
   for (auto& [_, a] : axes_) a.source[i] = 0.f;
   for (auto& [_, b] : buttons_) b.source[i] = false;
@@ -59,7 +63,7 @@ void InputState::ClearSource(InputSource s) {
   if (s == InputSource::Touch) touches.clear();
 }
 
-InputState::SourceCounts InputState::ActiveSources() const {
+InputState::SourceCounts InputState::TableSources() const {
   SourceCounts active{};
   for (const auto& [_, a] : axes_)
     for (std::size_t i = 0; i < std::size_t(kSources); ++i) active[i] += a.source[i] != 0.f;
@@ -68,8 +72,6 @@ InputState::SourceCounts InputState::ActiveSources() const {
   };
   for (const auto& [_, b] : buttons_) held(b);
   for (const auto& k : keys_) held(k);
-  active[Src(InputSource::Mouse)] += int(std::count(mouseFeed.begin(), mouseFeed.end(), true));
-  active[Src(InputSource::Touch)] += int(touches.size());
   return active;
 }
 
@@ -78,7 +80,11 @@ void InputState::Latch(float dt) {
   // The device in use is the one the player pressed something new on last (a key pressed while
   // another is still held counts); the automated player stands in for whichever it is and
   // changes nothing.
-  const SourceCounts sources = ActiveSources();
+  const bool idle = !touched_ && atRest_;
+  if (!idle) tableSources_ = TableSources();
+  SourceCounts sources = tableSources_;
+  sources[Src(InputSource::Mouse)] += int(std::count(mouseFeed.begin(), mouseFeed.end(), true));
+  sources[Src(InputSource::Touch)] += int(touches.size());
   for (InputSource s : {InputSource::Keyboard, InputSource::Mouse, InputSource::Gamepad, InputSource::Touch}) {
     const int active = sources[Src(s)];
     if (active > sourceWasActive_[Src(s)] || pressedSinceLatch[Src(s)]) deviceInUse = s;
@@ -89,7 +95,7 @@ void InputState::Latch(float dt) {
   // (and released on the next), so a quick click or tap is never lost; a quick release and
   // press again shows as one released frame. Two presses in one frame (a double tap on a slow
   // frame) show one after the other: down, up, down.
-  auto latch = [merge = mergePresses](Button& b, bool now) {
+  auto latchOne = [merge = mergePresses](Button& b, bool now) {
     b.previous = b.held;
     if (merge) {
       b.held = (b.presses > 0 && now == b.held) ? !now : now;
@@ -112,13 +118,22 @@ void InputState::Latch(float dt) {
       b.owed = pending - 1;
     }
   };
-  for (auto& [_, b] : buttons_) latch(b, AnySource(b));
-  for (auto& k : keys_) latch(k, AnySource(k));
+  bool rest = true;
+  auto latch = [&](Button& b, bool now) {
+    latchOne(b, now);
+    rest = rest && b.held == b.previous && b.held == now && b.owed == 0;
+  };
   for (std::size_t i = 0; i < mouse.size(); ++i) latch(mouse[i], mouseFeed[i]);
+  rest = true;  // the mouse's buttons are latched every time, from their own feed
+  if (!idle) {
+    for (auto& [_, b] : buttons_) latch(b, AnySource(b));
+    for (auto& k : keys_) latch(k, AnySource(k));
+  }
   mouseDelta = mouseFeedPosition - mousePosition;
   mousePosition = mouseFeedPosition;
   scroll = scrollFeed;
   scrollFeed = Vector2(0.f);
+  if (idle) return;
   for (auto& [_, a] : axes_) {
     float sum = 0.f;
     for (float v : a.source) sum += v;
@@ -129,7 +144,10 @@ void InputState::Latch(float dt) {
       if (a.snap && a.smoothed * a.raw < 0.f) a.smoothed = 0.f;
       a.smoothed = mathf::MoveTowards(a.smoothed, a.raw, a.sensitivity * dt);
     }
+    rest = rest && a.smoothed == a.raw;
   }
+  touched_ = false;
+  atRest_ = rest;
 }
 
 }  // namespace engine
@@ -159,18 +177,18 @@ bool Input::GetButtonUp(std::string_view name) {
   const auto* b = In().FindButton(name);
   return b && !b->held && b->previous;
 }
-bool Input::GetKey(Key key) { return In().KeyState(key).held; }
+bool Input::GetKey(Key key) { return std::as_const(In()).KeyState(key).held; }
 bool Input::GetKeyDown(Key key) {
-  const auto& k = In().KeyState(key);
+  const auto& k = std::as_const(In()).KeyState(key);
   return k.held && !k.previous;
 }
 bool Input::GetKeyUp(Key key) {
-  const auto& k = In().KeyState(key);
+  const auto& k = std::as_const(In()).KeyState(key);
   return !k.held && k.previous;
 }
 bool Input::AnyKey() {
   for (int k = 1; k < static_cast<int>(Key::Count); ++k)
-    if (In().KeyState(static_cast<Key>(k)).held) return true;
+    if (std::as_const(In()).KeyState(static_cast<Key>(k)).held) return true;
   return false;
 }
 bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && In().mouse[std::size_t(b)].held; }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "px/engine/engine.h"
+#include "px/engine/input_state.h"
 #include "px/input.h"
 #include "px/test/test_world.h"
 
@@ -172,6 +174,48 @@ TEST(Input, DeviceInUseIsTheOnePickedUpLast) {
   Input::SetAxis("Vertical", InputSource::Automation, 1.f);
   world.Step();
   EXPECT_EQ(Input::DeviceInUse(), InputSource::Mouse);
+}
+
+// Frames with nothing new cost the layer nothing; whatever comes after them, by any way in, is
+// still seen on the next frame, and an axis still eases back to rest across them.
+TEST(Input, ChangesAfterFramesAtRestAreSeen) {
+  TestWorld world;
+  world.Build([] {});
+  engine::InputState& in = world.engine().input();
+  const auto rest = [&] { world.Step(4); };
+  rest();
+  Input::SetKey(Key::Q, InputSource::Keyboard, true);
+  world.Step();
+  EXPECT_TRUE(Input::GetKeyDown(Key::Q));
+  rest();
+  EXPECT_TRUE(Input::GetKey(Key::Q));
+  Input::ClearSource(InputSource::Keyboard);
+  world.Step();
+  EXPECT_TRUE(Input::GetKeyUp(Key::Q));
+  rest();
+  in.KeyState(Key::R).source[0] = true;  // as a replay feeds the keys
+  world.Step();
+  EXPECT_TRUE(Input::GetKeyDown(Key::R));
+  in.KeyState(Key::R).source[0] = false;
+  rest();
+  Input::SetButton("Fire", InputSource::Gamepad, true);
+  Input::SetButton("Fire", InputSource::Gamepad, false);
+  world.Step();
+  EXPECT_TRUE(Input::GetButtonDown("Fire"));
+  world.Step();
+  EXPECT_TRUE(Input::GetButtonUp("Fire"));
+  rest();
+  Input::SetAxis("Horizontal", InputSource::Gamepad, 1.f);
+  world.Step(60);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 1.f);
+  Input::SetAxis("Horizontal", InputSource::Gamepad, 0.f);
+  world.Step();
+  const float easing = Input::GetAxis("Horizontal");
+  EXPECT_GT(easing, 0.f);
+  world.Step();  // nothing new this frame, yet it goes on easing
+  EXPECT_LT(Input::GetAxis("Horizontal"), easing);
+  world.Step(60);
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 0.f);
 }
 
 }  // namespace

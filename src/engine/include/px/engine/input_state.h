@@ -58,12 +58,16 @@ class InputState {
   // Step 1 of the frame.
   void Latch(float unscaledDt);
 
+  // Every way in that may change an axis, a button or a key notes that it may have: a latch with
+  // nothing changed since a latch that left them all at rest has nothing to do for them.
   template <class F>
   void ForEachAxis(F&& fn) {
+    touched_ = true;
     for (auto& [name, a] : axes_) fn(name, a);
   }
   template <class F>
   void ForEachButton(F&& fn) {
+    touched_ = true;
     for (auto& [name, b] : buttons_) fn(name, b);
   }
 
@@ -71,7 +75,10 @@ class InputState {
   Button& ButtonNamed(std::string_view name);
   const Axis* FindAxis(std::string_view name) const;
   const Button* FindButton(std::string_view name) const;
-  Button& KeyState(Key k) { return keys_[static_cast<std::size_t>(k)]; }
+  Button& KeyState(Key k) {
+    touched_ = true;
+    return keys_[static_cast<std::size_t>(k)];
+  }
   const Button& KeyState(Key k) const { return keys_[static_cast<std::size_t>(k)]; }
   void ClearSource(InputSource s);
 
@@ -94,8 +101,11 @@ class InputState {
   std::array<Button, static_cast<std::size_t>(Key::Count)> keys_{};
   using SourceCounts = std::array<int, kSources>;
   SourceCounts sourceWasActive_{};
-  // How many things each source presses or pushes now, found in one walk.
-  SourceCounts ActiveSources() const;
+  // How many axes, buttons and keys each source presses or pushes now, found in one walk.
+  SourceCounts TableSources() const;
+  bool touched_ = true;   // an axis, button or key may have changed since the last latch
+  bool atRest_ = false;   // the last latch left every one as a latch with nothing new would
+  SourceCounts tableSources_{};  // TableSources() as of the last latch
 
  public:
   // A source pressed something since the last latch, if only for an instant (a tap of a key
