@@ -453,6 +453,9 @@ TEST_F(PhysicsScene, CarriedBodiesFindTheGroundAndWhatMovesNearAndKeepTheirSpeed
       {{12, 1, 0}, {8, 4, 8}, true},    // the crate
       {{0, 0, -25}, {8, 4, 8}, true},   // the walker's capsule
       {{0, 0, 60}, {8, 4, 8}, false},
+      {{10, 1, 0}, {12, 4, 8}, true},    // the crate, with the car passed by in the same box
+      {{0, 0, -15}, {8, 4, 16}, true},   // the walker, so too
+      {{0, 0, -15}, {30, 4, 30}, true},  // all of them
   };
   for (const auto& c : near)
     EXPECT_EQ(Physics::AnyMoverIn(c.at, c.half, car.Get()), c.found) << c.at.x << " " << c.at.z;

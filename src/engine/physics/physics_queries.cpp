@@ -99,6 +99,9 @@ struct MoverInSweep final : btBroadphaseAabbCallback {
   const GameObject* ignoring = nullptr;
   bool found = false;
   bool process(const btBroadphaseProxy* proxy) override {
+    // Bullet's box query walks on whatever this answers: an ignored one met after a mover must
+    // not undo the find.
+    if (found) return false;
     if (!(proxy->m_collisionFilterGroup & (detail::kGroupBody | detail::kGroupController))) return true;
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const Transform* t = nullptr;
