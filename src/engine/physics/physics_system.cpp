@@ -31,6 +31,23 @@ std::uint32_t TakeSlot(Table& table, std::vector<std::uint32_t>& freed) {
 // ---------------------------------------------------------------------------------------------
 // Life
 
+namespace {
+// Bullet boxes every active object again at each step. Colliders of their own (triggers and
+// character controllers, kinematic and never asleep) are boxed by the sync whenever they move or
+// change shape, so only the bodies are left for here.
+class SteppedWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override {
+    BT_PROFILE("updateAabbs");
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      if (o->getUserIndex() != detail::kTagCollider && o->isActive()) updateSingleAabb(o);
+    }
+  }
+};
+}  // namespace
+
 // Contact manifolds and pair algorithms kept ready: the busiest level has under 30 pairs touching.
 constexpr int kManifoldPool = 256;
 
@@ -45,7 +62,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_ = std::make_unique<SteppedWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(Bt(gravity_));
   // Sleeping static colliders are not re-boxed every step; the sync does it when they move.
   world_->setForceUpdateAllAabbs(false);
