@@ -4,9 +4,12 @@
 
 #include <SDL_scancode.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "px/actors/vehicle_controller.h"
@@ -275,33 +278,40 @@ TEST(ByHand, HintsNameTheControlsOfTheDeviceInUseInEveryPhase) {
 namespace px::test {
 namespace {
 
-// The tip on the screen before a level names the controls of the device the player came with.
-TEST(ByHand, TheTipBeforeALevelNamesTheControlsOfTheDeviceInUse) {
+// The tip on the screen before a level suits the level (before a flight: flying, not galloping or
+// the truck) and names the controls of the device the player came with.
+TEST(ByHand, TheTipBeforeALevelSuitsItAndNamesTheControlsOfTheDeviceInUse) {
   const struct {
+    const char* mode;
     InputSource device;
-    const char *gallop, *jump;
+    std::vector<const char*> someSay, noneSay;
   } cases[] = {
-      {InputSource::Keyboard, "Hold Shift to gallop", "Press Space to jump"},
-      {InputSource::Gamepad, "Hold RB to gallop", "Press A to jump"},
-      {InputSource::Touch, "Hold Sprint to gallop", "Press Jump to jump"},
+      {"Free", InputSource::Keyboard, {"Hold Shift to gallop", "Press Space to jump"}, {"{", "SPRINT"}},
+      {"Free", InputSource::Gamepad, {"Hold RB to gallop", "Press A to jump"}, {"{"}},
+      {"Free", InputSource::Touch, {"Hold Sprint to gallop", "Press Jump to jump"}, {"{"}},
+      {"helicopter", InputSource::Keyboard, {"Climb: U, down: I", "L gives", "pad"}, {"{", "allop", "animal", "truck", "ump"}},
+      {"helicopter", InputSource::Touch, {"Climb: Up, down: Down", "Boost gives"}, {"{", "allop", "U,"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(int(c.device));
+    SCOPED_TRACE(testing::Message() << c.mode << ", device " << int(c.device));
     TestWorld world;
     world.Build([] {});
     world.AddScene("Loading", content::BuildLoadingScene);
     PickUp(world, c.device);
-    bool gallop = false, jump = false;
-    for (std::uint64_t seed = 1; seed <= 40 && !(gallop && jump); ++seed) {
+    PlayerPrefs::SetString("Modeselection", c.mode);
+    std::set<std::string> tips;
+    for (std::uint64_t seed = 1; seed <= 40 && tips.size() < 5; ++seed) {
       Random::InitState(seed);  // each seed draws a tip
       SceneManager::LoadScene("Loading");
       world.Step();
-      const std::string tip = GameObject::Find("Tip")->GetComponent<Text>()->GetText();
-      EXPECT_EQ(tip.find('{'), std::string::npos) << tip;
-      gallop |= tip.find(c.gallop) != std::string::npos;
-      jump |= tip.find(c.jump) != std::string::npos;
+      tips.insert(std::string(GameObject::Find("Tip")->GetComponent<Text>()->GetText()));
     }
-    EXPECT_TRUE(gallop && jump);
+    EXPECT_EQ(tips.size(), 5u);
+    for (const char* part : c.someSay)
+      EXPECT_TRUE(std::any_of(tips.begin(), tips.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; }))
+          << "no tip says " << part;
+    for (const std::string& t : tips)
+      for (const char* part : c.noneSay) EXPECT_EQ(t.find(part), std::string::npos) << t;
   }
 }
 
