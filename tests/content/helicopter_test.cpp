@@ -119,3 +119,43 @@ TEST(Helicopter, TheCameraFramesTheNextRingAndThePadClearOfTheControls) {
 
 }  // namespace
 }  // namespace px::test
+
+namespace px::test {
+namespace {
+
+// Flown through, a ring goes; the pad the helicopter comes down on stays in view while the level
+// ends, rather than vanishing from under it as if the player had flown off the goal.
+TEST(Helicopter, ThePadStaysUnderTheHelicopterThatReachedIt) {
+  TestWorld world;
+  OpenLevel(world, "helicopter", 1);
+  ASSERT_TRUE(ui::Click(*GameObject::Find("StartButton")->GetComponent<Button>()));
+  world.Step(2);
+  GameObject& heli = *GamePlay::ins->players.PlayerVehicle[2];
+  std::vector<GameObject*> marks = GameObject::FindGameObjectsWithTag("PickUp");
+  ASSERT_GE(marks.size(), 2u);
+  ASSERT_EQ(marks.back()->Name(), "LandingPad");
+  const Vector3 pad = marks.back()->transform().Position();
+  for (GameObject* mark : marks) {
+    heli.transform().SetPosition(mark->transform().Position() + Vector3(0.f, mark == marks.back() ? 1.5f : 0.f, 0.f));
+    world.Step(3);
+  }
+  EXPECT_TRUE(GameObject::FindGameObjectsWithTag("PickUp").empty()) << "not every ring and the pad were reached";
+  // Something drawn still lies on the pad's place, the helicopter's own parts aside.
+  const auto padDrawn = [&] {
+    for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>(false)) {
+      const Transform& t = r->transform();
+      if (t.IsChildOf(heli.transform())) continue;
+      if (glm::length(t.Position() - pad) < 0.5f) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(padDrawn()) << "the pad went with its trigger";
+  EXPECT_TRUE(world.StepUntil([] {
+    const GameObject* done = GameObject::Find("LevelCompleteScreen");
+    return done && done->ActiveInHierarchy();
+  }, 600));
+  EXPECT_TRUE(padDrawn());
+}
+
+}  // namespace
+}  // namespace px::test

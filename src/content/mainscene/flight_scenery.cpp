@@ -156,14 +156,18 @@ GameObject* BuildFlightRing(Transform* parent, const Vector3& center, float yaw)
 }
 
 GameObject* BuildLandingPad(Transform* parent, const Vector3& at) {
+  // The pad itself stays when the helicopter reaches it: only its trigger goes, as a ring does,
+  // so the player sees where they came down while the level ends.
+  auto* ground = GameObject::Create("LandingPadGround", parent);
+  ground->transform().SetLocalPosition(at);
+  Draw(ground, Mesh::Cylinder(7.f, 0.3f, 32), {0.98f, 0.85f, 0.2f, 1.f});
+  AddPart(&ground->transform(), "Inner", Mesh::Cylinder(6.f, 0.32f, 32), Paint({0.3f, 0.3f, 0.33f, 1.f}));
+  PaintH(&ground->transform(), 6.f, 0.18f, {0.98f, 0.85f, 0.2f, 1.f});
+  // The end of the flight, told from the start's pad by a chequered flag as well as its colour.
+  BuildFinishFlag(&ground->transform(), {7.6f, 0.f, 0.f}, 6.f);
   auto* pad = GameObject::Create("LandingPad", parent);
   pad->transform().SetLocalPosition(at);
   pad->SetTag("PickUp");
-  Draw(pad, Mesh::Cylinder(7.f, 0.3f, 32), {0.98f, 0.85f, 0.2f, 1.f});
-  AddPart(&pad->transform(), "Inner", Mesh::Cylinder(6.f, 0.32f, 32), Paint({0.3f, 0.3f, 0.33f, 1.f}));
-  PaintH(&pad->transform(), 6.f, 0.18f, {0.98f, 0.85f, 0.2f, 1.f});
-  // The end of the flight, told from the start's pad by a chequered flag as well as its colour.
-  BuildFinishFlag(&pad->transform(), {7.6f, 0.f, 0.f}, 6.f);
   auto* box = pad->AddComponent<BoxCollider>();
   box->isTrigger = true;
   box->size = {12.f, 5.f, 12.f};

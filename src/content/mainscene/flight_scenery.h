@@ -37,8 +37,8 @@ void SketchLand(MapSketch& map, const Land& land);
 GameObject* BuildLake(Transform* parent, const Vector3& center, const Vector2& size);
 // A ring to fly through, standing across `yaw`: a "PickUp" trigger with a map marker.
 GameObject* BuildFlightRing(Transform* parent, const Vector3& center, float yaw);
-// The landing pad at the goal: the "PickUp" named "LandingPad" whose trigger sits low over it,
-// so the helicopter must come down onto it.
+// The landing pad at the goal ("LandingPadGround") and the "PickUp" named "LandingPad" whose
+// trigger sits low over it, so the helicopter must come down onto it; returns the trigger.
 GameObject* BuildLandingPad(Transform* parent, const Vector3& at);
 // A plain helipad where a helicopter stands: a disc with an H.
 GameObject* BuildHelipad(Transform* parent, const Vector3& at, float yaw);
