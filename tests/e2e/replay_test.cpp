@@ -323,6 +323,7 @@ TEST(Replay, RunsPlayedByHandStillWin) {
     const char* file;
     const char* won;
   } runs[] = {
+      {"level1.replay", "won: MainScene level 1 won at frame "},
       {"level3.replay", "won: MainScene level 3 won at frame "},
       {"helicopter1.replay", "won: MainScene helicopter level 1 won at frame "},
       {"level9.replay", "won: MainScene level 9 won at frame "},
