@@ -11,9 +11,12 @@ enum class Device { Keys, Pad, Screen };
 
 Device Kind(InputSource s) {
   switch (s) {
-    case InputSource::Keyboard: return Device::Keys;
+    // A mouse goes with the keyboard on a desktop: it drags the view and clicks the menus, and
+    // the on-screen stick and buttons show only for touch.
+    case InputSource::Keyboard:
+    case InputSource::Mouse: return Device::Keys;
     case InputSource::Gamepad: return Device::Pad;
-    default: return Device::Screen;  // mouse, touch and the automated player press the on-screen controls
+    default: return Device::Screen;  // touch and the automated player press the on-screen controls
   }
 }
 

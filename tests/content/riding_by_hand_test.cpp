@@ -272,6 +272,53 @@ TEST(ByHand, HintsNameTheControlsOfTheDeviceInUseInEveryPhase) {
   }
 }
 
+// A player on the keys clicks the task panel's Start with the mouse and drags the view with it
+// while riding on W: the hints go on naming the keys, the only controls there are on screen.
+void MouseClick(TestWorld& world, const RectTransform& rect) {
+  Input::SetMousePosition((rect.ScreenMin() + rect.ScreenMax()) * 0.5f);
+  world.Step();
+  Input::SetMouseButton(0, true);
+  world.Step();
+  Input::SetMouseButton(0, false);
+  world.Step(2);
+}
+
+TEST(ByHand, AMouseBesideTheKeysLeavesTheHintsNamingTheKeys) {
+  TestWorld world;
+  world.Build([] {});
+  PickUp(world, InputSource::Keyboard);
+  PlayerPrefs::SetString("Modeselection", "Free");
+  PlayerPrefs::SetInt("CurrentLevel", 3);
+  world.AddScene("MainScene", content::BuildMainScene);
+  SceneManager::LoadScene("MainScene");
+  world.Step(3);
+  GameObject* start = GameObject::Find("StartButton");
+  ASSERT_NE(start, nullptr);
+  MouseClick(world, *start->GetComponent<RectTransform>());
+  ASSERT_FALSE(start->ActiveInHierarchy()) << "the click did not start the level";
+  const Text& hint = *GameObject::Find("TutorialOverlay")->GetComponent<Text>();
+  EXPECT_NE(hint.GetText().find("Shift"), std::string::npos) << hint.GetText();
+
+  std::vector<std::uint8_t> held(SDL_NUM_SCANCODES, 0);
+  held[SDL_SCANCODE_W] = 1;
+  render::FeedKeyboard(held.data(), int(held.size()));
+  world.Step(10);
+  const Transform& horse = GamePlay::ins->PlayerObject()->transform();
+  const float yaw = Yaw(horse);
+  Input::SetMousePosition({640.f, 300.f});
+  world.Step();
+  Input::SetMouseButton(0, true);
+  for (int i = 1; i <= 20; ++i) {
+    Input::SetMousePosition({640.f + 10.f * float(i), 300.f});
+    world.Step();
+  }
+  Input::SetMouseButton(0, false);
+  world.Step(3);
+  EXPECT_GT(std::abs(YawDiff(Yaw(horse), yaw)), 10.f) << "the drag did not turn the view";
+  EXPECT_NE(hint.GetText().find("Shift"), std::string::npos) << hint.GetText();
+  EXPECT_EQ(hint.GetText().find("Sprint"), std::string::npos) << hint.GetText();
+}
+
 }  // namespace
 }  // namespace px::test
 

@@ -338,7 +338,7 @@ TEST(TutorialText, NamesTheControlsOfTheDeviceInUse) {
       {InputSource::Keyboard, "Hold Shift to gallop, Space to jump."},
       {InputSource::Gamepad, "Hold RB to gallop, A to jump."},
       {InputSource::Touch, "Hold Sprint to gallop, Jump to jump."},
-      {InputSource::Mouse, "Hold Sprint to gallop, Jump to jump."},
+      {InputSource::Mouse, "Hold Shift to gallop, Space to jump."},  // the keys' companion
   };
   for (const Case& c : cases)
     EXPECT_EQ(menus::NameControls("Hold {sprint} to gallop, {jump} to jump.", c.device), c.typed);

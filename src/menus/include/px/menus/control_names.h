@@ -1,6 +1,6 @@
 // What the game calls each control on the device in use, for instructions: the keys the player
-// bound on a keyboard, the bound buttons and sticks by the pad's own names (Cross on a PlayStation
-// pad) on a gamepad, the on-screen controls with a mouse or a touch screen.
+// bound on a keyboard (with the mouse beside it too), the bound buttons and sticks by the pad's own
+// names (Cross on a PlayStation pad) on a gamepad, the on-screen controls on a touch screen.
 #pragma once
 
 #include <string>
