@@ -2,6 +2,8 @@
 // race is lost to a rival that reaches the finish first.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <set>
 
 #include "open_level.h"
@@ -86,6 +88,56 @@ TEST(LevelsBuilt, EachHasAWayToBeWon) {
         break;
     }
   }
+}
+
+// The way the road runs at `at`: along the segment it lies on, or halfway between two segments at
+// the bend joining them. Empty off every road.
+std::optional<float> RoadHeadingAt(const content::LevelRecord& r, const Vector3& at) {
+  const auto heading = [](const Vector3& a, const Vector3& b) { return std::atan2(b.x - a.x, b.z - a.z); };
+  for (const content::LevelRecord::Road& road : r.roads)
+    for (std::size_t i = 0; i + 1 < road.points.size(); ++i) {
+      const Vector3 a = road.points[i], b = road.points[i + 1];
+      const Vector2 ab(b.x - a.x, b.z - a.z), aAt(at.x - a.x, at.z - a.z);
+      const float length = glm::length(ab);
+      const float along = glm::dot(aAt, ab) / length;
+      if (along < -0.5f || along > length + 0.5f) continue;
+      if (std::abs(ab.x * aAt.y - ab.y * aAt.x) / length > road.width * 0.5f + 0.5f) continue;
+      float h = heading(a, b);
+      if (along > length - 1.f && i + 2 < road.points.size()) {
+        const float next = heading(b, road.points[i + 2]);
+        h = std::atan2(std::sin(h) + std::sin(next), std::cos(h) + std::cos(next));
+      }
+      return h;
+    }
+  return std::nullopt;
+}
+
+// A gate on a road stands square across it, its posts at the road's sides, so the road leads
+// through it and not past one of its posts.
+TEST(LevelsBuilt, AGateOnARoadStandsSquareAcrossIt) {
+  const content::LevelTable& table = content::GameLevels();
+  int checked = 0;
+  for (int level = 1; level <= table.Count("Free"); ++level) {
+    const auto& r = table.slots[std::size_t(table.SlotOf("Free", level))].record;
+    ASSERT_TRUE(r);
+    if (r->gates.empty() || r->roads.empty()) continue;
+    Level l(level);
+    ASSERT_TRUE(LevelHandler::ins) << "level " << level;
+    const auto& gates = LevelHandler::ins->checkpoints;
+    ASSERT_EQ(gates.size(), r->gates.size()) << "level " << level;
+    for (std::size_t i = 0; i < gates.size(); ++i) {
+      const std::optional<float> road = RoadHeadingAt(*r, r->gates[i].at);
+      if (!road) continue;
+      const Vector3 through = gates[i]->transform().Forward();
+      const Vector2 along(std::sin(*road), std::cos(*road));
+      const float across = std::abs(glm::dot(Vector2(through.x, through.z), Vector2(along.y, -along.x)));
+      EXPECT_LT(across, std::sin(3.f * mathf::Deg2Rad)) << "level " << level << " gate " << i + 1 << " stands "
+                                                        << std::asin(std::min(1.f, across)) * mathf::Rad2Deg
+                                                        << " degrees askew across its road";
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 30);
 }
 
 TEST(LevelsBuilt, EachIsItsOwnPlace) {
