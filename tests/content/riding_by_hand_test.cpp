@@ -362,5 +362,41 @@ TEST(ByHand, TheTipBeforeALevelSuitsItAndNamesTheControlsOfTheDeviceInUse) {
   }
 }
 
+// Where the level is won by its pickups, the hint line keeps the tally of them, and there is no
+// truck's door to open (the level ends before any boarding).
+TEST(ByHand, ALevelWonByItsPickupsKeepsTheirTallyAndHasNoDoor) {
+  const struct {
+    int level;
+    const char* tally;  // before any is taken; null: no tally
+    const char* afterOne;
+  } cases[] = {
+      {11, "Bones found: 0 of 8. Walk: hold W", "Bones found: 1 of 8. "},
+      {13, "Hoops passed: 0 of 9. ", "Hoops passed: 1 of 9. "},
+      {3, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    TestWorld world;
+    world.Build([] {});
+    PickUp(world, InputSource::Keyboard);
+    GamePlay& gp = StartLevel(world, "Free", c.level, true);
+    world.Step(2);
+    const Text& hint = *GameObject::Find("TutorialOverlay")->GetComponent<Text>();
+    GameObject* door = GameObject::Find("DoorButton");
+    if (!c.tally) {
+      EXPECT_EQ(hint.GetText().find(" of "), std::string::npos) << hint.GetText();
+      EXPECT_TRUE(door && door->ActiveInHierarchy());
+      continue;
+    }
+    EXPECT_EQ(hint.GetText().rfind(c.tally, 0), 0u) << hint.GetText();
+    EXPECT_FALSE(door && door->ActiveInHierarchy());
+    // One taken the way a player takes it: the animal walks into it.
+    GameObject& pickup = *gp.table.CurrentLevel().checkpointsCount[0];
+    gp.PlayerObject()->transform().SetPosition(pickup.transform().Position());
+    world.StepSeconds(0.5f);
+    EXPECT_EQ(hint.GetText().rfind(c.afterOne, 0), 0u) << hint.GetText();
+  }
+}
+
 }  // namespace
 }  // namespace px::test

@@ -1,6 +1,9 @@
 // The in-level panels: the clock and the top buttons, the animal's touch controls, the truck's
 // pedals and steering, the hint window with its start control, the waypoint pointer, the fade.
 #include "parts.h"
+
+#include <fmt/format.h>
+
 #include "px/actors/vehicle_controller.h"
 #include "px/state/global_value.h"
 #include "px/content/ui_build.h"
@@ -102,6 +105,7 @@ class PhaseHint : public Component {
  public:
   Ref<Text> text;
   bool horse = false;  // a ridden horse gallops; a dog only walks and jumps
+  std::string tally;   // "Bones found" where the level is won by its pickups: how far the player is
 
   void Update() override {
     GamePlay* gp = GamePlay::ins.Get();
@@ -115,10 +119,14 @@ class PhaseHint : public Component {
     else if (Shown(gp->cameras.SideCamera)) hint = "Up the ramp into the truck: {forward}.";
     else if (NearTheClosedTruck(*gp)) hint = "The truck's door: {door}, or walk right up to its back.";
     const InputSource device = Input::DeviceInUse();
-    if (hint == shown_ && device == device_) return;
+    const int taken = Taken(level);
+    if (hint == shown_ && device == device_ && taken == taken_) return;
     shown_ = hint;
     device_ = device;
-    text->SetText(menus::NameControls(hint, device));
+    taken_ = taken;
+    std::string line = menus::NameControls(hint, device);
+    if (taken >= 0) line = fmt::format("{}: {} of {}. {}", tally, taken, level.checkpointsCount.size(), line);
+    text->SetText(line);
   }
 
  private:
@@ -129,9 +137,29 @@ class PhaseHint : public Component {
     const GameObject* truck = gp.ChosenVehicle();
     return animal && truck && glm::length(animal->transform().Position() - truck->transform().Position()) < 25.f;
   }
+  // The pickups taken so far, on foot in a level they win; -1 elsewhere.
+  int Taken(const GamePlay::Levels& level) const {
+    if (tally.empty() || level.checkpointsCount.empty() || !Shown(gp()->cameras.playerCam)) return -1;
+    int left = 0;
+    for (const auto& pickup : level.checkpointsCount) left += pickup ? 1 : 0;
+    return int(level.checkpointsCount.size()) - left;
+  }
+  static GamePlay* gp() { return GamePlay::ins.Get(); }
   const char* shown_ = nullptr;
   InputSource device_ = InputSource::Count;
+  int taken_ = -1;
 };
+
+// What the tally of a level won by its pickups calls them.
+std::string TallyOf(const LevelRecord& level) {
+  if (level.pickups.empty()) return {};
+  const std::string& kind = level.pickupKind;
+  if (kind == "bone") return "Bones found";
+  if (kind == "arch") return "Arches passed";
+  if (kind == "hoop") return "Hoops passed";
+  if (kind == "ring") return "Rings passed";
+  return "Stars found";
+}
 
 void BuildVehicleControls(GamePlay& gp) {
   GameObject* root = CanvasRoot("VehicleControls", 11);
@@ -209,7 +237,8 @@ void BuildPanels(Parts& parts) {
   // animal boards the truck, and only until its door is down: elsewhere the level has no door
   // button at all.
   const GamePlay::LevelType type = parts.current->type;
-  if (LoadsTheTruck(type)) {
+  // A level won by its pickups ends before any boarding: no door to open there.
+  if (LoadsTheTruck(type) && parts.current->pickups.empty()) {
     gp.controls.btnDoor = MakeButton(at, "DoorButton", "Open door", kBottomRight, {-350.f, 200.f}, {200.f, 90.f},
                             palette::Accent, palette::Ink, 28);
     gp.controls.btnDoor->onClick.AddPersistent(&gp, "DoorButtonClick");
@@ -248,6 +277,7 @@ void BuildPanels(Parts& parts) {
   auto* hint = tip->gameObject().AddComponent<PhaseHint>();
   hint->text = tip;
   hint->horse = RidesAHorse(type);
+  hint->tally = TallyOf(*parts.current);
   gp.panels.tutorialCanvas = &tip->gameObject();
 
   BuildVehicleControls(gp);
