@@ -86,15 +86,17 @@ Shape CoinStack(int coins) {
   // thin sliver that reads as an outline.
   if (coins == 1) return [](float x, float y) { return Coin(x / 0.8f, (y + 0.1f) / 0.8f); };
   return [coins](float x, float y) {
-    // Flat coins seen a little from above, piled from the bottom; a second pile beside the first
-    // from five coins up. Each coin hides the one below it but for a thin gap round its edge,
-    // so the coins of a pile stay apart.
+    // Flat coins seen a little from above, piled up from a base that keeps the tallest pile in
+    // the middle of the picture; a second pile in front of the first from five coins up. Each
+    // coin hides the one below it but for a thin gap round its edge, so the coins stay apart.
+    constexpr float kHalfHeight = 0.22f, kStep = 0.26f;
+    const float base = -0.5f * float(std::min(coins, 4) - 1) * kStep;
     for (int i = coins - 1; i >= 0; --i) {
       const bool second = i >= 4;
       const int level = second ? i - 4 : i;
-      const float cx = second ? 0.38f : (coins > 4 ? -0.3f : 0.f);
-      const float cy = -0.66f + float(level) * 0.24f;
-      const float dx = (x - cx) / 0.55f, dy = (y - cy) / 0.2f;
+      const float cx = second ? 0.34f : (coins > 4 ? -0.3f : 0.f);
+      const float cy = base + float(level) * kStep - (second ? 0.12f : 0.f);  // nearer, lower
+      const float dx = (x - cx) / 0.62f, dy = (y - cy) / kHalfHeight;
       const float r = dx * dx + dy * dy;
       if (r < 1.f) return true;
       if (r < 1.5f) return false;
