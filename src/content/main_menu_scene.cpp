@@ -199,7 +199,10 @@ void BuildDailyReward(GameStart& menu) {
   Stretch(reward);
   Rounded(reward->AddComponent<Image>(), 28.f)->color = palette::Cream;
   screen->rewardPanel = reward;
-  screen->rewardPicture = Picture(&reward->transform(), "Picture", screen->dayPictures[0], kCenter, {0.f, 90.f}, {200.f, 200.f});
+  // It covers the calendar's title: its own keeps the card from opening on an empty top.
+  Label(&reward->transform(), "Title", "Daily reward", kTop, {0.f, -24.f}, {1020.f, 70.f}, 46, palette::Wood,
+        TextAnchor::MiddleCenter, true);
+  screen->rewardPicture = Picture(&reward->transform(), "Picture", screen->dayPictures[0], kCenter, {0.f, 70.f}, {200.f, 200.f});
   screen->rewardText = Label(&reward->transform(), "Message", "", kCenter, {0.f, -40.f}, {900.f, 70.f}, 44, palette::Wood,
                              TextAnchor::MiddleCenter, true);
   Button* ok = RoundButton(&reward->transform(), "Collect", "Collect", kBottom, {-190.f, 40.f}, {300.f, 96.f}, palette::Go,
