@@ -48,6 +48,23 @@ shop::Stock StockFor(const LevelTable& table) {
   return shop::Stock::ByLevel;
 }
 
+// The price tag's coin goes with a price: an owned vehicle's tag says "Owned" alone, centred.
+class PriceTagCoin : public Component {
+ public:
+  Ref<GameObject> coin;
+  Ref<GameObject> play;  // shown once the vehicle on show is owned
+  Ref<RectTransform> price;
+
+  void LateUpdate() override {  // after the shop has shown buy or play for this frame
+    if (!coin || !play || !price) return;
+    const bool owned = play->ActiveSelf();
+    if (coin->ActiveSelf() == !owned) return;
+    coin->SetActive(!owned);
+    price->anchoredPosition.x = owned ? 0.f : kPriceBesideCoin;
+  }
+  static constexpr float kPriceBesideCoin = 26.f;
+};
+
 }  // namespace
 
 void BuildShopScene() {
@@ -111,15 +128,19 @@ void BuildShopScene() {
 
   // Price and the one action that applies: buy while locked, play once owned.
   Image* tag = Rounded(Panel(root, "PriceTag", kBottom, {0.f, 40.f}, {300.f, 84.f}, palette::Cream), 26.f);
-  Icon(&tag->transform(), "Coin", CoinSprite(), kLeft, {16.f, 0.f}, 52.f);
-  controller->txtPrice = Label(&tag->transform(), "Price", "", kCenter, {26.f, 0.f}, {220.f, 80.f}, 44, palette::Ink,
-                               TextAnchor::MiddleCenter, true);
+  Image* coin = Icon(&tag->transform(), "Coin", CoinSprite(), kLeft, {16.f, 0.f}, 52.f);
+  controller->txtPrice = Label(&tag->transform(), "Price", "", kCenter, {PriceTagCoin::kPriceBesideCoin, 0.f},
+                               {220.f, 80.f}, 44, palette::Ink, TextAnchor::MiddleCenter, true);
+  auto* tagCoin = tag->gameObject().AddComponent<PriceTagCoin>();
+  tagCoin->coin = &coin->gameObject();
+  tagCoin->price = controller->txtPrice->GetComponent<RectTransform>();
   BuyOrPlay action = BuyOrPlayButtons(root, kBottomRight, {-30.f, 30.f}, {260.f, 100.f}, 46, *keys);
   controller->btnBuy = action.buy;
   controller->btnBuy->onClick.AddPersistent(controller, "Buy");
   controller->btnPlay = action.play;
   controller->btnPlay->onClick.AddPersistent(controller, "PlayLevel");
   controller->btnPlay->gameObject().SetActive(false);
+  tagCoin->play = &controller->btnPlay->gameObject();
 
   // Confirmation, and not enough coins with a video for more.
   VehicleDialog ask = BuyDialog(root, "BuyPanel", *caption);

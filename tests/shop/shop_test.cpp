@@ -98,11 +98,15 @@ TEST(Shop, BrowsingWrapsWithinTheLevelsList) {
 TEST(Shop, ShowsThePriceOrOwnedAndOffersBuyOrPlay) {
   {
   Screen screen(1, 0);
+  // The tag's coin goes with a price, not with "Owned".
+  auto coinShown = [&] { return screen.s().txtPrice->transform().Parent()->Find("Coin")->gameObject().ActiveSelf(); };
   EXPECT_EQ(screen.s().txtPrice->GetText(), "Owned");  // the first truck is always the player's
+  EXPECT_FALSE(coinShown());
   EXPECT_FALSE(screen.s().btnBuy->gameObject().ActiveSelf());
   EXPECT_TRUE(screen.s().btnPlay->gameObject().ActiveSelf());
   screen.Press("Next");
   EXPECT_EQ(screen.s().txtPrice->GetText(), std::to_string(px::content::Trucks()[1].price));
+  EXPECT_TRUE(coinShown());
   EXPECT_TRUE(screen.s().btnBuy->gameObject().ActiveSelf());
   EXPECT_FALSE(screen.s().btnPlay->gameObject().ActiveSelf());
   EXPECT_EQ(PlayerPrefs::GetInt(px::content::Trucks()[0].key), 1);
