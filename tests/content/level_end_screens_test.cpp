@@ -67,12 +67,12 @@ TEST(LevelEndScreens, CompleteScreenShowsScoreAndCoinsAndMovesOn) {
   EXPECT_FALSE(p.gp->panels.NavigationIndicatorCanvas->Enabled()) << "the arrow over the complete screen";
   const int score = p.gp->outcome.levelScore;
   EXPECT_EQ(p.gp->outcome.lavelUpScore->GetText(), std::to_string(score));
-  EXPECT_EQ(Played::TextOf("Coins"), "Coins  " + std::to_string(5000 + score + 130));
+  EXPECT_EQ(Played::TextOf("Coins"), "Your coins: " + std::to_string(5000 + score + 130));
 
   ASSERT_TRUE(Played::Press("DoubleCoinsButton"));
   p.world.Step();
   EXPECT_EQ(PlayerPrefs::GetInt("TotalScore"), 5000 + 2 * score);
-  EXPECT_EQ(Played::TextOf("Coins"), "Coins  " + std::to_string(5000 + 2 * score));
+  EXPECT_EQ(Played::TextOf("Coins"), "Your coins: " + std::to_string(5000 + 2 * score));
   EXPECT_EQ(GameObject::Find("DoubleCoinsButton"), nullptr);  // offered once
 
   ASSERT_TRUE(Played::Press("RateButton"));

@@ -29,7 +29,7 @@ class CoinLine : public Component {
  public:
   Ref<Text> text;
   void Update() override {
-    if (text) text->SetText("Coins  " + std::to_string(PlayerPrefs::Get(keys::TotalScore)));
+    if (text) text->SetText("Your coins: " + std::to_string(PlayerPrefs::Get(keys::TotalScore)));
   }
 };
 
@@ -41,6 +41,7 @@ Transform* Resize(const Canvas& screen, const Vector2& size, const Vector2& by =
   auto* rect = panel->gameObject().GetComponent<RectTransform>();
   rect->sizeDelta = size;
   rect->anchoredPosition = by;
+  if (auto* card = panel->gameObject().GetComponent<Image>()) Rounded(card, 28.f);  // as the menus' cards
   return panel;
 }
 
@@ -51,7 +52,9 @@ Button* Wire(Button* button, GamePlay& gp, const char* op, Arg arg = {}) {
 
 Button* Big(Transform* panel, const char* name, std::string_view caption, const Vector2& pos,
             const Color& face, const Vector2& size = kButtonSize) {
-  return MakeButton(panel, name, caption, kCenter, pos, size, face, palette::Ink, 36);
+  // Rounded as the menus' buttons; a caption of two words and "(ad)" keeps to one line.
+  const int font = caption.size() > 14 ? 30 : 36;
+  return RoundButton(panel, name, caption, kCenter, pos, size, face, palette::Ink, font, 18.f);
 }
 
 // Ticks the steering style the player chose (the "Controls" preference: 0 buttons, 1 wheel,
