@@ -10,7 +10,6 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -30,15 +29,37 @@ struct RecordError {
 
 // The fields of one JSON object, read by name. Each read marks its field as known, so a field
 // that nothing reads (a misspelt name) is an error too. Field names in errors are full paths:
-// "gates[2].at".
+// "gates[2].at"; a path is spelt out only for an error, not for every value read.
 class Fields {
  public:
-  Fields(const json& object, std::string path) : obj_(object), path_(std::move(path)) {
-    if (!obj_.is_object()) Fail(path_.empty() ? "the record" : path_, "expected an object");
+  // Where a value sits: a field of an object, and up to two list places after it
+  // ("path[3][0]").
+  struct Where {
+    const Fields* owner;
+    const char* key;  // null: the object itself
+    int at[2] = {-1, -1};
+    Where In(int i) const {
+      Where w = *this;
+      w.at[w.at[0] < 0 ? 0 : 1] = i;
+      return w;
+    }
+    std::string Text() const {
+      std::string out = key ? owner->Path(key) : owner->Path();
+      for (int i : at)
+        if (i >= 0) out += fmt::format("[{}]", i);
+      return out;
+    }
+  };
+
+  // The whole record: `obj` has no name of its own.
+  explicit Fields(const json& object) : Fields(object, {nullptr, nullptr}) {}
+  // A field of another object (`where`), which outlives this one.
+  Fields(const json& object, Where where) : obj_(object), where_(where) {
+    if (!obj_.is_object()) Fail(where_.owner ? where_.Text() : "the record", "expected an object");
   }
 
   bool Has(const char* key) {
-    known_.insert(key);
+    Know(key);
     return obj_.contains(key);
   }
 
@@ -61,7 +82,7 @@ class Fields {
   float Num(const char* key, float lo, float hi, std::optional<float> otherwise = {}) {
     const json* v = Get(key, otherwise.has_value());
     if (!v) return *otherwise;
-    return Number(*v, Path(key), lo, hi);
+    return Number(*v, At(key), lo, hi);
   }
 
   bool Bool(const char* key, std::optional<bool> otherwise = {}) {
@@ -89,7 +110,7 @@ class Fields {
   Vector3 Point(const char* key, std::optional<Vector3> otherwise = {}) {
     const json* v = Get(key, otherwise.has_value());
     if (!v) return *otherwise;
-    return PointOf(*v, Path(key));
+    return PointOf(*v, At(key));
   }
 
   std::vector<Vector3> Points(const char* key) {
@@ -97,7 +118,7 @@ class Fields {
     const json* v = Get(key, true);
     if (!v) return out;
     if (!v->is_array()) Fail(Path(key), "expected a list of points");
-    for (std::size_t i = 0; i < v->size(); ++i) out.push_back(PointOf((*v)[i], fmt::format("{}[{}]", Path(key), i)));
+    for (std::size_t i = 0; i < v->size(); ++i) out.push_back(PointOf((*v)[i], At(key).In(int(i))));
     return out;
   }
 
@@ -105,22 +126,22 @@ class Fields {
     const json* v = Get(key, otherwise.has_value());
     if (!v) return *otherwise;
     if (!v->is_array() || v->size() != 2) Fail(Path(key), "expected [across, along]");
-    return {Number((*v)[0], Path(key) + "[0]", 0.1f, kGroundSize), Number((*v)[1], Path(key) + "[1]", 0.1f, kGroundSize)};
+    return {Number((*v)[0], At(key).In(0), 0.1f, kGroundSize), Number((*v)[1], At(key).In(1), 0.1f, kGroundSize)};
   }
 
   Color Paint(const char* key, Color otherwise) {
     const json* v = Get(key, true);
     if (!v) return otherwise;
     if (!v->is_array() || v->size() != 3) Fail(Path(key), "expected [red, green, blue], each 0 to 1");
-    return {Number((*v)[0], Path(key) + "[0]", 0.f, 1.f), Number((*v)[1], Path(key) + "[1]", 0.f, 1.f),
-            Number((*v)[2], Path(key) + "[2]", 0.f, 1.f), 1.f};
+    return {Number((*v)[0], At(key).In(0), 0.f, 1.f), Number((*v)[1], At(key).In(1), 0.f, 1.f),
+            Number((*v)[2], At(key).In(2), 0.f, 1.f), 1.f};
   }
 
   // {"at": point, "yaw": degrees}
   LevelPose Pose(const char* key, std::optional<LevelPose> otherwise = {}) {
     const json* v = Get(key, otherwise.has_value());
     if (!v) return *otherwise;
-    Fields f(*v, Path(key));
+    Fields f(*v, At(key));
     return f.PoseHere();
   }
   LevelPose PoseHere() {
@@ -138,7 +159,7 @@ class Fields {
     if (!v) return;
     if (!v->is_array()) Fail(Path(key), "expected a list");
     for (std::size_t i = 0; i < v->size(); ++i) {
-      Fields item((*v)[i], fmt::format("{}[{}]", Path(key), i));
+      Fields item((*v)[i], At(key).In(int(i)));
       each(item);
       item.Done();
     }
@@ -149,7 +170,7 @@ class Fields {
   bool Object(const char* key, F&& each) {
     const json* v = Get(key, true);
     if (!v) return false;
-    Fields inner(*v, Path(key));
+    Fields inner(*v, At(key));
     each(inner);
     inner.Done();
     return true;
@@ -158,18 +179,28 @@ class Fields {
   // Every field must have been read by now.
   void Done() const {
     for (auto it = obj_.begin(); it != obj_.end(); ++it)
-      if (!known_.count(it.key())) Fail(Path(it.key().c_str()), "unknown field");
+      if (std::find(known_.begin(), known_.end(), std::string_view(it.key())) == known_.end())
+        Fail(Path(it.key().c_str()), "unknown field");
   }
 
   [[noreturn]] static void Fail(const std::string& field, const std::string& what) {
     throw RecordError{fmt::format("\"{}\": {}", field, what)};
   }
 
-  std::string Path(const char* key) const { return path_.empty() ? key : path_ + "." + key; }
+  // This object's path ("gates[2]"; empty for the record), and a field's within it.
+  std::string Path() const { return where_.owner ? where_.Text() : std::string(); }
+  std::string Path(const char* key) const {
+    std::string out = Path();
+    return out.empty() ? std::string(key) : out + "." + key;
+  }
 
  private:
+  Where At(const char* key) const { return {this, key}; }
+  void Know(const char* key) {
+    if (std::find(known_.begin(), known_.end(), std::string_view(key)) == known_.end()) known_.emplace_back(key);
+  }
   const json* Get(const char* key, bool optional) {
-    known_.insert(key);
+    Know(key);
     auto it = obj_.find(key);
     if (it == obj_.end() || it->is_null()) {
       if (!optional) Fail(Path(key), "missing");
@@ -178,30 +209,29 @@ class Fields {
     return &*it;
   }
 
-  static float Number(const json& v, const std::string& path, float lo, float hi) {
-    if (!v.is_number()) Fail(path, "expected a number");
+  static float Number(const json& v, const Where& where, float lo, float hi) {
+    if (!v.is_number()) Fail(where.Text(), "expected a number");
     const double d = v.get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi) Fail(path, fmt::format("{} is not between {} and {}", d, lo, hi));
+    if (!std::isfinite(d) || d < lo || d > hi) Fail(where.Text(), fmt::format("{} is not between {} and {}", d, lo, hi));
     return static_cast<float>(d);
   }
 
-  static Vector3 PointOf(const json& v, const std::string& path) {
-    if (!v.is_array() || (v.size() != 2 && v.size() != 3)) Fail(path, "expected [x, z] or [x, y, z]");
+  static Vector3 PointOf(const json& v, const Where& where) {
+    if (!v.is_array() || (v.size() != 2 && v.size() != 3)) Fail(where.Text(), "expected [x, z] or [x, y, z]");
     constexpr float half = kGroundSize * 0.5f;
     const auto onGround = [&](std::size_t i) {
-      const std::string at = fmt::format("{}[{}]", path, i);
-      if (!v[i].is_number()) Fail(at, "expected a number");
+      if (!v[i].is_number()) Fail(where.In(int(i)).Text(), "expected a number");
       const double d = v[i].get<double>();
-      if (!std::isfinite(d) || std::abs(d) > half) Fail(path, fmt::format("outside the ground (x and z within {} of the middle)", half));
+      if (!std::isfinite(d) || std::abs(d) > half) Fail(where.Text(), fmt::format("outside the ground (x and z within {} of the middle)", half));
       return static_cast<float>(d);
     };
     if (v.size() == 2) return {onGround(0), 0.f, onGround(1)};
-    return {onGround(0), Number(v[1], path + "[1]", -50.f, 500.f), onGround(2)};
+    return {onGround(0), Number(v[1], where.In(1), -50.f, 500.f), onGround(2)};
   }
 
   const json& obj_;
-  std::string path_;
-  std::set<std::string> known_;
+  Where where_;
+  std::vector<std::string_view> known_;  // the names asked for (the readers name them in literals)
 };
 
 constexpr std::initializer_list<const char*> kTypes = {"Race",       "Horse",           "Dog",           "Vehicle",
@@ -391,7 +421,7 @@ std::optional<LevelRecord> ParseLevelRecord(std::string_view file, std::string_v
     return std::nullopt;
   }
   try {
-    Fields f(doc, "");
+    Fields f(doc);
     LevelRecord r = ReadLevel(f);
     r.file = std::string(file);
     return r;
@@ -412,7 +442,7 @@ LevelTable LoadLevelTable(const fs::path& dir) {
   const json doc = json::parse(text, nullptr, false);
   try {
     if (doc.is_discarded()) Fields::Fail("modes.json", "not valid JSON");
-    Fields f(doc, "");
+    Fields f(doc);
     f.Each("modes", [&](Fields& m) {
       LevelMode mode;
       mode.mode = m.Str("mode");

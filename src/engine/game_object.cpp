@@ -141,8 +141,8 @@ std::size_t NewTypeSlot() {
   return next++;
 }
 
-const std::vector<TypedComponent>& ComponentsOfType(std::size_t slot, CollectTyped collect) {
-  return CurrentWorld().ComponentsOfType(slot, collect);
+const std::vector<TypedComponent>& ComponentsOfType(std::size_t slot, MatchTyped match) {
+  return CurrentWorld().ComponentsOfType(slot, match);
 }
 }  // namespace detail
 

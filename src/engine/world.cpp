@@ -62,16 +62,45 @@ void World::Retag(GameObject& go, const std::string& from) {
   list.insert(std::upper_bound(list.begin(), list.end(), &go, ByCreation), &go);
 }
 
-const std::vector<detail::TypedComponent>& World::ComponentsOfType(std::size_t slot, detail::CollectTyped collect) {
+const std::vector<detail::TypedComponent>& World::ComponentsOfType(std::size_t slot, detail::MatchTyped match) {
   if (slot >= typeCaches_.size()) typeCaches_.resize(slot + 1);
   TypeCache& cache = typeCaches_[slot];
-  if (cache.revision != structure_) {
+  if (!cache.match) {
     cache.entries.clear();
-    for (const auto& o : objects_)
-      if (o) collect(*o, cache.entries);
-    cache.revision = structure_;
+    for (const auto& o : objects_) {
+      if (!o) continue;
+      for (const auto& c : o->components_)
+        if (void* typed = match(*c)) cache.entries.push_back({o.get(), c.get(), typed});
+    }
+    cache.match = match;
   }
   return cache.entries;
+}
+
+// The lists are in the order of a scan: by the object's place in the world, then by the
+// component's place on its object.
+void World::TypeCachesAdd(Component& c) {
+  GameObject& go = c.gameObject();
+  for (TypeCache& cache : typeCaches_) {
+    if (!cache.match) continue;
+    void* typed = cache.match(c);
+    if (!typed) continue;
+    // A component is added at the end of its object's list, so after all of that object's.
+    auto at = std::upper_bound(cache.entries.begin(), cache.entries.end(), go.worldIndex_,
+                               [](std::size_t index, const detail::TypedComponent& e) { return index < e.object->worldIndex_; });
+    cache.entries.insert(at, {&go, &c, typed});
+  }
+}
+
+void World::TypeCachesRemove(Component& c) {
+  const std::size_t index = c.gameObject().worldIndex_;
+  for (TypeCache& cache : typeCaches_) {
+    if (!cache.match || !cache.match(c)) continue;
+    auto at = std::lower_bound(cache.entries.begin(), cache.entries.end(), index,
+                               [](const detail::TypedComponent& e, std::size_t i) { return e.object->worldIndex_ < i; });
+    while (at != cache.entries.end() && at->component != &c && at->object->worldIndex_ == index) ++at;
+    if (at != cache.entries.end() && at->component == &c) cache.entries.erase(at);
+  }
 }
 
 const std::vector<GameObject*>* World::Tagged(std::string_view tag) const {
@@ -137,6 +166,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 void World::OnAttach(Component& c, const detail::ComponentTraits& traits) {
   ++structure_;
   ++changes_;
+  TypeCachesAdd(c);
   auto& st = c.EngineState();
   if (traits.update) {
     st.updateIndex = static_cast<int>(updates_.size());
@@ -351,6 +381,7 @@ void World::DestroyNow(std::vector<GameObject*>& roots) {
     std::size_t idx = go->worldIndex_;
     Untag(*go);
     if (idx < objects_.size() && objects_[idx].get() == go) {
+      for (const auto& c : go->components_) TypeCachesRemove(*c);
       objects_[idx].reset();
       ++structure_;
       ++changes_;
@@ -388,6 +419,7 @@ void World::ProcessDestroys(const TimeState& t) {
       if (c->EngineState().awoken) CallHook<&Component::OnDestroy>(*c, "OnDestroy");
       RemoveFromLists(*c);
       SweepRoutines();
+      TypeCachesRemove(*c);
       auto& list = go.components_;
       list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
       ++structure_;
@@ -446,6 +478,8 @@ void World::TellRepeatedErrors() {
 
 void World::UnloadScene(bool everything) {
   TellRepeatedErrors();
+  // Gathered again when the next scene asks: cheaper than following every removal.
+  for (TypeCache& cache : typeCaches_) cache.match = nullptr;
   std::vector<GameObject*> roots;
   for (auto& o : objects_)
     if (o && !o->transform_.Parent() && (everything || !o->keep_)) roots.push_back(o.get());

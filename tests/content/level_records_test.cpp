@@ -105,6 +105,11 @@ TEST(LevelRecords, ADamagedRecordNamesTheFileAndTheField) {
          j["rings"] = json::parse(R"([{"at": [0, 10]}, {"at": [0, 650]}])");
        },
        "\"rings[1].at\": outside the ground"},
+      {"a rival's path point too high",
+       [](json& j) { j["rivals"] = json::parse(R"([{"start": {"at": [0, 0]}, "path": [[0, 9], [1, 900, 2]]}])"); },
+       "\"rivals[0].path[1][1]\": 900 is not between -50 and 500"},
+      {"a word for a place across",
+       [](json& j) { j["gates"][2]["at"] = json::parse(R"(["left", 4])"); }, "\"gates[2].at[0]\": expected a number"},
       {"a rival in a model that is not there",
        [](json& j) { j["rivals"] = json::parse(R"([{"start": {"at": [0, 0]}, "path": [[0, 9]], "model": "Tractor"}])"); },
        "\"rivals[0].model\": \"Tractor\" is not one of \"TruckFarmHauler\""},

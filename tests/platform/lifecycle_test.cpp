@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 #include "px/engine/world.h"
 #include "px/registered.h"
@@ -325,6 +326,51 @@ TEST(Lifecycle, FindingByTypeFollowsAdditionsAndDestroys) {
   world.Step();
   EXPECT_TRUE(FindObjectsOfType<Marker>().empty());
   EXPECT_EQ(names(FindObjectsOfType<Marker>(true)), "B");
+}
+
+// The lists kept by type follow every addition and removal as a fresh scan of the scene would
+// see it, in its order: objects made and destroyed out of order, components on earlier objects,
+// whole subtrees going, a scene change, and freed memory taken again by new components.
+TEST(Lifecycle, FindingByTypeAgreesWithAScanThroughRandomChanges) {
+  struct Marker : Component {};
+  struct Special : Marker {};
+  struct Other : Component {};
+  TestWorld world;
+  world.Build([] {});
+  auto scan = [] {
+    std::vector<Marker*> out;
+    detail::ForEachObject([&](GameObject& go) {
+      if (go.DestroyRequested()) return;
+      for (const auto& c : go.Components())
+        if (auto* m = dynamic_cast<Marker*>(c.get()); m && !c->BeingDestroyed()) out.push_back(m);
+    });
+    return out;
+  };
+  std::mt19937 random(7);
+  auto pick = [&](int n) { return int(random() % unsigned(n)); };
+  std::vector<Ref<GameObject>> objects;
+  for (int step = 0; step < 3000; ++step) {
+    std::erase_if(objects, [](const Ref<GameObject>& r) { return !r; });
+    const int what = objects.empty() ? 0 : pick(10);
+    GameObject* some = objects.empty() ? nullptr : objects[std::size_t(pick(int(objects.size())))].Get();
+    switch (what) {
+      case 0:
+      case 1: objects.emplace_back(GameObject::Create("o", some && pick(2) ? &some->transform() : nullptr)); break;
+      case 2: some->AddComponent<Marker>(); break;
+      case 3: some->AddComponent<Special>(); break;
+      case 4: some->AddComponent<Other>(); break;
+      case 5:
+        if (!some->Components().empty()) Destroy(some->Components()[std::size_t(pick(int(some->Components().size())))].get());
+        break;
+      case 6: Destroy(some); break;
+      case 7: world.Step(); break;
+      case 8:
+        if (pick(40) == 0) world.Build([] {});  // a new scene: everything goes
+        break;
+      default: (void)FindObjectOfType<Special>(true); break;  // a second list kept in step too
+    }
+    ASSERT_EQ(FindObjectsOfType<Marker>(true), scan()) << "after step " << step << " (" << what << ")";
+  }
 }
 
 // The interfaces between the game's parts: the one made last is current; destroying it leaves

@@ -187,16 +187,17 @@ namespace detail {
 void ForEachObject(const std::function<void(GameObject&)>& fn);
 
 // Every component of one type in the world, object by object in the order a scan visits them,
-// kept by the world until an object or a component is next added or removed: finding objects by
-// type every frame then costs a walk of that list, not of the whole scene.
+// gathered once and then kept up to date by the world as components come and go: finding
+// objects by type every frame then costs a walk of that list, not of the whole scene.
 struct TypedComponent {
   GameObject* object;
   Component* component;
   void* typed;  // the component as the type asked for
 };
-using CollectTyped = void (*)(GameObject&, std::vector<TypedComponent>&);
+// The component as the type asked for, or null when it is not one.
+using MatchTyped = void* (*)(Component&);
 std::size_t NewTypeSlot();
-const std::vector<TypedComponent>& ComponentsOfType(std::size_t slot, CollectTyped collect);
+const std::vector<TypedComponent>& ComponentsOfType(std::size_t slot, MatchTyped match);
 
 template <class T>
 std::size_t TypeSlotOf() {
@@ -204,13 +205,12 @@ std::size_t TypeSlotOf() {
   return slot;
 }
 template <class T>
-void CollectOfType(GameObject& go, std::vector<TypedComponent>& out) {
-  for (const auto& c : go.Components())
-    if (T* t = dynamic_cast<T*>(c.get())) out.push_back({&go, c.get(), t});
+void* MatchOfType(Component& c) {
+  return dynamic_cast<T*>(&c);
 }
 template <class T>
 const std::vector<TypedComponent>& AllOfType() {
-  return ComponentsOfType(TypeSlotOf<T>(), &CollectOfType<T>);
+  return ComponentsOfType(TypeSlotOf<T>(), &MatchOfType<T>);
 }
 }  // namespace detail
 

@@ -105,9 +105,9 @@ class World {
   void Retag(GameObject& go, const std::string& from);
   const std::vector<GameObject*>* Tagged(std::string_view tag) const;
 
-  // The components of one type (see detail::ComponentsOfType), gathered again only after an
-  // object or component was added or removed.
-  const std::vector<detail::TypedComponent>& ComponentsOfType(std::size_t slot, detail::CollectTyped collect);
+  // The components of one type (see detail::ComponentsOfType): gathered by a scan when first
+  // asked for in a scene, then kept in step as each component is added or removed.
+  const std::vector<detail::TypedComponent>& ComponentsOfType(std::size_t slot, detail::MatchTyped match);
   // Counts every addition and removal of an object or a component.
   std::uint64_t StructureRevision() const { return structure_; }
   // Counts those and every change of which objects are active, enabled, parented or going: what
@@ -159,9 +159,11 @@ class World {
   std::uint64_t changes_ = 0;
   std::uint64_t reorders_ = 0;
   struct TypeCache {
-    std::uint64_t revision = ~std::uint64_t{0};
+    detail::MatchTyped match = nullptr;  // null: not gathered since the last scene
     std::vector<detail::TypedComponent> entries;
   };
+  void TypeCachesAdd(Component& c);
+  void TypeCachesRemove(Component& c);
   std::vector<TypeCache> typeCaches_;  // by type slot
   std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>> tagged_;
   std::size_t liveObjects_ = 0;
