@@ -174,6 +174,9 @@ int main(int argc, char** argv) {
   config.seed = seed;
   config.headless = headless;
   config.openLinks = !headless;
+#ifndef __EMSCRIPTEN__
+  config.saveInBackground = true;  // the game goes on while a save is made to last; the page has no threads
+#endif
   px::engine::Engine engine(config);
   if (std::string err; !px::app::CheckLevel(extra, err)) return UsageError(err);
   px::app::InstallSubsystems(engine, extra, headless);

@@ -679,6 +679,7 @@ std::unique_ptr<Replay> Replay::Open(const ReplayOptions& o, RunSetup& setup, st
 }
 
 std::uint64_t StateHash(engine::Engine& e, long frames) {
+  e.FlushSaves();  // the progress files are read from the disk
   Fnv64 h;
   h.Add(frames);
   h.Add(e.time().time);

@@ -20,6 +20,7 @@
 #include "px/log.h"
 #include "px/prefs.h"
 #include "px/random.h"
+#include "px/save_status.h"
 #include "px/scene.h"
 #include "px/time.h"
 
@@ -93,7 +94,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     if (!MakeDirs(config_.dataDir)) Log::Error("cannot create the data directory {}", config_.dataDir);
     prefsPath = files::Join(config_.dataDir, Prefs::kFileName);
   }
-  store_ = std::make_unique<SaveStore>(config_.dataDir);
+  store_ = std::make_unique<SaveStore>(config_.dataDir, config_.saveInBackground);
   store_->Recover();  // a save the last run left half done is finished before anything is read
   prefs_ = std::make_unique<Prefs>(prefsPath, store_.get());
   prefs_->Load();
@@ -119,6 +120,25 @@ void Engine::Shutdown() {
   world_->UnloadScene(true);
   for (auto& s : systems_) s->OnSceneUnloaded();
   if (prefs_->Dirty()) prefs_->Save();
+  FlushSaves();
+}
+
+void Engine::FlushSaves() {
+  store_->Flush();
+  TellSaveFailures();
+}
+
+void Engine::TellSaveFailures() {
+  for (const SaveStore::Failure& f : store_->TakeFailures()) {
+    if (std::find(f.names.begin(), f.names.end(), Prefs::kFileName) != f.names.end()) {
+      prefs_->SaveFailed(f.error, f.reason);
+      if (f.names.size() == 1) continue;
+    }
+    std::string names;
+    for (const std::string& n : f.names) names += (names.empty() ? "" : ", ") + n;
+    Log::Error("saved data not written ({}): {}", names, f.error);
+    SaveStatus::Failed(f.reason);
+  }
 }
 
 bool Engine::QuitRequested() const { return app.quitRequested; }
@@ -129,7 +149,10 @@ void Engine::SetPaused(bool paused) {
   ++app.pauseChanges;
   world_->BroadcastPause(paused);
   for (auto& s : systems_) s->OnPause(paused);
-  if (paused && prefs_->Dirty()) prefs_->Save();
+  if (!paused) return;
+  // A paused game may be closed by the system without another word: what was saved lasts now.
+  if (prefs_->Dirty()) prefs_->Save();
+  FlushSaves();
 }
 
 static void BuildScene(Engine& e, int index) {
@@ -182,7 +205,8 @@ void Engine::Frame(float realDt) {
   t.realtime += std::max(0.f, realDt);
   t.smoothDeltaTime = t.smoothDeltaTime * 0.8f + t.deltaTime * 0.2f;
 
-  // 0. Work handed over from other threads.
+  // 0. Work handed over from other threads, and saves the saver could not make.
+  TellSaveFailures();
   std::vector<std::function<void()>> posted;
   {
     std::lock_guard lock(Queue().mutex);

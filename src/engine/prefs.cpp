@@ -116,6 +116,7 @@ std::string Shown(const nlohmann::json& v) {
 void Prefs::Load() {
   values_.clear();
   dirty_ = false;
+  written_.clear();
   if (path_.empty()) return;
   if (store_ ? !store_->Exists(kFileName) : !files::Exists(path_)) return;
   auto text = store_ ? store_->Read(kFileName) : files::Read(path_);
@@ -177,25 +178,39 @@ bool Prefs::Save() {
     dirty_ = false;
     return true;
   }
+  std::string json = ToJson();
+  if (json == written_) {  // a value set and set back: the file already holds these bytes
+    dirty_ = false;
+    return true;
+  }
   std::string error, reason;
-  const bool ok = store_ ? store_->Write({{std::string(kFileName), ToJson()}}, &error, &reason)
-                         : files::WriteAtomic(path_, ToJson(), &error, &reason);
+  const bool ok = store_ ? store_->Write({{std::string(kFileName), json}}, &error, &reason)
+                         : files::WriteAtomic(path_, json, &error, &reason);
   if (!ok) {
-    // Still changed, so the next save point tries again; the log and the player hear of each
-    // cause once, not at every retry.
-    if (error != lastError_) Log::Error("preferences not saved: {}", error);
-    lastError_ = error;
-    SaveStatus::Failed(reason);
+    SaveFailed(error, reason);
     return false;
   }
-  lastError_.clear();
+  // Handed to a saver, it has not been made yet: a failure to come may well be the same one.
+  if (!store_ || !store_->Background()) lastError_.clear();
+  written_ = std::move(json);
   dirty_ = false;
   ++saveCount_;
   return true;
 }
 
-void Prefs::MarkSaved() {
+void Prefs::SaveFailed(const std::string& error, const std::string& reason) {
+  // Still changed, so the next save point tries again; the log and the player hear of each
+  // cause once, not at every retry.
+  dirty_ = true;
+  written_.clear();
+  if (error != lastError_) Log::Error("preferences not saved: {}", error);
+  lastError_ = error;
+  SaveStatus::Failed(reason);
+}
+
+void Prefs::MarkSaved(std::string json) {
   lastError_.clear();
+  written_ = std::move(json);
   dirty_ = false;
   ++saveCount_;
 }

@@ -4,7 +4,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "px/engine/engine.h"
 #include "px/engine/file_ops.h"
@@ -32,7 +34,19 @@ bool PlainName(std::string_view name) {
 
 }  // namespace
 
-SaveStore::SaveStore(std::string dir) : dir_(std::move(dir)) {}
+SaveStore::SaveStore(std::string dir, bool background) : dir_(std::move(dir)) {
+  if (background && !dir_.empty()) worker_ = std::thread([this] { Work(); });
+}
+
+SaveStore::~SaveStore() {
+  if (!worker_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  worker_.join();  // the saver makes every write still waiting before it stops
+}
 
 std::string SaveStore::PathOf(std::string_view name) const { return files::Join(dir_, name); }
 
@@ -93,7 +107,10 @@ void SaveStore::Recover() {
   }
   std::string names;
   for (const auto& [name, fileBytes] : *group) names += (names.empty() ? "" : ", ") + name;
-  pending_ = std::move(*group);
+  {
+    std::lock_guard lock(mutex_);
+    pending_ = std::move(*group);
+  }
   std::string error;
   if (Finish(&error, nullptr))
     Log::Notice("the last run ended while saving; its save is finished now ({})", names);
@@ -102,19 +119,49 @@ void SaveStore::Recover() {
 }
 
 std::optional<std::string> SaveStore::Read(std::string_view name) const {
-  if (auto it = pending_.find(std::string(name)); it != pending_.end()) return it->second;
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = handed_.find(std::string(name)); it != handed_.end()) return it->second.second;
+    if (auto it = pending_.find(std::string(name)); it != pending_.end()) return it->second;
+  }
   if (dir_.empty()) return std::nullopt;
   return files::Read(PathOf(name));
 }
 
 bool SaveStore::Exists(std::string_view name) const {
-  return pending_.count(std::string(name)) > 0 || (!dir_.empty() && files::Exists(PathOf(name)));
+  {
+    std::lock_guard lock(mutex_);
+    if (handed_.count(std::string(name)) || pending_.count(std::string(name))) return true;
+  }
+  return !dir_.empty() && files::Exists(PathOf(name));
+}
+
+bool SaveStore::Unfinished() const {
+  std::lock_guard lock(mutex_);
+  return !pending_.empty();
+}
+
+std::uint64_t SaveStore::WritesMade() const {
+  std::lock_guard lock(mutex_);
+  return made_;
+}
+
+std::uint64_t SaveStore::WritesDropped() const {
+  std::lock_guard lock(mutex_);
+  return dropped_;
 }
 
 bool SaveStore::Finish(std::string* error, std::string* reason) {
-  for (auto it = pending_.begin(); it != pending_.end();) {
-    if (!files::WriteAtomic(PathOf(it->first), it->second, error, reason)) return false;
-    it = pending_.erase(it);
+  for (;;) {
+    std::pair<std::string, std::string> next;
+    {
+      std::lock_guard lock(mutex_);
+      if (pending_.empty()) break;
+      next = *pending_.begin();
+    }
+    if (!files::WriteAtomic(PathOf(next.first), next.second, error, reason)) return false;
+    std::lock_guard lock(mutex_);
+    pending_.erase(next.first);
   }
   if (files::Remove(PathOf(kJournal))) return true;
   if (error) *error = "cannot remove " + PathOf(kJournal);
@@ -122,16 +169,98 @@ bool SaveStore::Finish(std::string* error, std::string* reason) {
   return false;
 }
 
-bool SaveStore::Write(const std::vector<File>& files, std::string* error, std::string* reason) {
-  if (dir_.empty()) return true;
-  if (files.size() == 1 && pending_.empty()) return files::WriteAtomic(PathOf(files[0].name), files[0].bytes, error, reason);
-  auto group = pending_;
-  for (const File& f : files) group[f.name] = f.bytes;
+bool SaveStore::Make(const Job& job, std::string* error, std::string* reason, const std::function<void(bool)>& lasts) {
+  std::optional<files::OutcomeScope> outcome;
+  if (job.outcome) outcome.emplace();
+  std::map<std::string, std::string> group;
+  {
+    std::lock_guard lock(mutex_);
+    group = pending_;
+  }
+  if (job.files.size() == 1 && group.empty())
+    return files::WriteAtomic(PathOf(job.files[0].name), job.files[0].bytes, error, reason);
+  for (const File& f : job.files) group[f.name] = f.bytes;
   // The whole group lasts before any of its files is touched; until then the files on disk, and
   // an older journal, still agree.
-  if (!files::WriteAtomic(PathOf(kJournal), EncodeJournal(group), error, reason)) return false;
-  pending_ = std::move(group);
-  return Finish(error, reason);
+  const bool journal = files::WriteAtomic(PathOf(kJournal), EncodeJournal(group), error, reason);
+  if (journal) {
+    std::lock_guard lock(mutex_);
+    pending_ = std::move(group);
+  }
+  if (lasts) lasts(journal);
+  return journal && Finish(error, reason);
+}
+
+bool SaveStore::Write(std::vector<File> files, std::string* error, std::string* reason, bool outcome) {
+  if (dir_.empty()) return true;
+  Job job{std::move(files), 0, outcome};
+  if (!Background()) return Make(job, error, reason, {});
+  const bool group = job.files.size() > 1;
+  std::unique_lock lock(mutex_);
+  job.seq = nextSeq_++;
+  // A write still waiting whose every file this one replaces is never made.
+  std::erase_if(waiting_, [&](const Job& older) {
+    const bool replaced = std::all_of(older.files.begin(), older.files.end(), [&](const File& f) {
+      return std::any_of(job.files.begin(), job.files.end(), [&](const File& g) { return g.name == f.name; });
+    });
+    dropped_ += replaced;
+    return replaced;
+  });
+  for (const File& f : job.files) handed_[f.name] = {job.seq, f.bytes};
+  const std::uint64_t seq = job.seq;
+  waiting_.push_back(std::move(job));
+  wake_.notify_all();
+  if (!group) return true;
+  changed_.wait(lock, [&] { return lastingSeq_ >= seq; });
+  if (lastingOk_) return true;
+  if (error) *error = lastingError_;
+  if (reason) *reason = lastingReason_;
+  return false;
+}
+
+void SaveStore::Flush() {
+  if (!Background()) return;
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return waiting_.empty() && !busy_; });
+}
+
+std::vector<SaveStore::Failure> SaveStore::TakeFailures() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(failures_, {});
+}
+
+void SaveStore::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stop_ || !waiting_.empty(); });
+    if (waiting_.empty()) return;  // stopping, and nothing is left to write
+    Job job = std::move(waiting_.front());
+    waiting_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    std::string error, reason;
+    bool told = false;  // the caller waiting on the journal heard of its failure
+    const bool ok = Make(job, &error, &reason, [&](bool lasted) {
+      std::lock_guard inner(mutex_);
+      lastingSeq_ = job.seq;
+      lastingOk_ = lasted;
+      lastingError_ = error;
+      lastingReason_ = reason;
+      told = !lasted && job.files.size() > 1;
+      changed_.notify_all();
+    });
+    lock.lock();
+    busy_ = false;
+    ++made_;
+    for (const File& f : job.files)
+      if (auto it = handed_.find(f.name); it != handed_.end() && it->second.first == job.seq) handed_.erase(it);
+    if (!ok && !told) {
+      Failure failure{{}, error, reason};
+      for (const File& f : job.files) failure.names.push_back(f.name);
+      failures_.push_back(std::move(failure));
+    }
+    changed_.notify_all();
+  }
 }
 
 }  // namespace px::engine
@@ -143,17 +272,20 @@ bool Exists(std::string_view name) { return engine::Engine::Current().store().Ex
 
 bool SaveWithPreferences(std::string_view name, std::string_view bytes, std::string* error, std::string* reason) {
   engine::Engine& e = engine::Engine::Current();
-  files::OutcomeScope outcome;
   engine::Prefs& prefs = e.prefs();
   std::vector<engine::SaveStore::File> group{{std::string(name), std::string(bytes)}};
-  if (!prefs.Path().empty()) group.push_back({std::string(engine::Prefs::kFileName), prefs.ToJson()});
+  std::string json;
+  if (!prefs.Path().empty()) {
+    json = prefs.ToJson();
+    group.push_back({std::string(engine::Prefs::kFileName), json});
+  }
   std::string err, why;
-  if (!e.store().Write(group, &err, &why)) {
+  if (!e.store().Write(std::move(group), &err, &why, true)) {
     if (error) *error = err;
     if (reason) *reason = why;
     return false;
   }
-  prefs.MarkSaved();
+  prefs.MarkSaved(std::move(json));
   return true;
 }
 

@@ -31,40 +31,50 @@ std::string NoticeText() {
 }
 
 TEST(SaveNotice, AFailedSaveIsToldOnceAndTriedAgain) {
-  TempDir dir;
-  TestWorld world(dir.Path());
-  world.AddScene("Other", [] {});
-  world.Build([] { content::CreateSaveNotice(); });
-  world.Step();
-  EXPECT_FALSE(NoticeShown());
+  for (const bool background : {false, true}) {  // made before the save point returns, or by the saver
+    SCOPED_TRACE(background ? "in the background" : "at once");
+    TempDir dir;
+    TestWorld world(dir.Path(), 1, background);
+    // Steps on past a save point, once the saver has made (or failed) what it was handed.
+    const auto stepPastASavePoint = [&](float seconds) {
+      world.StepSeconds(seconds);
+      world.engine().FlushSaves();
+      world.Step();
+    };
+    world.AddScene("Other", [] {});
+    world.Build([] { content::CreateSaveNotice(); });
+    world.Step();
+    EXPECT_FALSE(NoticeShown());
 
-  // The preference file cannot be replaced: a directory has taken its name.
-  std::filesystem::create_directory(dir.File("prefs.json"));
-  PlayerPrefs::SetInt("TotalScore", 6130);
-  world.StepSeconds(1.5f);  // a save point passes
-  EXPECT_TRUE(NoticeShown());
-  EXPECT_EQ(NoticeText(), "Progress could not be saved: Is a directory");
-  EXPECT_EQ(world.log().Count("preferences not saved"), 1) << "one line, not one per retry";
+    // The preference file cannot be replaced: a directory has taken its name.
+    std::filesystem::create_directory(dir.File("prefs.json"));
+    PlayerPrefs::SetInt("TotalScore", 6130);
+    stepPastASavePoint(1.5f);
+    EXPECT_TRUE(NoticeShown());
+    EXPECT_EQ(NoticeText(), "Progress could not be saved: Is a directory");
+    EXPECT_EQ(world.log().Count("preferences not saved"), 1) << "one line, not one per retry";
 
-  // It stays over a scene change, goes after a few seconds and does not come back for the
-  // same cause, though every save point tries again.
-  SceneManager::LoadScene("Other");
-  world.StepSeconds(6.f);
-  EXPECT_FALSE(NoticeShown());
-  PlayerPrefs::SetInt("TotalScore", 6200);
-  world.StepSeconds(2.f);
-  EXPECT_FALSE(NoticeShown());
-  world.ExpectSceneErrors(0);
+    // It stays over a scene change, goes after a few seconds and does not come back for the
+    // same cause, though every save point tries again.
+    SceneManager::LoadScene("Other");
+    world.StepSeconds(6.f);
+    EXPECT_FALSE(NoticeShown());
+    PlayerPrefs::SetInt("TotalScore", 6200);
+    stepPastASavePoint(2.f);
+    EXPECT_FALSE(NoticeShown());
+    EXPECT_EQ(world.log().Count("preferences not saved"), 1);
+    world.ExpectSceneErrors(0);
 
-  // Room again: the next save point writes the value.
-  std::filesystem::remove(dir.File("prefs.json"));
-  world.StepSeconds(1.5f);
-  EXPECT_NE(files::Read(dir.File("prefs.json")).value_or("").find("6200"), std::string::npos);
+    // Room again: the next save point writes the value.
+    std::filesystem::remove(dir.File("prefs.json"));
+    stepPastASavePoint(1.5f);
+    EXPECT_NE(files::Read(dir.File("prefs.json")).value_or("").find("6200"), std::string::npos);
 
-  // Another cause is told in its turn.
-  SaveStatus::Failed("No space left on device");
-  world.Step();
-  EXPECT_EQ(NoticeText(), "Progress could not be saved: No space left on device");
+    // Another cause is told in its turn.
+    SaveStatus::Failed("No space left on device");
+    world.Step();
+    EXPECT_EQ(NoticeText(), "Progress could not be saved: No space left on device");
+  }
 }
 
 // A preference file that could not be read at start: the main menu (its consent dialog's dim cover

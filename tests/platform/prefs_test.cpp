@@ -4,11 +4,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
+#include <map>
+#include <thread>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 
+#include "px/engine/file_ops.h"
 #include "px/engine/prefs.h"
 #include "px/engine/save_store.h"
 #include "px/files.h"
@@ -257,6 +262,76 @@ TEST(SavedTogether, TheNextStartFinishesOnlyAWholeJournal) {
     EXPECT_EQ(files::Exists(dir.File("save.journal.corrupt")), !c.finished) << c.what;
   }
   EXPECT_FALSE(engine::SaveStore::DecodeJournal(engine::SaveStore::EncodeJournal({{"../prefs.json", "x"}})));
+}
+
+// The saver thread, held up inside its first write by the hook that runs after each write
+// lasts: what is handed over meanwhile waits, in order, and reads see it at once.
+struct HeldSaver {
+  std::promise<void> entered, release;
+  std::shared_future<void> go = release.get_future().share();
+  std::atomic<bool> first{true};
+  HeldSaver() {
+    files::SetDurableWriteHook([this] {
+      if (!first.exchange(false)) return;
+      entered.set_value();
+      go.wait();
+    });
+  }
+  ~HeldSaver() { files::SetDurableWriteHook(nullptr); }
+};
+
+TEST(SavedInBackground, WritesLastInTheOrderHandedOverAndOneReplacedWhileWaitingIsNeverMade) {
+  TempDir dir;
+  HeldSaver held;
+  engine::SaveStore store(dir.Path(), true);
+  ASSERT_TRUE(store.Background());
+  EXPECT_TRUE(store.Write({{"prefs.json", "1"}}));
+  held.entered.get_future().wait();  // "1" is on the disk, the saver held after it
+  for (const char* bytes : {"2", "3", "4"}) EXPECT_TRUE(store.Write({{"prefs.json", bytes}}));
+  EXPECT_EQ(store.Read("prefs.json"), "4");
+  EXPECT_EQ(files::Read(dir.File("prefs.json")), "1");
+  // The progress that goes with the preferences: its group waits behind them and returns only
+  // once its journal lasts, so nothing older can land on top of it.
+  std::promise<bool> grouped;
+  std::thread level([&] { grouped.set_value(store.Write({{"dayMode.dat", "won"}, {"prefs.json", "5"}}, nullptr, nullptr, true)); });
+  auto result = grouped.get_future();
+  EXPECT_EQ(result.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  EXPECT_FALSE(files::Exists(dir.File("save.journal")));
+  EXPECT_EQ(store.Read("dayMode.dat"), "won");
+  held.release.set_value();
+  EXPECT_TRUE(result.get());
+  level.join();
+  if (auto journal = files::Read(dir.File("save.journal"))) {  // not finished yet: the next start would
+    EXPECT_EQ(engine::SaveStore::DecodeJournal(*journal), (std::map<std::string, std::string>{{"dayMode.dat", "won"}, {"prefs.json", "5"}}));
+  }
+  store.Flush();
+  EXPECT_EQ(files::Read(dir.File("prefs.json")), "5");
+  EXPECT_EQ(files::Read(dir.File("dayMode.dat")), "won");
+  EXPECT_FALSE(files::Exists(dir.File("save.journal")));
+  EXPECT_EQ(store.WritesDropped(), 3u) << "2 and 3 by 4, 4 by the group";
+  EXPECT_EQ(store.WritesMade(), 2u);
+}
+
+// Pausing and leaving wait for the saver: what the game handed over lasts before the system may
+// close it. A value set and set back writes nothing.
+TEST(SavedInBackground, PauseAndExitWaitForTheSaverAndUnchangedBytesAreNotWrittenAgain) {
+  TempDir dir;
+  {
+    TestWorld world(dir.Path(), 1, true);
+    world.Build([] {});
+    PlayerPrefs::SetInt("TotalScore", 6130);
+    world.engine().SetPaused(true);
+    EXPECT_NE(files::Read(dir.File("prefs.json")).value_or("").find("6130"), std::string::npos);
+    world.engine().SetPaused(false);
+    const auto writes = world.engine().store().WritesMade();
+    PlayerPrefs::SetInt("TotalScore", 1);
+    PlayerPrefs::SetInt("TotalScore", 6130);
+    world.engine().SetPaused(true);
+    EXPECT_EQ(world.engine().store().WritesMade(), writes);
+    world.engine().SetPaused(false);
+    PlayerPrefs::SetInt("TotalScore", 7000);
+  }
+  EXPECT_NE(files::Read(dir.File("prefs.json")).value_or("").find("7000"), std::string::npos);
 }
 
 }  // namespace

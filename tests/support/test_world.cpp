@@ -22,12 +22,13 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-TestWorld::TestWorld(std::string dataDir, std::uint64_t seed) {
+TestWorld::TestWorld(std::string dataDir, std::uint64_t seed, bool saveInBackground) {
   engine::SetLogToStderr(std::getenv("PADDOCK_TEST_LOG") != nullptr);
   engine::EngineConfig config;
   config.dataDir = std::move(dataDir);
   config.seed = seed;
   config.headless = true;
+  config.saveInBackground = saveInBackground;
   engine_ = std::make_unique<engine::Engine>(config);
   // Canvases are laid out and clicked, sources keep their state, as in the game.
   engine::InstallUi(*engine_);

@@ -27,7 +27,8 @@ class TempDir {
 
 class TestWorld {
  public:
-  explicit TestWorld(std::string dataDir = {}, std::uint64_t seed = 1);
+  // `saveInBackground`: saves are made by the saver thread, as in the desktop program.
+  explicit TestWorld(std::string dataDir = {}, std::uint64_t seed = 1, bool saveInBackground = false);
   ~TestWorld();
 
   // Registers a scene (name, builder) and builds it now when it is the first one.

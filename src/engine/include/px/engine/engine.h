@@ -52,6 +52,9 @@ struct EngineConfig {
   std::uint64_t seed = 0;       // 0: seeded from the clock
   bool headless = true;
   bool openLinks = false;       // false: links are logged and recorded, not opened
+  // Saved files written by a saver thread while the game goes on (see SaveStore); waited for on
+  // pause and at exit. False: each save is made before the call returns (the browser, tests).
+  bool saveInBackground = false;
 };
 
 inline constexpr float kFixedStep = 0.02f;
@@ -80,6 +83,8 @@ class Engine {
   static bool WaitForPostedWork(std::chrono::steady_clock::time_point until);
   // Disables and destroys every object and saves the store; the destructor does it too.
   void Shutdown();
+  // Waits until every save handed to the saver lasts, and tells of those that failed.
+  void FlushSaves();
 
   void SetPaused(bool paused);  // window lost focus or was minimised
   bool QuitRequested() const;
@@ -130,6 +135,7 @@ class Engine {
   void SetLinkOpener(LinkOpener opener) { linkOpener_ = std::move(opener); }
 
  private:
+  void TellSaveFailures();
   std::uint64_t serial_ = 0;
   EngineConfig config_;
   std::unique_ptr<World> world_;

@@ -28,7 +28,8 @@ class Prefs {
   // values the store cannot hold read as their defaults; the file as it was is kept in a copy
   // ("prefs.json.dropped") before the next save leaves them out.
   void Load();
-  // Writes the file atomically now; false (and one error line) when it could not be written.
+  // Writes the file atomically now (or hands it to the store's saver); false (and one error
+  // line) when it could not be written. Bytes the file was last given are not written again.
   bool Save();
   // Saves when changed and at least `minInterval` seconds have passed since the last save.
   void SaveIfDue(double now, double minInterval = 1.0);
@@ -43,8 +44,12 @@ class Prefs {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
-  // The file was written by a save that took the preferences along (a level's outcome).
-  void MarkSaved();
+  // The file was written by a save that took the preferences along (a level's outcome), with
+  // these bytes.
+  void MarkSaved(std::string json);
+  // A write the store's saver made in the background failed: the preferences are due again at
+  // the next save point, and the player is told of each cause once.
+  void SaveFailed(const std::string& error, const std::string& reason);
 
   bool Dirty() const { return dirty_; }
   std::uint64_t SaveCount() const { return saveCount_; }  // writes to disk, for tests
@@ -60,6 +65,7 @@ class Prefs {
   double lastSave_ = -1e9;
   std::uint64_t saveCount_ = 0;
   std::string lastError_;  // of the last failed save; cleared by one that succeeds
+  std::string written_;    // the bytes last given to the file; empty: unknown
 };
 
 }  // namespace px::engine
