@@ -62,17 +62,29 @@ void World::Retag(GameObject& go, const std::string& from) {
   list.insert(std::upper_bound(list.begin(), list.end(), &go, ByCreation), &go);
 }
 
+void* World::TypeCache::Typed(Component& c) {
+  // The same kind of component is always found or not, at the same distance from its start, so
+  // the cast is asked once for each kind.
+  const std::type_info* kind = &typeid(c);
+  auto [at, fresh] = offsets.try_emplace(kind, kNotOfType);
+  if (fresh) {
+    if (void* typed = match(c)) at->second = static_cast<char*>(typed) - reinterpret_cast<char*>(&c);
+  }
+  return at->second == kNotOfType ? nullptr : reinterpret_cast<char*>(&c) + at->second;
+}
+
 const std::vector<detail::TypedComponent>& World::ComponentsOfType(std::size_t slot, detail::MatchTyped match) {
   if (slot >= typeCaches_.size()) typeCaches_.resize(slot + 1);
   TypeCache& cache = typeCaches_[slot];
-  if (!cache.match) {
+  if (!cache.gathered) {
+    cache.match = match;
     cache.entries.clear();
     for (const auto& o : objects_) {
       if (!o) continue;
       for (const auto& c : o->components_)
-        if (void* typed = match(*c)) cache.entries.push_back({o.get(), c.get(), typed});
+        if (void* typed = cache.Typed(*c)) cache.entries.push_back({o.get(), c.get(), typed});
     }
-    cache.match = match;
+    cache.gathered = true;
   }
   return cache.entries;
 }
@@ -82,8 +94,8 @@ const std::vector<detail::TypedComponent>& World::ComponentsOfType(std::size_t s
 void World::TypeCachesAdd(Component& c) {
   GameObject& go = c.gameObject();
   for (TypeCache& cache : typeCaches_) {
-    if (!cache.match) continue;
-    void* typed = cache.match(c);
+    if (!cache.gathered) continue;
+    void* typed = cache.Typed(c);
     if (!typed) continue;
     // A component is added at the end of its object's list, so after all of that object's.
     auto at = std::upper_bound(cache.entries.begin(), cache.entries.end(), go.worldIndex_,
@@ -95,7 +107,7 @@ void World::TypeCachesAdd(Component& c) {
 void World::TypeCachesRemove(Component& c) {
   const std::size_t index = c.gameObject().worldIndex_;
   for (TypeCache& cache : typeCaches_) {
-    if (!cache.match || !cache.match(c)) continue;
+    if (!cache.gathered || !cache.Typed(c)) continue;
     auto at = std::lower_bound(cache.entries.begin(), cache.entries.end(), index,
                                [](const detail::TypedComponent& e, std::size_t i) { return e.object->worldIndex_ < i; });
     while (at != cache.entries.end() && at->component != &c && at->object->worldIndex_ == index) ++at;
@@ -479,7 +491,7 @@ void World::TellRepeatedErrors() {
 void World::UnloadScene(bool everything) {
   TellRepeatedErrors();
   // Gathered again when the next scene asks: cheaper than following every removal.
-  for (TypeCache& cache : typeCaches_) cache.match = nullptr;
+  for (TypeCache& cache : typeCaches_) cache.gathered = false;
   std::vector<GameObject*> roots;
   for (auto& o : objects_)
     if (o && !o->transform_.Parent() && (everything || !o->keep_)) roots.push_back(o.get());

@@ -335,14 +335,19 @@ TEST(Lifecycle, FindingByTypeAgreesWithAScanThroughRandomChanges) {
   struct Marker : Component {};
   struct Special : Marker {};
   struct Other : Component {};
+  struct Face {  // found through a component that is one too, away from the component's start
+    virtual ~Face() = default;
+    int mark = 5;
+  };
+  struct Both : Other, Face {};
   TestWorld world;
   world.Build([] {});
-  auto scan = [] {
-    std::vector<Marker*> out;
+  auto scan = []<class T>(T*) {
+    std::vector<T*> out;
     detail::ForEachObject([&](GameObject& go) {
       if (go.DestroyRequested()) return;
       for (const auto& c : go.Components())
-        if (auto* m = dynamic_cast<Marker*>(c.get()); m && !c->BeingDestroyed()) out.push_back(m);
+        if (auto* m = dynamic_cast<T*>(c.get()); m && !c->BeingDestroyed()) out.push_back(m);
     });
     return out;
   };
@@ -351,7 +356,7 @@ TEST(Lifecycle, FindingByTypeAgreesWithAScanThroughRandomChanges) {
   std::vector<Ref<GameObject>> objects;
   for (int step = 0; step < 3000; ++step) {
     std::erase_if(objects, [](const Ref<GameObject>& r) { return !r; });
-    const int what = objects.empty() ? 0 : pick(10);
+    const int what = objects.empty() ? 0 : pick(11);
     GameObject* some = objects.empty() ? nullptr : objects[std::size_t(pick(int(objects.size())))].Get();
     switch (what) {
       case 0:
@@ -359,17 +364,21 @@ TEST(Lifecycle, FindingByTypeAgreesWithAScanThroughRandomChanges) {
       case 2: some->AddComponent<Marker>(); break;
       case 3: some->AddComponent<Special>(); break;
       case 4: some->AddComponent<Other>(); break;
-      case 5:
+      case 5: some->AddComponent<Both>(); break;
+      case 6:
         if (!some->Components().empty()) Destroy(some->Components()[std::size_t(pick(int(some->Components().size())))].get());
         break;
-      case 6: Destroy(some); break;
-      case 7: world.Step(); break;
-      case 8:
+      case 7: Destroy(some); break;
+      case 8: world.Step(); break;
+      case 9:
         if (pick(40) == 0) world.Build([] {});  // a new scene: everything goes
         break;
-      default: (void)FindObjectOfType<Special>(true); break;  // a second list kept in step too
+      default: (void)FindObjectOfType<Special>(true); break;  // a third list kept in step too
     }
-    ASSERT_EQ(FindObjectsOfType<Marker>(true), scan()) << "after step " << step << " (" << what << ")";
+    ASSERT_EQ(FindObjectsOfType<Marker>(true), scan(static_cast<Marker*>(nullptr))) << "after step " << step << " (" << what << ")";
+    const std::vector<Face*> faces = FindObjectsOfType<Face>(true);
+    ASSERT_EQ(faces, scan(static_cast<Face*>(nullptr))) << "after step " << step << " (" << what << ")";
+    for (Face* f : faces) ASSERT_EQ(f->mark, 5);
   }
 }
 

@@ -2,11 +2,13 @@
 // start steps, destroy requests, timed routines and delayed calls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -159,8 +161,13 @@ class World {
   std::uint64_t changes_ = 0;
   std::uint64_t reorders_ = 0;
   struct TypeCache {
-    detail::MatchTyped match = nullptr;  // null: not gathered since the last scene
+    static constexpr std::ptrdiff_t kNotOfType = PTRDIFF_MIN;
+    detail::MatchTyped match = nullptr;
+    bool gathered = false;  // since the last scene
     std::vector<detail::TypedComponent> entries;
+    // By the kind of component: how far the type asked for lies from its start, or kNotOfType.
+    std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+    void* Typed(Component& c);
   };
   void TypeCachesAdd(Component& c);
   void TypeCachesRemove(Component& c);
