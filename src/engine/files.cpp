@@ -110,7 +110,7 @@ OutcomeScope::~OutcomeScope() { --g_outcomeDepth; }
 
 void SetDurableWriteHook(std::function<void()> hook) { DurableHook() = std::move(hook); }
 
-bool WriteAtomic(const std::string& path, std::string_view bytes, std::string* error, std::string* reason) {
+bool WriteAtomicUnsynced(const std::string& path, std::string_view bytes, std::string* error, std::string* reason) {
   // Taken at the failing call, before the clean-up can change errno.
   auto fail = [&](const char* what, const std::string& where) {
     if (error) *error = Errno(what, where);
@@ -144,8 +144,24 @@ bool WriteAtomic(const std::string& path, std::string_view bytes, std::string* e
     ::unlink(tmp.c_str());
     return false;
   }
+  return true;
+}
+
+void SyncDirectory(const std::string& dir) {
   CrashPoint();
-  SyncDir(DirOf(path));
+  SyncDir(dir);
+  if (DurableHook()) DurableHook()();
+}
+
+bool WriteAtomic(const std::string& path, std::string_view bytes, std::string* error, std::string* reason) {
+  if (!WriteAtomicUnsynced(path, bytes, error, reason)) return false;
+  SyncDirectory(DirOf(path));
+  return true;
+}
+
+bool RemoveUnsynced(const std::string& path) {
+  CrashPoint();
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
   if (DurableHook()) DurableHook()();
   return true;
 }

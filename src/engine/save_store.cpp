@@ -152,18 +152,23 @@ std::uint64_t SaveStore::WritesDropped() const {
 }
 
 bool SaveStore::Finish(std::string* error, std::string* reason) {
-  for (;;) {
-    std::pair<std::string, std::string> next;
-    {
-      std::lock_guard lock(mutex_);
-      if (pending_.empty()) break;
-      next = *pending_.begin();
-    }
-    if (!files::WriteAtomic(PathOf(next.first), next.second, error, reason)) return false;
+  std::map<std::string, std::string> group;
+  {
     std::lock_guard lock(mutex_);
-    pending_.erase(next.first);
+    group = pending_;
   }
-  if (files::Remove(PathOf(kJournal))) return true;
+  // Each file's bytes last before its new name does; the names all last at one flush of the
+  // directory. Until then every file stays pending, so that a later journal still holds it.
+  for (const auto& [name, bytes] : group)
+    if (!files::WriteAtomicUnsynced(PathOf(name), bytes, error, reason)) return false;
+  files::SyncDirectory(dir_);
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [name, bytes] : group) pending_.erase(name);
+  }
+  // The removal need not last on its own: a journal a power cut kept writes the same bytes
+  // again, and the next save's flush of the directory makes the removal last before it.
+  if (files::RemoveUnsynced(PathOf(kJournal))) return true;
   if (error) *error = "cannot remove " + PathOf(kJournal);
   if (reason) *reason = "the save could not be finished";
   return false;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace px::files {
@@ -25,6 +26,14 @@ struct OutcomeScope {
 // Removes the temporary files ("*.tmp") a killed run left in `dir`; directories and what links
 // point at are left alone. Returns the names removed.
 std::vector<std::string> RemoveStaleTemporaries(const std::string& dir);
+
+// The steps of WriteAtomic and Remove for files saved together: the new file's bytes last, but
+// its name (or a removal) only once its directory is flushed, which SyncDirectory does for all
+// of them at once.
+bool WriteAtomicUnsynced(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                         std::string* reason = nullptr);
+bool RemoveUnsynced(const std::string& path);
+void SyncDirectory(const std::string& dir);
 
 // Called after every write that reached the disk (null: nothing).
 void SetDurableWriteHook(std::function<void()> hook);
