@@ -146,6 +146,8 @@ TEST(FirstLevelLessons, OnlyAJumpOverTheBarsCountsAsAJump) {
   ASSERT_LT(horse.transform().Position().z, bars.z - 10.f) << "the horse did not get over the fence";
   EXPECT_EQ(t.tutCounter, kRings);
   EXPECT_FALSE(fence->GetComponent<BoxCollider>()->Enabled());
+  // Jumped in its turn: the next lesson praises it.
+  EXPECT_EQ(t.tutorial[std::size_t(kRings)].ins.rfind("Well jumped!", 0), 0u) << t.tutorial[std::size_t(kRings)].ins;
 }
 
 // Ridden straight on from the start, the horse meets each lesson before what it asks about: the
@@ -191,6 +193,9 @@ TEST(FirstLevelLessons, ALessonReachesTheRiderBeforeWhatItAsksAbout) {
   step(70);  // the rings' lesson shows
   const std::vector<int> expected{1, kFence, 1, 2, 3, 4, kRings};
   EXPECT_EQ(seen, expected);
+  // The jump was four lessons ago: the rings' lesson does not praise it as if just done.
+  EXPECT_EQ(t.tutorial[std::size_t(kRings)].ins.find("jumped"), std::string::npos) << t.tutorial[std::size_t(kRings)].ins;
+  EXPECT_NE(t.tutorial[std::size_t(kRings)].ins.find("ride through the three golden rings"), std::string::npos);
   GameObject* rings = GameObject::Find("Rings");
   ASSERT_TRUE(rings && rings->ActiveInHierarchy());
   const Vector3 heading = glm::normalize(Vector3(horse.Forward().x, 0.f, horse.Forward().z));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "px/actors/mount_controller.h"
@@ -37,6 +38,9 @@ class LessonsInTurn : public Component {
   Vector3 pastTheFence{0.f};
   Vector3 fenceAhead{0.f, 0.f, 1.f};  // the way the fence is jumped
   Ref<GameObject> rings;
+  // The rings' lesson for a horse that jumped the fence ahead of the lessons before it: the
+  // praise would come lessons after the jump.
+  std::string ringsAfterAnEarlyJump;
 
   // Step `step`'s action was done; doing it also passes by the lessons from `from` on before it.
   void Done(int step, int from) {
@@ -46,6 +50,7 @@ class LessonsInTurn : public Component {
       if (step == fenceStep && cameAhead_ >= 0) {
         // Back to the lessons the fence came ahead of; the fence is passed over in its turn.
         m.tutorial[std::size_t(step)].passed = true;
+        if (!ringsAfterAnEarlyJump.empty()) m.tutorial[std::size_t(ringsStep)].ins = ringsAfterAnEarlyJump;
         m.GoTo(std::exchange(cameAhead_, -1));
         return;
       }
@@ -331,6 +336,7 @@ void BuildTutorial(Parts& parts, GamePlay::Levels& level, const TutorialPlaces& 
   steps.push_back(Show("Slow down: hold {slow}.", {&slow->gameObject()}, 2.f));
   steps.push_back(Show("A fence ahead! Jump it with {jump} just before the bars. Clear them for an Excellent!", {jumped}, 1.f));
   steps.push_back(Show("Well jumped! Now ride through the three golden rings.", {places.rings, trained}, 1.f));
+  lessons->ringsAfterAnEarlyJump = "Now ride through the three golden rings.";
   steps.push_back(Show("", {started}));  // the level's own hint, then its start
   Step toTheTruck = Show("Ride to the truck: follow the arrow at the top, or the gold spot on the map.", {nearTruck}, 0.5f);
   toTheTruck.itemsOff = {gp.panels.tutorialCanvas};
