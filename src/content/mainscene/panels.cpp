@@ -195,13 +195,14 @@ void BuildVehicleControls(GamePlay& gp) {
 void BuildHintWindow(GamePlay& gp) {
   GameObject* root = CanvasRoot("HintWindow", 20);
   FullScreen(&root->transform(), "Dim", {0.f, 0.f, 0.f, 0.35f});
-  Image* panel = Panel(&root->transform(), "Panel", kCenter, {0.f, 0.f}, {760.f, 380.f}, palette::Cream);
+  // A rounded card and button, as the menus and the level's other screens have.
+  Image* panel = Rounded(Panel(&root->transform(), "Panel", kCenter, {0.f, 0.f}, {760.f, 380.f}, palette::Cream), 28.f);
   Transform* at = &panel->transform();
   Label(at, "Title", "Your task", kTop, {0.f, -20.f}, {700.f, 60.f}, 40, palette::Wood, TextAnchor::MiddleCenter, true);
   gp.panels.instructionText = Label(at, "Instruction", "", kCenter, {0.f, 20.f}, {680.f, 170.f}, 32, palette::Ink,
                              TextAnchor::UpperCenter);
-  Button* start = MakeButton(at, "StartButton", "Start", kBottom, {0.f, 30.f}, {300.f, 90.f}, palette::Go,
-                             palette::Cream, 38);
+  Button* start = RoundButton(at, "StartButton", "Start", kBottom, {0.f, 30.f}, {300.f, 90.f}, palette::Go,
+                              palette::Cream, 38, 18.f);
   start->onClick.AddPersistent(&gp, "StartGame");
   // The start control closes its own window as play begins.
   root->AddComponent<FocusScope>();
