@@ -71,6 +71,20 @@ void ShowOnPress(Button* b, GameObject* target, bool show, Component* owner) {
   }, owner);
 }
 
+// A button of a pair that stands in the middle once the other one goes (the reward's Collect
+// after its doubling is used).
+class CentredWhenAlone : public Component {
+ public:
+  Ref<GameObject> other;
+  float besideX = 0.f;  // where it stands while the other shows
+
+  void LateUpdate() override {
+    auto* rect = GetComponent<RectTransform>();
+    if (!rect || !other) return;
+    rect->anchoredPosition.x = other->ActiveSelf() ? besideX : 0.f;
+  }
+};
+
 bool Horseshoe(float x, float y) {
   const float r = std::sqrt(x * x + (y + 0.1f) * (y + 0.1f));
   return r > 0.5f && r < 0.85f && !(y < -0.35f && std::fabs(x) < 0.42f);
@@ -203,7 +217,7 @@ void BuildDailyReward(GameStart& menu) {
   Label(&reward->transform(), "Title", "Daily reward", kTop, {0.f, -24.f}, {1020.f, 70.f}, 46, palette::Wood,
         TextAnchor::MiddleCenter, true);
   screen->rewardPicture = Picture(&reward->transform(), "Picture", screen->dayPictures[0], kCenter, {0.f, 70.f}, {200.f, 200.f});
-  screen->rewardText = Label(&reward->transform(), "Message", "", kCenter, {0.f, -40.f}, {900.f, 70.f}, 44, palette::Wood,
+  screen->rewardText = Label(&reward->transform(), "Message", "", kCenter, {0.f, -40.f}, {1020.f, 70.f}, 44, palette::Wood,
                              TextAnchor::MiddleCenter, true);
   Button* ok = RoundButton(&reward->transform(), "Collect", "Collect", kBottom, {-190.f, 40.f}, {300.f, 96.f}, palette::Go,
                            palette::Cream, 40, kButtonRadius);
@@ -222,6 +236,9 @@ void BuildDailyReward(GameStart& menu) {
   doubler->screen = screen;
   screen->doubler = doubler;
   screen->doubleButton = &doubleIt->gameObject();
+  auto* alone = ok->gameObject().AddComponent<CentredWhenAlone>();
+  alone->other = &doubleIt->gameObject();
+  alone->besideX = -190.f;
   doubleIt->onClick.AddPersistent(screen, "DoubleLastReward");
   reward->SetActive(false);
   menu.DailyRewardCanvas = root;
