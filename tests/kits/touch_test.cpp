@@ -1,6 +1,8 @@
 // On-screen joystick and buttons: what the input layer reads while they are held.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "px/game_object.h"
 #include "px/input.h"
 #include "px/kits/touch.h"
@@ -169,6 +171,57 @@ TEST(TouchButton, MousePressOverTheButtonHoldsItsKey) {
   Input::SetMouseButton(0, false);
   world.Step(3);
   EXPECT_FALSE(Input::GetKey(Key::P));
+}
+
+}  // namespace
+}  // namespace px::test
+
+namespace px::test {
+namespace {
+
+// A held control lights up while its finger is on it; a button's finger sliding off lets the
+// look go with the press, a stick's keeps it.
+TEST(TouchShade, HeldLookFollowsTheFinger) {
+  const Color idle{0.f, 0.f, 0.f, 0.4f}, lit{1.f, 1.f, 1.f, 0.5f};
+  TestWorld world;
+  std::vector<std::pair<PointerArea*, Image*>> controls;
+  world.Build([&] {
+    GameObject* canvas = GameObject::Create("playerControls");
+    canvas->AddComponent<Canvas>();
+    for (bool whileOver : {true, false}) {
+      GameObject* b = GameObject::Create(whileOver ? "Sprint" : "Stick", &canvas->transform());
+      b->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.f, 0.f}, {200.f, 200.f});
+      Image* face = b->AddComponent<Image>();
+      auto* shade = b->AddComponent<TouchShade>();
+      shade->color = idle;
+      shade->heldColor = lit;
+      shade->whileOver = whileOver;
+      controls.emplace_back(b->AddComponent<PointerArea>(), face);
+    }
+  });
+  world.Step(1);  // laid out: the controls sit in the middle of the 1280x720 screen
+  const Vector2 on(640.f, 360.f), off(640.f, 700.f);
+  struct Case {
+    const char* what;
+    bool down;
+    Vector2 at;
+    bool buttonLit, stickLit;
+  } cases[] = {
+      {"nothing held", false, on, false, false},
+      {"a finger on each", true, on, true, true},
+      {"the fingers slid off", true, off, false, true},
+      {"and back on", true, on, true, true},
+      {"lifted", false, on, false, false},
+  };
+  for (const Case& c : cases) {
+    for (auto& [area, face] : controls) {
+      if (c.down) Hold(*area, on, c.at);
+      else Release(*area);
+    }
+    world.Step(1);
+    EXPECT_EQ(controls[0].second->color.a, c.buttonLit ? lit.a : idle.a) << c.what;
+    EXPECT_EQ(controls[1].second->color.a, c.stickLit ? lit.a : idle.a) << c.what;
+  }
 }
 
 }  // namespace

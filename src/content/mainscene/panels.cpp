@@ -22,19 +22,26 @@ namespace px::content::mainscene {
 namespace {
 using namespace ui;
 
-constexpr Color kControl{1.f, 1.f, 1.f, 0.35f};  // see-through, the world shows beneath
+// See-through, the world shows beneath; dark, so the light captions read over sky, grass and
+// snow alike. A held one lights up.
+constexpr Color kControl{0.06f, 0.09f, 0.07f, 0.38f};
+constexpr Color kControlHeld{1.f, 1.f, 1.f, 0.5f};
 constexpr Color kFrame{0.13f, 0.13f, 0.16f, 0.75f};
 
 PointerArea* PressArea(Transform* parent, const char* name, const Vector2& anchor, const Vector2& pos,
-                       const Vector2& size, std::string_view caption) {
+                       const Vector2& size, std::string_view caption, int captionSize = 26) {
   Image* face = Panel(parent, name, anchor, pos, size, kControl);
   if (!caption.empty()) {
-    Text* label = Label(&face->transform(), "Caption", caption, kCenter, {0.f, 0.f}, size, 26, palette::Cream,
+    Text* label = Label(&face->transform(), "Caption", caption, kCenter, {0.f, 0.f}, size, captionSize, palette::Cream,
                         TextAnchor::MiddleCenter, true);
     label->shadowColor = palette::Shade;
     Stretch(&label->gameObject());
   }
-  return face->gameObject().AddComponent<PointerArea>();
+  auto* area = face->gameObject().AddComponent<PointerArea>();
+  auto* shade = face->gameObject().AddComponent<TouchShade>();
+  shade->color = kControl;
+  shade->heldColor = kControlHeld;
+  return area;
 }
 
 // A held control feeding an axis or a key of the input layer.
@@ -66,6 +73,7 @@ void BuildAnimalControls(GamePlay& gp, GameObject* panel, GamePlay::LevelType ty
   Transform* at = &controls->transform();
 
   PointerArea* stickArea = PressArea(at, "Joystick", kBottomLeft, {50.f, 50.f}, {230.f, 230.f}, "");
+  stickArea->GetComponent<TouchShade>()->whileOver = false;  // a thumb may push past its rim
   Image* knob = Panel(&stickArea->transform(), "Knob", kCenter, {0.f, 0.f}, {100.f, 100.f}, {1.f, 1.f, 1.f, 0.7f});
   knob->raycastTarget = false;
   auto* stick = stickArea->gameObject().AddComponent<TouchJoystick>();
@@ -177,10 +185,12 @@ void BuildVehicleControls(GamePlay& gp) {
   Image* buttons = Panel(at, "SteerButtons", kBottomLeft, {40.f, 40.f}, {330.f, 150.f}, Color::Clear());
   buttons->raycastTarget = false;
   pedals->buttonsGroup = &buttons->gameObject();
-  pedals->left = PressArea(&buttons->transform(), "Left", kBottomLeft, {0.f, 0.f}, {150.f, 150.f}, "<");
-  pedals->right = PressArea(&buttons->transform(), "Right", kBottomRight, {0.f, 0.f}, {150.f, 150.f}, ">");
+  // The arrows are the buttons' only words: big enough to see at a glance on a phone.
+  pedals->left = PressArea(&buttons->transform(), "Left", kBottomLeft, {0.f, 0.f}, {150.f, 150.f}, "<", 72);
+  pedals->right = PressArea(&buttons->transform(), "Right", kBottomRight, {0.f, 0.f}, {150.f, 150.f}, ">", 72);
 
   PointerArea* wheel = PressArea(at, "SteerWheel", kBottomLeft, {40.f, 40.f}, {260.f, 260.f}, "");
+  wheel->GetComponent<TouchShade>()->whileOver = false;  // turned by dragging, on it or not
   pedals->wheelGroup = &wheel->gameObject();
   pedals->steeringWheel = wheel;
   Image* spokes = Panel(&wheel->transform(), "Spokes", kCenter, {0.f, 0.f}, {240.f, 30.f}, {1.f, 1.f, 1.f, 0.8f});

@@ -21,6 +21,22 @@ void ShownForTouch::Update() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Held look
+
+void TouchShade::Awake() {
+  if (!face) face = GetComponent<Image>();
+  if (!area) area = GetComponent<PointerArea>();
+}
+
+void TouchShade::Update() {
+  Image* f = face.Get();
+  const PointerArea* a = area.Get();
+  if (!f) return;
+  const bool held = a && a->interactable && a->IsHeld() && (!whileOver || kits::FingerOn(*a));
+  f->color = held ? heldColor : color;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Joystick
 
 void TouchJoystick::Awake() {

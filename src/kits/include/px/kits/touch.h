@@ -11,6 +11,7 @@
 
 namespace px {
 
+class Image;
 class PointerArea;
 class RectTransform;
 
@@ -68,6 +69,21 @@ class TouchButton : public Component {
 // buttons they never use. A first touch brings it back; a finger still down keeps it.
 class ShownForTouch : public Component {
  public:
+  void Update() override;
+};
+
+// A held control shows it is held: its face takes `heldColor` while a finger holds it (for a
+// button or pedal, while the finger is still on it; for a stick, until it lifts) and `color`
+// otherwise, so a thumb that slid off a button sees it let go.
+class TouchShade : public Component {
+ public:
+  Ref<Image> face;        // unset: the one on this object
+  Ref<PointerArea> area;  // unset: the one on this object
+  Color color;
+  Color heldColor;
+  bool whileOver = true;  // false: held wherever the finger goes (a stick)
+
+  void Awake() override;
   void Update() override;
 };
 
