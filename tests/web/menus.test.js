@@ -1,4 +1,5 @@
-// The first screen by touch on a phone-sized page, and what it saved kept across a reload.
+// The first screen by touch on a phone-sized page, and what it saved kept across a reload; the
+// level selection scrolled by a swipe and a level opened by a tap.
 'use strict';
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
@@ -9,6 +10,7 @@ before(async () => { server = await h.serve(); browser = await h.launch(); });
 after(async () => { await browser?.close(); server?.close(); });
 
 const agree = [422, 272], claim = [319, 332];  // at 844x390, from the consent and reward panels
+const level3 = [322, 200];  // the level selection scrolled to its start: 1, 2, then 3
 
 async function prefsWhen(page, check, what) {
   const until = Date.now() + 15000;
@@ -42,5 +44,27 @@ test('the first screen is drawn; taps agree to the consent and claim the daily r
   await h.firstFrame(page);
   const kept = await prefsWhen(page, (p) => p.int.TotalScore === 250, 'the coins after a reload');
   assert.equal(kept.int.Policy, 2, 'consent is not asked again');
+  await context.close();
+});
+
+test('a swipe scrolls the level selection back to its start, and a tap there opens level 3', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await h.open(browser, server, {page: await context.newPage()});
+  await h.seed(page, server, h.farPlayer({ints: {CurrentLevel: 10}}));
+  await page.goto(server.url + '?verbose&scene=LevelSelection');
+  await h.firstFrame(page);
+  await h.line(page, /ad: adaptive banner asked for at level selection/);
+  await new Promise((r) => setTimeout(r, 1000));  // opened on the last open level, 5 to 10 in view
+  // A long swipe to the right, as a thumb flicks back to the first levels.
+  await h.fingers(page, 'touchStart', [[250, 200, 0]]);
+  for (let x = 300; x <= 800; x += 100) {
+    await h.fingers(page, 'touchMove', [[x, 200, 0]]);
+    await new Promise((r) => setTimeout(r, 30));
+  }
+  await h.fingers(page, 'touchEnd', []);
+  await new Promise((r) => setTimeout(r, 1500));
+  await page.touchscreen.tap(...level3);
+  await prefsWhen(page, (p) => p.int.CurrentLevel === 3, 'level 3 chosen');
+  await h.line(page, /ad: banner shown at level \(/);
   await context.close();
 });
