@@ -1,5 +1,5 @@
-// The phone's screen: held upright the game asks to be turned and waits; a hidden tab pauses the
-// game and its sound.
+// The phone's screen: drawn at the phone's own sharpness up to twice the CSS pixels; held upright
+// the game asks to be turned and waits; a hidden tab pauses the game and its sound.
 'use strict';
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
@@ -11,6 +11,16 @@ after(async () => { await browser?.close(); server?.close(); });
 
 const soundPaused = (page) => page.evaluate(() => Module.paddockSoundPaused === true);
 const turnShown = (page) => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+
+test('the canvas draws at the phone\'s device pixels, at most two a CSS pixel', async () => {
+  for (const [ratio, width, height] of [[1.5, 1266, 585], [3, 1688, 780]]) {
+    const page = await h.open(browser, server, {viewport: {...h.phone, deviceScaleFactor: ratio}});
+    await h.firstFrame(page);
+    const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    assert.deepEqual(canvas, [width, height], `at ${ratio} device pixels a CSS pixel`);
+    await page.close();
+  }
+});
 
 test('a phone held upright is asked to turn, and the game waits until it is', async () => {
   const page = await h.open(browser, server, {viewport: {...h.phone, width: 390, height: 844, isLandscape: false}});

@@ -250,11 +250,14 @@ void WebBackend::Shutdown() {
 }
 
 // The canvas fills the page: its CSS size is the game's screen, its backing store the CSS size
-// times the device pixel ratio (sharp on a phone). A rotation or a zoom arrives as a new size.
+// times the device pixel ratio (sharp on a phone), at most twice: a phone of three device pixels
+// a CSS pixel would draw 2.25 times the pixels for a sharpness hardly seen at arm's length, at
+// half the frame rate. A rotation or a zoom arrives as a new size.
 void WebBackend::UpdateSize() {
   double w = 0.0, h = 0.0;
   emscripten_get_element_css_size(kCanvas, &w, &h);
-  const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 0.5, 4.0);
+  constexpr double kMostPixelsPerCssPixel = 2.0;
+  const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 0.5, kMostPixelsPerCssPixel);
   if (w == cssWidth_ && h == cssHeight_ && ratio == pixelRatio_) return;
   cssWidth_ = w, cssHeight_ = h, pixelRatio_ = ratio;
   const int cw = std::max(1, int(std::lround(w))), ch = std::max(1, int(std::lround(h)));
