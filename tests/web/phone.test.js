@@ -1,5 +1,6 @@
-// The phone's screen: drawn at the phone's own sharpness up to twice the CSS pixels; held upright
-// the game asks to be turned and waits; a hidden tab pauses the game and its sound.
+// The phone's screen: drawn at the phone's own sharpness up to twice the CSS pixels; the sound
+// starts with the first touch; held upright the game asks to be turned and waits; a hidden tab
+// pauses the game and its sound.
 'use strict';
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
@@ -45,5 +46,17 @@ test('a hidden tab pauses the game and its sound; shown again, it goes on', asyn
   await page.bringToFront();
   await page.waitForFunction(() => !document.hidden && Module.paddockSoundPaused === false, {timeout: 5000, polling: 50});
   await other.close();
+  await page.close();
+});
+
+test('sound held by the browser until a touch starts with the player\'s first tap', async () => {
+  const page = await h.open(browser, server);
+  await h.firstFrame(page);
+  await page.waitForFunction(() => Module.paddockSound, {polling: 100});
+  // As a phone's browser holds a page's sound until it is touched (this one is told not to).
+  await page.evaluate(() => Module.paddockSound.suspend());
+  assert.equal(await page.evaluate(() => window.paddockPage.gestured), false);
+  await page.touchscreen.tap(20, 380);  // anywhere: the first tap is the browser's permission
+  await page.waitForFunction(() => Module.paddockSound.state === 'running', {timeout: 5000, polling: 50});
   await page.close();
 });
