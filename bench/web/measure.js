@@ -1,6 +1,7 @@
 // Figures of the browser build, on this machine: what the page downloads (gzip), the time from
 // loading the page to its first drawn frame, the frame time while the automated player plays
-// level 3 in the browser beside the desktop program's in the same run, and the wasm heap's peak.
+// level 3 in the browser (at a desktop's 1280x720 and a phone's 844x390 at 3 device pixels a
+// CSS pixel) beside the desktop program's in the same run, and the wasm heap's peak.
 // Run after scripts/web-test (it builds build/web and installs the browser tests' modules):
 //   node bench/web/measure.js
 'use strict';
@@ -46,20 +47,25 @@ const msPerFrame = (summary) => {
   return m ? (Number(m[1]) * 1000) / Number(m[2]) : NaN;
 };
 
-(async () => {
-  const size = downloadSize();
-  const server = await h.serve();
-  const browser = await h.launch();
+// A phone held sideways, as sharp as most are (844x390 CSS pixels at 3 device pixels each).
+const phone3 = {...h.phone, deviceScaleFactor: 3};
 
-  const loads = [];
+// Page load to first drawn frame, three times, each in a fresh profile (the first one cold).
+async function loads(browser, server, viewport) {
+  const times = [];
   for (let i = 0; i < 3; ++i) {
     const context = await browser.createBrowserContext();
-    const page = await h.open(browser, server, {page: await context.newPage(), viewport: h.desktop});
+    const page = await h.open(browser, server, {page: await context.newPage(), viewport});
     await h.firstFrame(page);
-    loads.push(await page.evaluate(() => window.paddockPage.firstFrameAt));
+    times.push(await page.evaluate(() => window.paddockPage.firstFrameAt));
     await context.close();
   }
+  return times;
+}
 
+// The automated player's level 3 in the browser: its summary line, the animation frames' gaps and
+// the wasm heap at the end.
+async function level3(browser, server, viewport) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.evaluateOnNewDocument(() => {
@@ -68,15 +74,32 @@ const msPerFrame = (summary) => {
     const tick = (t) => { if (last) window.frameGaps.push(t - last); last = t; requestAnimationFrame(tick); };
     requestAnimationFrame(tick);
   });
-  await h.open(browser, server, {page, viewport: h.desktop});
+  await h.open(browser, server, {page, viewport});
   await h.seed(page, server, h.farPlayer());
   page.lines.length = 0;
   await page.goto(server.url + '?autoplay&level=3&seed=5&ads=never');
   await page.waitForFunction(() => window.paddockPage.exitStatus !== null, {timeout: 600000, polling: 500});
-  const web = await page.evaluate(() => ({
+  const run = await page.evaluate(() => ({
     gaps: window.frameGaps.slice(60), heap: (typeof wasmMemory !== 'undefined' ? wasmMemory.buffer : HEAP8.buffer).byteLength,
+    drawn: `${Module.canvas.width}x${Module.canvas.height}`,
   }));
-  const webSummary = page.lines.find((l) => l.startsWith('autoplay:'));
+  run.summary = page.lines.find((l) => l.startsWith('autoplay:'));
+  await context.close();
+  return run;
+}
+
+const frames = (run) => `${run.summary}; ${msPerFrame(run.summary).toFixed(1)} ms a frame on average, ` +
+  `animation frames median ${median(run.gaps).toFixed(1)} ms, 95th percentile ${pct(run.gaps, 0.95).toFixed(1)} ms`;
+const times = (xs) => `median ${median(xs).toFixed(0)} ms of ${xs.map((x) => x.toFixed(0)).join(', ')}`;
+
+(async () => {
+  const size = downloadSize();
+  const server = await h.serve();
+  const browser = await h.launch();
+  const desktopLoads = await loads(browser, server, h.desktop);
+  const phoneLoads = await loads(browser, server, phone3);
+  const desktopRun = await level3(browser, server, h.desktop);
+  const phoneRun = await level3(browser, server, phone3);
   await browser.close();
   server.close();
   const desktopSummary = desktopLevel3();
@@ -84,9 +107,10 @@ const msPerFrame = (summary) => {
   console.log(`Browser build figures (${new Date().toISOString().slice(0, 10)}, ${os.cpus().length} cores, headless chromium with software WebGL 2)`);
   console.log(`download: ${(size.raw / 1e6).toFixed(2)} MB, gzip ${(size.gz / 1e6).toFixed(2)} MB`);
   for (const row of size.rows) console.log(row);
-  console.log(`page load to first frame (1280x720): median ${median(loads).toFixed(0)} ms of ${loads.map((x) => x.toFixed(0)).join(', ')}`);
-  console.log(`level 3, 1280x720, browser: ${webSummary}; ${msPerFrame(webSummary).toFixed(1)} ms a frame on average, ` +
-              `animation frames median ${median(web.gaps).toFixed(1)} ms, 95th percentile ${pct(web.gaps, 0.95).toFixed(1)} ms`);
+  console.log(`page load to first frame, 1280x720: ${times(desktopLoads)}`);
+  console.log(`page load to first frame, phone 844x390 at 3x: ${times(phoneLoads)}`);
+  console.log(`level 3, 1280x720, browser: ${frames(desktopRun)}`);
+  console.log(`level 3, phone 844x390 at 3x (drawn at ${phoneRun.drawn}), browser: ${frames(phoneRun)}`);
   console.log(`level 3, 1280x720, desktop window (Mesa software GL): ${desktopSummary}; ${msPerFrame(desktopSummary).toFixed(1)} ms a frame on average`);
-  console.log(`wasm heap peak: ${(web.heap / 1048576).toFixed(0)} MiB`);
+  console.log(`wasm heap peak: ${(Math.max(desktopRun.heap, phoneRun.heap) / 1048576).toFixed(0)} MiB`);
 })().catch((e) => { console.error(e); process.exit(1); });
