@@ -99,6 +99,8 @@ TEST(Helicopter, TheCameraFramesTheNextRingAndThePadClearOfTheControls) {
       {"a ring up and to the left", ring, {25.f, -18.f, -60.f}, 25.f},
       {"coming down onto the pad", pad, {0.f, 12.f, -16.f}, 0.f},
       {"over the pad", pad, {0.f, 8.f, -6.f}, 0.f},
+      {"high over the pad", pad, {0.f, 25.f, -4.f}, 0.f},
+      {"come down on the pad from high up", pad, {0.f, 40.f, -10.f}, 0.f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

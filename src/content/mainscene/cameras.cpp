@@ -21,7 +21,8 @@ class FlightFraming : public Component {
  public:
   Ref<CharacterCamera> orbit;
   float maxLeadDeg = 14.f;   // turned from the helicopter at most, both ways
-  float padRise = 12.f;      // metres the view rises over a pad close by
+  float padRise = 12.f;      // metres the view rises over a pad close by...
+  float padRisePerMetreUp = 0.8f;  // ...and more for each metre the helicopter is above it
 
   void LateUpdate() override {
     CharacterCamera* cam = orbit.Get();
@@ -36,7 +37,10 @@ class FlightFraming : public Component {
       Vector3 flat = at - focus;
       flat.y = 0.f;
       const float reach = glm::length(flat);
-      if (next->Name() == "LandingPad") rise = padRise * mathf::Clamp01(1.f - (reach - 20.f) / 60.f);
+      // Higher still over a pad far below: from just behind the helicopter at its height a pad
+      // under it lies below the bottom of the view.
+      if (next->Name() == "LandingPad")
+        rise = (padRise + padRisePerMetreUp * std::max(0.f, focus.y - at.y)) * mathf::Clamp01(1.f - (reach - 20.f) / 60.f);
       // Only what lies ahead pulls the view, and more as it comes closer.
       Vector3 ahead = transform().Forward();
       ahead.y = 0.f;
