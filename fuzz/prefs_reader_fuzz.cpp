@@ -23,7 +23,7 @@ void px::SaveStatus::Failed(std::string_view) {}
 void px::SaveStatus::FileKeptAside(std::string_view) {}
 std::optional<std::string> px::engine::SaveStore::Read(std::string_view) const { std::abort(); }
 bool px::engine::SaveStore::Exists(std::string_view) const { std::abort(); }
-bool px::engine::SaveStore::Write(const std::vector<File>&, std::string*, std::string*) { std::abort(); }
+bool px::engine::SaveStore::Write(std::vector<File>, std::string*, std::string*, bool) { std::abort(); }
 
 namespace {
 
