@@ -178,16 +178,30 @@ bool SaveStore::Make(const Job& job, std::string* error, std::string* reason, co
   std::optional<files::OutcomeScope> outcome;
   if (job.outcome) outcome.emplace();
   std::map<std::string, std::string> group;
+  bool more = false;  // another write waits behind this one
   {
     std::lock_guard lock(mutex_);
     group = pending_;
+    more = !waiting_.empty();
   }
-  if (job.files.size() == 1 && group.empty())
-    return files::WriteAtomic(PathOf(job.files[0].name), job.files[0].bytes, error, reason);
+  if (job.files.size() == 1 && group.empty()) {
+    if (!files::WriteAtomicUnsynced(PathOf(job.files[0].name), job.files[0].bytes, error, reason)) return false;
+    // With a write waiting, its flush of the directory makes this one's new name last too (the
+    // saver flushes before it waits or is waited for); once, so that a stream of saves still
+    // flushes every other one.
+    if (more && !unsynced_) {
+      unsynced_ = true;
+      return true;
+    }
+    files::SyncDirectory(dir_);
+    unsynced_ = false;
+    return true;
+  }
   for (const File& f : job.files) group[f.name] = f.bytes;
   // The whole group lasts before any of its files is touched; until then the files on disk, and
   // an older journal, still agree.
   const bool journal = files::WriteAtomic(PathOf(kJournal), EncodeJournal(group), error, reason);
+  if (journal) unsynced_ = false;  // its flush of the directory took every name before it along
   if (journal) {
     std::lock_guard lock(mutex_);
     pending_ = std::move(group);
@@ -254,6 +268,17 @@ void SaveStore::Work() {
       told = !lasted && job.files.size() > 1;
       changed_.notify_all();
     });
+    if (unsynced_) {
+      bool idle = false;
+      {
+        std::lock_guard inner(mutex_);
+        idle = waiting_.empty();
+      }
+      if (idle) {  // nothing behind it to flush the directory
+        files::SyncDirectory(dir_);
+        unsynced_ = false;
+      }
+    }
     lock.lock();
     busy_ = false;
     ++made_;

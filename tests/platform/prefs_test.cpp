@@ -270,8 +270,10 @@ struct HeldSaver {
   std::promise<void> entered, release;
   std::shared_future<void> go = release.get_future().share();
   std::atomic<bool> first{true};
+  std::atomic<int> lasted{0};  // writes and flushes of the directory that lasted
   HeldSaver() {
     files::SetDurableWriteHook([this] {
+      ++lasted;
       if (!first.exchange(false)) return;
       entered.set_value();
       go.wait();
@@ -310,6 +312,22 @@ TEST(SavedInBackground, WritesLastInTheOrderHandedOverAndOneReplacedWhileWaiting
   EXPECT_FALSE(files::Exists(dir.File("save.journal")));
   EXPECT_EQ(store.WritesDropped(), 3u) << "2 and 3 by 4, 4 by the group";
   EXPECT_EQ(store.WritesMade(), 2u);
+}
+
+// Writes that queue up behind a slow one share a flush of the directory: the one written while
+// another waits leaves its new name to the next one's flush, and the last flushes before the
+// saver rests.
+TEST(SavedInBackground, AWriteWithAnotherWaitingLeavesTheDirectoryFlushToIt) {
+  TempDir dir;
+  HeldSaver held;
+  engine::SaveStore store(dir.Path(), true);
+  EXPECT_TRUE(store.Write({{"prefs.json", "1"}}));
+  held.entered.get_future().wait();
+  for (const char* name : {"a.dat", "b.dat", "c.dat"}) EXPECT_TRUE(store.Write({{name, name}}));
+  held.release.set_value();
+  store.Flush();
+  for (const char* name : {"a.dat", "b.dat", "c.dat"}) EXPECT_EQ(files::Read(dir.File(name)), name);
+  EXPECT_EQ(held.lasted.load(), 3) << "1, then b for a and itself, then c as the last";
 }
 
 // Pausing and leaving wait for the saver: what the game handed over lasts before the system may

@@ -102,6 +102,7 @@ class SaveStore {
   std::uint64_t made_ = 0, dropped_ = 0;
   std::vector<Failure> failures_;
   bool busy_ = false;  // the saver is making a write
+  bool unsynced_ = false;  // a new name made by the saver waits for a flush of the directory (saver only)
   bool stop_ = false;
   std::thread worker_;
 };
