@@ -306,9 +306,9 @@ void WheelVehicle::FixedUpdate() {
     rec_->scenery = sys->SceneryRevision();
     if (!body->isActive()) rec_->Wake();
   }
-  // Roll angle for the wheels' visuals, from the speed over the ground under each wheel.
-  const float dt = Time::FixedDeltaTime();
-  rec_->Roll(SpeedKmh() / 3.6f * dt, setups_);
+  // Roll angle for the wheels' visuals, from the speed over the ground under each wheel; asleep,
+  // it is not going anywhere (Bullet keeps the speed it last measured).
+  if (body->isActive()) rec_->Roll(SpeedKmh() / 3.6f * Time::FixedDeltaTime(), setups_);
 }
 
 }  // namespace px

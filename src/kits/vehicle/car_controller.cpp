@@ -153,14 +153,20 @@ void CarController::LateUpdate() {
   const WheelVehicle* w = chassis_.Get();
   if (!w) return;
   const int n = std::min<int>(int(wheels.size()), w->WheelCount());
+  shown_.resize(std::size_t(n));
   for (int i = 0; i < n; ++i) {
     GameObject* visual = wheels[std::size_t(i)].visual.Get();
     if (!visual) continue;
     const Wheel& wh = wheels[std::size_t(i)];
+    const WheelShown now{w->SuspensionLength(i), wh.steered ? steerDeg_ : 0.f, w->WheelSpinDegrees(i), visual};
+    WheelShown& was = shown_[std::size_t(i)];
+    if (now.suspension == was.suspension && now.steer == was.steer && now.spin == was.spin && now.visual == was.visual)
+      continue;
+    was = now;
     Transform& t = visual->transform();
     // The wheel hangs from its suspension point, in the car's frame (the visual is its child).
-    t.SetLocalPosition(wh.localPosition - vec::Up * w->SuspensionLength(i));
-    t.SetLocalRotation(quat::Euler(0.f, wh.steered ? steerDeg_ : 0.f, 0.f) * quat::Euler(w->WheelSpinDegrees(i), 0.f, 0.f));
+    t.SetLocalPosition(wh.localPosition - vec::Up * now.suspension);
+    t.SetLocalRotation(quat::Euler(0.f, now.steer, 0.f) * quat::Euler(now.spin, 0.f, 0.f));
   }
 }
 

@@ -132,6 +132,13 @@ class CarController : public Component {
   friend class ComputerDriver;
   Ref<ComputerDriver> driver_;  // looked for once; a driver switched on later reports itself
   bool driverLooked_ = false;   // the player's car has none, and need not look every step
+  // What each wheel's visual was last set from: a car standing still, or carried with its wheels
+  // as they were, leaves them be.
+  struct WheelShown {
+    float suspension = -1.f, steer = 0.f, spin = 0.f;
+    const GameObject* visual = nullptr;
+  };
+  std::vector<WheelShown> shown_;
 };
 
 // ---------------------------------------------------------------------------------------------
