@@ -116,6 +116,12 @@ const AnimatorController::State* AnimatorController::Find(std::string_view name)
   return nullptr;
 }
 
+Animator::Param& Animator::ParamNamed(std::string_view name) {
+  auto it = params_.find(name);
+  if (it == params_.end()) it = params_.emplace(std::string(name), Param{}).first;
+  return it->second;
+}
+
 bool Animator::GetBool(std::string_view name) const {
   auto it = params_.find(name);
   if (it == params_.end()) return false;

@@ -110,11 +110,11 @@ class Animator final : public Component {
   ControllerPtr controller;
   float speed = 1.f;
 
-  void SetBool(std::string_view name, bool v) { params_[std::string(name)] = v; }
-  void SetFloat(std::string_view name, float v) { params_[std::string(name)] = v; }
-  void SetInteger(std::string_view name, int v) { params_[std::string(name)] = v; }
-  void SetTrigger(std::string_view name) { params_[std::string(name)] = Trigger{true}; }
-  void ResetTrigger(std::string_view name) { params_[std::string(name)] = Trigger{false}; }
+  void SetBool(std::string_view name, bool v) { ParamNamed(name) = v; }
+  void SetFloat(std::string_view name, float v) { ParamNamed(name) = v; }
+  void SetInteger(std::string_view name, int v) { ParamNamed(name) = v; }
+  void SetTrigger(std::string_view name) { ParamNamed(name) = Trigger{true}; }
+  void ResetTrigger(std::string_view name) { ParamNamed(name) = Trigger{false}; }
   bool GetBool(std::string_view name) const;
   float GetFloat(std::string_view name) const;
   int GetInteger(std::string_view name) const;
@@ -142,6 +142,7 @@ class Animator final : public Component {
     friend bool operator==(const Trigger&, const Trigger&) = default;
   };
   using Param = std::variant<bool, float, int, Trigger>;
+  Param& ParamNamed(std::string_view name);  // made on first use; no string made to find one
   void Enter(const AnimatorController::State& s, float fade);
   void ApplyPose(float dt);
   // A blend's two clips and the weight of the second, from the parameter's value.
