@@ -65,7 +65,9 @@ TEST(Traffic, ACarAloneIsCarriedAndGoesOnSeamlesslyOnItsWheelsWhenSomethingComes
   GameObject* crate = GameObject::Create("Crate");
   crate->AddComponent<BoxCollider>();
   crate->AddComponent<Rigidbody>()->isKinematic = true;
-  crate->transform().SetPosition(car->transform().Position() + car->transform().Right() * 5.f + car->transform().Forward() * 8.f);
+  const float reach = car->GetComponent<ComputerDriver>()->carryReach;
+  crate->transform().SetPosition(car->transform().Position() + car->transform().Right() * 4.f +
+                                 car->transform().Forward() * reach);
   world.Step(2);
   EXPECT_FALSE(car->GetComponent<ComputerDriver>()->Carried());
   const Vector3 v = car->GetComponent<Rigidbody>()->velocity();

@@ -199,7 +199,7 @@ class ComputerDriver : public Component {
   // for a fraction of the cost; whatever comes within reach finds it back on its wheels, at the
   // pose and speed it had. The traffic turns this on.
   bool carryWhenAlone = false;
-  float carryReach = 8.f;  // and taken up again once nothing is within 2 m more
+  float carryReach = 6.f;  // and taken up again once nothing is within 2 m more
 
   int CurrentWaypoint() const { return current_; }
   int WaypointCount() const;
