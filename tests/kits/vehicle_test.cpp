@@ -263,62 +263,47 @@ GameObject* Path(const std::vector<Vector3>& points, const char* name = "Path") 
   return path;
 }
 
+// Driven through its wheels, or carried while it is alone on its row (the same road round the
+// bend, its wheels rolling as far as it goes), it reaches the end and stands there on its wheels.
 TEST_F(Driving, ComputerDriverReachesItsLastWaypointAndStops) {
-  TestWorld world;
-  CarController* car = nullptr;
-  ComputerDriver* driver = nullptr;
-  GameObject* path = nullptr;
-  world.Build([&] {
-    Ground();
-    car = Truck();
-    path = Path({{0.f, 0.f, 30.f}, {0.f, 0.f, 60.f}, {40.f, 0.f, 60.f}, {80.f, 0.f, 60.f}});
-    driver = car->gameObject().AddComponent<ComputerDriver>();
-    driver->path = path;
-    driver->SetEnabled(false);  // a rival waits for the start
-  });
-  world.StepSeconds(1.f);
-  EXPECT_LT(glm::length(car->transform().Position()), 0.3f);
-  driver->SetEnabled(true);
-  ASSERT_TRUE(world.StepUntil([&] { return driver->ReachedEnd(); }, 60 * 60));
-  EXPECT_EQ(driver->CurrentWaypoint(), 3);
-  EXPECT_TRUE(world.StepUntil([&] { return std::fabs(car->SpeedKmh()) < 0.5f; }, 60 * 10));
-  Vector3 end = car->transform().Position();
-  end.y = 0.f;
-  EXPECT_LT(glm::length(end - Vector3(80.f, 0.f, 60.f)), 15.f);
-}
-
-// Alone on its row, a driven car is carried instead of simulated: it takes the same road round the
-// bend, its wheels roll as far as it goes, and at the end it stands on its wheels again.
-TEST_F(Driving, ACarCarriedAloneDrivesItsRowRollingItsWheelsAndStopsOnThemAtTheEnd) {
-  TestWorld world;
-  CarController* car = nullptr;
-  ComputerDriver* driver = nullptr;
-  world.Build([&] {
-    Ground();
-    car = Truck();
-    driver = car->gameObject().AddComponent<ComputerDriver>();
-    driver->path = Path({{0.f, 0.f, 30.f}, {0.f, 0.f, 60.f}, {40.f, 0.f, 60.f}, {80.f, 0.f, 60.f}});
-    driver->carryWhenAlone = true;
-  });
-  const WheelVehicle& wheels = *car->GetComponent<WheelVehicle>();
-  ASSERT_TRUE(world.StepUntil([&] { return driver->Carried() && car->SpeedKmh() > 20.f; }, 60 * 10));
-  const float spin = wheels.WheelSpinDegrees(0);
-  const Vector3 from = car->transform().Position();
-  world.Step(10);
-  ASSERT_TRUE(driver->Carried());
-  const float metres = glm::length(car->transform().Position() - from);
-  const float turned = std::fmod(wheels.WheelSpinDegrees(0) - spin + 720.f, 360.f);
-  EXPECT_NEAR(turned, std::fmod(metres / car->wheelRadius * mathf::Rad2Deg, 360.f), 2.f);
-  EXPECT_GT(car->transform().Position().y, -0.3f);
-
-  ASSERT_TRUE(world.StepUntil([&] { return driver->ReachedEnd(); }, 60 * 60));
-  EXPECT_FALSE(driver->Carried());
-  EXPECT_TRUE(world.StepUntil([&] { return std::fabs(car->SpeedKmh()) < 0.5f; }, 60 * 10));
-  Vector3 end = car->transform().Position();
-  end.y = 0.f;
-  EXPECT_LT(glm::length(end - Vector3(80.f, 0.f, 60.f)), 15.f);
-  EXPECT_EQ(car->WheelsOnGround(), 4);
-  EXPECT_GT(car->transform().Up().y, 0.95f);
+  for (const bool carried : {false, true}) {
+    SCOPED_TRACE(carried ? "carried when alone" : "on its wheels");
+    TestWorld world;
+    CarController* car = nullptr;
+    ComputerDriver* driver = nullptr;
+    world.Build([&] {
+      Ground();
+      car = Truck();
+      driver = car->gameObject().AddComponent<ComputerDriver>();
+      driver->path = Path({{0.f, 0.f, 30.f}, {0.f, 0.f, 60.f}, {40.f, 0.f, 60.f}, {80.f, 0.f, 60.f}});
+      driver->carryWhenAlone = carried;
+      driver->SetEnabled(false);  // a rival waits for the start
+    });
+    world.StepSeconds(1.f);
+    EXPECT_LT(glm::length(car->transform().Position()), 0.3f);
+    driver->SetEnabled(true);
+    if (carried) {
+      const WheelVehicle& wheels = *car->GetComponent<WheelVehicle>();
+      ASSERT_TRUE(world.StepUntil([&] { return driver->Carried() && car->SpeedKmh() > 20.f; }, 60 * 10));
+      const float spin = wheels.WheelSpinDegrees(0);
+      const Vector3 from = car->transform().Position();
+      world.Step(10);
+      ASSERT_TRUE(driver->Carried());
+      const float metres = glm::length(car->transform().Position() - from);
+      const float turned = std::fmod(wheels.WheelSpinDegrees(0) - spin + 720.f, 360.f);
+      EXPECT_NEAR(turned, std::fmod(metres / car->wheelRadius * mathf::Rad2Deg, 360.f), 2.f);
+      EXPECT_GT(car->transform().Position().y, -0.3f);
+    }
+    ASSERT_TRUE(world.StepUntil([&] { return driver->ReachedEnd(); }, 60 * 60));
+    EXPECT_EQ(driver->CurrentWaypoint(), 3);
+    EXPECT_FALSE(driver->Carried());
+    EXPECT_TRUE(world.StepUntil([&] { return std::fabs(car->SpeedKmh()) < 0.5f; }, 60 * 10));
+    Vector3 end = car->transform().Position();
+    end.y = 0.f;
+    EXPECT_LT(glm::length(end - Vector3(80.f, 0.f, 60.f)), 15.f);
+    EXPECT_EQ(car->WheelsOnGround(), 4);
+    EXPECT_GT(car->transform().Up().y, 0.95f);
+  }
 }
 
 // A car that ran without a driver (and looked for one) still follows one given to it later.
