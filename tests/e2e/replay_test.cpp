@@ -328,6 +328,7 @@ TEST(Replay, RunsPlayedByHandStillWin) {
       {"helicopter1.replay", "won: MainScene helicopter level 1 won at frame "},
       {"level9.replay", "won: MainScene level 9 won at frame "},
       {"level11.replay", "won: MainScene level 11 won at frame "},
+      {"level12.replay", "won: MainScene level 12 won at frame "},
       {"helicopter2.replay", "won: MainScene helicopter level 2 won at frame "},
   };
   for (const auto& run : runs) {
