@@ -71,4 +71,6 @@ void CloseSound(engine::Engine& engine) {
   if (const engine::DesktopModule* m = Module(nullptr); m && m->closeAudio) m->closeAudio(engine);
 }
 
+InputSource StartingDevice() { return InputSource::Keyboard; }
+
 }  // namespace px::app

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "px/engine/backend.h"
+#include "px/input.h"
 
 namespace px::app {
 
@@ -15,5 +16,8 @@ std::unique_ptr<engine::Backend> CreateDesktop(engine::Engine& engine, const eng
 // The sound device for a desktop run (a silent game when there is none).
 void OpenSound(engine::Engine& engine);
 void CloseSound(engine::Engine& engine);
+// The device the hints name and the focus ring follows until the player uses another: the keys
+// at a desktop, a finger on a phone's browser.
+InputSource StartingDevice();
 
 }  // namespace px::app

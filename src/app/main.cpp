@@ -198,9 +198,9 @@ int main(int argc, char** argv) {
     }
     // No sound device: one line in the log and a silent game.
     px::app::OpenSound(engine);
-    // At a desktop the player most likely plays on the keys: the hints name them from the first
-    // screen, until a finger, the mouse or a pad is used. (A phone's browser starts on touch.)
-    engine.input().deviceInUse = px::InputSource::Keyboard;
+    // At a desktop the player most likely plays on the keys, on a phone by touch: the hints name
+    // those from the first screen, until another device is used.
+    engine.input().deviceInUse = px::app::StartingDevice();
   }
 
   if (replay) replay->Prepare(engine);

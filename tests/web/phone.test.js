@@ -1,5 +1,5 @@
-// The phone's screen: drawn at the phone's own sharpness up to twice the CSS pixels; the sound
-// starts with the first touch; held upright the game asks to be turned and waits; a hidden tab
+// The phone's screen: drawn at the phone's own sharpness up to twice the CSS pixels; it begins on
+// touch; the sound starts with the first touch; held upright the game asks to be turned and waits; a hidden tab
 // pauses the game and its sound.
 'use strict';
 const {test, before, after} = require('node:test');
@@ -19,6 +19,15 @@ test('the canvas draws at the phone\'s device pixels, at most two a CSS pixel', 
     await h.firstFrame(page);
     const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
     assert.deepEqual(canvas, [width, height], `at ${ratio} device pixels a CSS pixel`);
+    await page.close();
+  }
+});
+
+test('a phone begins on touch and a desktop browser on the keys, for the hints and the on-screen controls', async () => {
+  for (const [viewport, device] of [[h.phone, 'touch'], [h.desktop, 'keyboard']]) {
+    const page = await h.open(browser, server, {viewport});
+    await h.firstFrame(page);
+    assert.equal((await h.inputs(page)).device, device);
     await page.close();
   }
 });
