@@ -161,3 +161,44 @@ TEST(Helicopter, ThePadStaysUnderTheHelicopterThatReachedIt) {
 
 }  // namespace
 }  // namespace px::test
+
+namespace px::test {
+namespace {
+
+// Seen from behind and above, a ring level with the helicopter looks higher than it, and one
+// below hides behind it: above the way arrow the flight says how far up or down the next one is.
+TEST(Helicopter, TheWayArrowSaysHowFarTheNextRingIsUpOrDown) {
+  {
+    TestWorld world;
+    OpenLevel(world, "helicopter", 1);
+    ASSERT_TRUE(ui::Click(*GameObject::Find("StartButton")->GetComponent<Button>()));
+    world.Step(2);
+    GameObject& heli = *GamePlay::ins->players.PlayerVehicle[2];
+    GameObject* heightLine = GameObject::Find("Height");
+    ASSERT_NE(heightLine, nullptr);
+    const Text& height = *heightLine->GetComponent<Text>();
+    const Vector3 ring = GameObject::FindGameObjectsWithTag("PickUp").front()->transform().Position();
+    const struct {
+      float above;  // the helicopter over the ring, 40 m short of it
+      const char* says;
+    } cases[] = {{12.f, "12 m down"}, {-8.f, "8 m up"}, {1.f, ""}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.above);
+      heli.transform().SetPosition(ring + Vector3(0.f, c.above, -40.f));
+      world.Step(2);
+      EXPECT_EQ(height.GetText(), c.says);
+    }
+  }
+  // On the road the line stays empty, whatever the hills.
+  TestWorld road;
+  OpenLevel(road, "Free", 9);
+  ASSERT_TRUE(ui::Click(*GameObject::Find("StartButton")->GetComponent<Button>()));
+  road.StepSeconds(1.f);
+  GameObject* roadLine = GameObject::Find("Height");
+  ASSERT_NE(roadLine, nullptr);
+  EXPECT_NE(GameObject::Find("Distance")->GetComponent<Text>()->GetText(), "");  // the arrow is at work
+  EXPECT_EQ(roadLine->GetComponent<Text>()->GetText(), "");
+}
+
+}  // namespace
+}  // namespace px::test

@@ -312,6 +312,10 @@ void BuildPanels(Parts& parts) {
   waypoint->arrow = arrow->gameObject().GetComponent<RectTransform>();
   waypoint->distanceText = Label(&pointer->transform(), "Distance", "", kTopRight, {-5.f, -335.f}, {120.f, 40.f}, 24, palette::Cream);
   waypoint->distanceText->shadowColor = palette::Shade;
+  // Above the arrow, for the helicopter: how far the next ring or the pad lies above or below.
+  waypoint->heightText = Label(&pointer->transform(), "Height", "", kTopRight, {-5.f, -200.f}, {170.f, 40.f}, 24, palette::Cream);
+  waypoint->heightText->shadowColor = palette::Shade;
+  if (parts.vehicles.size() > 2) waypoint->heightFor = parts.vehicles[2];
   gp.panels.NavigationIndicatorCanvas->SetEnabled(false);
 
   GameObject* fade = CanvasRoot("Fade", 40);

@@ -72,6 +72,15 @@ void WaypointPointer::LateUpdate() {
     auto end = fmt::format_to_n(buf, sizeof buf - 1, "{} m", int(std::lround(distance_))).out;
     text->SetText(std::string_view(buf, std::size_t(end - buf)));
   }
+  if (Text* text = heightText.Get()) {
+    // A ring seen from behind and above the helicopter looks higher than it is: say which way.
+    const float rise = player && heightFor && &player->gameObject() == heightFor.Get() ? t->Position().y - player->transform().Position().y : 0.f;
+    char buf[32];
+    auto end = buf;
+    if (std::fabs(rise) > heightShownFrom)
+      end = fmt::format_to_n(buf, sizeof buf - 1, "{} m {}", int(std::lround(std::fabs(rise))), rise > 0.f ? "up" : "down").out;
+    text->SetText(std::string_view(buf, std::size_t(end - buf)));
+  }
 }
 
 }  // namespace px

@@ -26,6 +26,12 @@ class WaypointPointer : public Component {
   Ref<GameObject> viewer;        // unset: the main camera (tag "MainCamera")
   Ref<RectTransform> arrow;     // rotated about Z; 0 degrees points up the screen
   Ref<Text> distanceText;       // "123 m" from the map's player (else the viewer); optional
+  // "6 m up" or "6 m down": how far the target lies above or below the map's player, while that
+  // player is `heightFor` (what flies) and the gap passes `heightShownFrom`; empty otherwise.
+  // Optional.
+  Ref<Text> heightText;
+  Ref<GameObject> heightFor;
+  float heightShownFrom = 3.f;  // metres
   float turnDegPerSecond = 720.f;
 
   void SetTarget(GameObject* object);
