@@ -1,5 +1,5 @@
 // Every scene drawn in the browser at a phone's 844x390 and a desktop's 1280x720, with no error
-// in the log. The pictures land in build/web-shots/ to be looked at; the layout itself (nothing
+// in the log; and the page's files name no folder of the machine that built them. The pictures land in build/web-shots/ to be looked at; the layout itself (nothing
 // cut off or overlapping) is checked at both sizes by the content tests' screen layout check.
 'use strict';
 const {test, before, after} = require('node:test');
@@ -34,3 +34,9 @@ for (const [size, viewport] of [['844x390', h.phone], ['1280x720', h.desktop]]) 
     await context.close();
   });
 }
+
+test('the page\'s script names no folder of the machine that built it', () => {
+  const root = path.resolve(__dirname, '../..');
+  for (const name of ['index.html', 'paddock.js'])
+    assert.ok(!fs.readFileSync(path.join(h.webDir, name), 'utf8').includes(root), `${name} holds ${root}`);
+});

@@ -17,6 +17,11 @@ target_link_options(paddock PRIVATE
   "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
   "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
 set_property(TARGET paddock APPEND PROPERTY LINK_DEPENDS ${web_page}/pre.js)
+# The data package's loader names it by the folder it was built in; the page needs only its own
+# name, and a player's browser has no business knowing where the game was built.
+add_custom_command(TARGET paddock POST_BUILD
+  COMMAND sed -i "s|${web_out}/paddock.data|paddock.data|g" ${web_out}/paddock.js
+  VERBATIM)
 add_custom_target(paddock_web_page ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_page}/index.html ${web_out}/index.html
   DEPENDS paddock ${web_page}/index.html
