@@ -10,6 +10,7 @@
 #include "px/game_object.h"
 #include "px/input.h"
 #include "px/kits/map.h"
+#include "px/kits/waypoint.h"
 #include "px/level/gameplay.h"
 #include "px/prefs.h"
 #include "px/test/screen_layout.h"
@@ -108,6 +109,12 @@ TEST(ControlsLayout, TheWaypointArrowIsClearOfTheTexts) {
       world.StepSeconds(2.f);
       GamePlay& gp = *GamePlay::ins;
       gp.panels.NavigationIndicatorCanvas->SetEnabled(true);
+      // Something straight ahead to point at, whatever the lessons mark yet: with nothing the
+      // arrow hides.
+      const Transform& view = GameObject::FindWithTag("MainCamera")->transform();
+      GameObject* somewhere = GameObject::Create("Somewhere");
+      somewhere->transform().SetPosition(view.Position() + view.Forward() * 40.f);
+      gp.panels.NavigationIndicatorCanvas->gameObject().GetComponent<WaypointPointer>()->SetTarget(somewhere);
       for (const char* shownToo : {"Parking", "Instruction"})
         for (GameObject* o : FindObjectsOfType<GameObject>(true))
           if (o->Name() == shownToo) o->SetActive(true);

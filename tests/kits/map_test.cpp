@@ -321,6 +321,14 @@ TEST(WaypointPointer, PointsTheWayFromWhereTheViewerLooks) {
     EXPECT_NEAR(std::fabs(pointer->ArrowDegrees()) == 180.f ? 180.f : pointer->ArrowDegrees(), c.degrees, 1e-3f);
   }
   EXPECT_TRUE(pointer->HasTarget());
+  // The goal reached and gone: the arrow goes with it, and comes back for the next one.
+  Destroy(goal);
+  world.Step(2);
+  EXPECT_FALSE(pointer->HasTarget());
+  EXPECT_FALSE(pointer->arrow->gameObject().ActiveSelf());
+  pointer->SetTarget(GameObject::Create("Next"));
+  world.Step(1);
+  EXPECT_TRUE(pointer->arrow->gameObject().ActiveSelf());
 }
 
 TEST(WaypointPointer, FindsTheNearestActiveTaggedTarget) {
