@@ -11,13 +11,10 @@
 namespace px {
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  std::uint32_t generation = 1;
-};
+using Slot = detail::SlotView;
 
 struct SlotTable {
-  std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is the null handle
+  std::vector<Slot> slots = std::vector<Slot>(1, Slot{nullptr, 1});  // slot 0 is the null handle
   std::vector<std::uint32_t> free;
 };
 
@@ -26,7 +23,18 @@ SlotTable& Table() {
   return table;
 }
 
+// What handles read: the table's slots where they are now.
+void Publish(const SlotTable& t) {
+  detail::g_slots = t.slots.data();
+  detail::g_slotCount = static_cast<std::uint32_t>(t.slots.size());
+}
+
 }  // namespace
+
+namespace detail {
+const SlotView* g_slots = nullptr;
+std::uint32_t g_slotCount = 0;
+}  // namespace detail
 
 Object::Object() {
   SlotTable& t = Table();
@@ -35,7 +43,8 @@ Object::Object() {
     t.free.pop_back();
   } else {
     slot_ = static_cast<std::uint32_t>(t.slots.size());
-    t.slots.emplace_back();
+    t.slots.push_back(Slot{nullptr, 1});
+    Publish(t);
   }
   t.slots[slot_].object = this;
   generation_ = t.slots[slot_].generation;
@@ -49,15 +58,6 @@ Object::~Object() {
   if (s.generation == 0) s.generation = 1;
   t.free.push_back(slot_);
 }
-
-namespace detail {
-Object* Resolve(std::uint32_t slot, std::uint32_t generation) {
-  const SlotTable& t = Table();
-  if (slot >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[slot];
-  return s.generation == generation ? s.object : nullptr;
-}
-}  // namespace detail
 
 std::string TypeName(const std::type_info& type) {
   int status = 0;

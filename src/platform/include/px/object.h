@@ -42,8 +42,20 @@ class Object {
 };
 
 namespace detail {
-Object* Resolve(std::uint32_t slot, std::uint32_t generation);
+// The slot table as handles read it: where its slots are and how many (kept by object.cpp as the
+// table grows), so that reading a handle is a few loads in the caller rather than a call.
+struct SlotView {
+  Object* object;
+  std::uint32_t generation;
+};
+extern const SlotView* g_slots;
+extern std::uint32_t g_slotCount;
+inline Object* Resolve(std::uint32_t slot, std::uint32_t generation) {
+  if (slot >= g_slotCount) return nullptr;
+  const SlotView& s = g_slots[slot];
+  return s.generation == generation ? s.object : nullptr;
 }
+}  // namespace detail
 
 // Handle to a scene object or component. `if (ref)` is the presence check.
 template <class T>
