@@ -2,9 +2,12 @@
 // race is lost to a rival that reaches the finish first.
 #include <gtest/gtest.h>
 
+#include <SDL_scancode.h>
+
 #include <cmath>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "open_level.h"
 #include "px/content/level_records.h"
@@ -16,6 +19,7 @@
 #include "px/level/level_handler.h"
 #include "px/physics.h"
 #include "px/prefs.h"
+#include "px/render/device_input.h"
 #include "px/test/test_world.h"
 #include "px/ui.h"
 
@@ -138,6 +142,41 @@ TEST(LevelsBuilt, AGateOnARoadStandsSquareAcrossIt) {
     }
   }
   EXPECT_GT(checked, 30);
+}
+
+// A truck steered into a bridge's railing scrapes along it on the planks and comes off the far end
+// still in the level: the water meeting the deck's sides is for trucks that miss the bridge.
+TEST(LevelsBuilt, ATruckAgainstABridgesRailingStaysOnTheDeck) {
+  const content::LevelTable& table = content::GameLevels();
+  const auto& r = table.slots[std::size_t(table.SlotOf("Free", 5))].record;
+  ASSERT_TRUE(r && !r->bridges.empty());
+  const content::LevelRecord::Bridge& bridge = r->bridges.front();
+  ASSERT_LT(std::abs(bridge.to.x - bridge.from.x), 0.01f) << "the case below drives a bridge laid along z";
+  for (const float side : {-1.f, 1.f}) {
+    SCOPED_TRACE(side < 0.f ? "left railing" : "right railing");
+    TestWorld world;
+    GamePlay* gp = OpenLevel(world, "Free", 5);
+    ASSERT_NE(gp, nullptr);
+    ASSERT_TRUE(ui::Click(*GameObject::Find("StartButton")->GetComponent<Button>()));
+    world.Step(2);
+    GameObject& truck = *gp->ChosenVehicle();
+    // On the deck's first metres, a lane off its middle, turned 12 degrees towards the railing.
+    truck.transform().SetPosition({bridge.from.x + side * 2.5f, 0.3f, bridge.from.z + 1.5f});
+    truck.transform().SetRotation(quat::Euler(0.f, side * 12.f, 0.f));
+    truck.GetComponent<Rigidbody>()->SetVelocity(vec::Zero);
+    world.Step();
+    std::vector<std::uint8_t> keys(SDL_NUM_SCANCODES, 0);
+    keys[SDL_SCANCODE_W] = 1;
+    render::FeedKeyboard(keys.data(), int(keys.size()));
+    world.StepSeconds(3.5f);
+    keys[SDL_SCANCODE_W] = 0;
+    render::FeedKeyboard(keys.data(), int(keys.size()));
+    world.Step();
+    const Vector3 at = truck.transform().Position();
+    EXPECT_FALSE(gp->outcome.levelFail) << gp->outcome.failReason;
+    EXPECT_GT(at.z, bridge.to.z) << "it did not get across";
+    EXPECT_LT(std::abs(at.x - bridge.from.x), bridge.width * 0.5f) << "it left the deck at x " << at.x;
+  }
 }
 
 TEST(LevelsBuilt, EachIsItsOwnPlace) {

@@ -27,6 +27,9 @@ GameObject* BuildTrail(Transform* parent, const Vector3& from, const Vector3& to
   return go;
 }
 
+// How far in from the deck's edge a railing stands: half its solid thickness.
+constexpr float kRailInset = 0.15f;
+
 // A plank deck with rails over water; flat on the ground, so trucks drive over it as on a road.
 GameObject* BuildBridge(Transform* parent, const Vector3& from, const Vector3& to, float width) {
   const Vector3 d = to - from;
@@ -45,14 +48,20 @@ GameObject* BuildBridge(Transform* parent, const Vector3& from, const Vector3& t
                                {0.f, 0.03f, length * 0.5f});
   stream->GetComponent<MeshRenderer>()->castShadows = false;
   // Railings on both sides: posts at most 8 gaps apart and at least 2 m, a rail section over each gap.
+  // They stand on the deck's edges and are solid: a truck pressed against one stays on the planks,
+  // clear of the water that meets the deck's sides.
   const int gaps = std::clamp(int(length / 2.f), 1, 8);
   const float gap = length / float(gaps);
   for (float side : {-1.f, 1.f}) {
-    const float x = side * (width * 0.5f + 0.2f);
+    const float x = side * (width * 0.5f - kRailInset);
     for (int i = 0; i <= gaps; ++i) {
       AddPiece(t, "Post", "BridgePost", {x, 0.f, gap * float(i)});
       if (i < gaps) AddPiece(t, "Rail", "BridgeRail", {x, 0.f, gap * float(i)}, vec::Zero, {1.f, 1.f, gap});
     }
+    GameObject* guard = GameObject::Create(side < 0.f ? "LeftRailing" : "RightRailing", t);
+    auto* box = guard->AddComponent<BoxCollider>();
+    box->center = {x, 0.6f, length * 0.5f};
+    box->size = {2.f * kRailInset, 1.2f, length};
   }
   return go;
 }
