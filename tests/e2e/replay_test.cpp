@@ -327,6 +327,7 @@ TEST(Replay, RunsPlayedByHandStillWin) {
       {"level2.replay", "won: MainScene level 2 won at frame "},
       {"level3.replay", "won: MainScene level 3 won at frame "},
       {"level4.replay", "won: MainScene level 4 won at frame "},
+      {"level5.replay", "won: MainScene level 5 won at frame "},
       {"helicopter1.replay", "won: MainScene helicopter level 1 won at frame "},
       {"level9.replay", "won: MainScene level 9 won at frame "},
       {"level11.replay", "won: MainScene level 11 won at frame "},
