@@ -126,7 +126,8 @@ namespace px::test {
 namespace {
 
 // Flown through, a ring goes; the pad the helicopter comes down on stays in view while the level
-// ends, rather than vanishing from under it as if the player had flown off the goal.
+// ends, rather than vanishing from under it as if the player had flown off the goal, and the way
+// arrow, with nothing left to show, goes too.
 TEST(Helicopter, ThePadStaysUnderTheHelicopterThatReachedIt) {
   TestWorld world;
   OpenLevel(world, "helicopter", 1);
@@ -137,6 +138,10 @@ TEST(Helicopter, ThePadStaysUnderTheHelicopterThatReachedIt) {
   ASSERT_GE(marks.size(), 2u);
   ASSERT_EQ(marks.back()->Name(), "LandingPad");
   const Vector3 pad = marks.back()->transform().Position();
+  GameObject* arrow = GameObject::Find("Arrow");
+  GameObject* distance = GameObject::Find("Distance");
+  ASSERT_TRUE(arrow && distance);
+  EXPECT_TRUE(arrow->ActiveSelf());
   for (GameObject* mark : marks) {
     heli.transform().SetPosition(mark->transform().Position() + Vector3(0.f, mark == marks.back() ? 1.5f : 0.f, 0.f));
     world.Step(3);
@@ -152,6 +157,9 @@ TEST(Helicopter, ThePadStaysUnderTheHelicopterThatReachedIt) {
     return false;
   };
   EXPECT_TRUE(padDrawn()) << "the pad went with its trigger";
+  // Nothing is left to point at: no arrow with a stale way and distance.
+  EXPECT_FALSE(arrow->ActiveSelf());
+  EXPECT_FALSE(distance->ActiveSelf());
   EXPECT_TRUE(world.StepUntil([] {
     const GameObject* done = GameObject::Find("LevelCompleteScreen");
     return done && done->ActiveInHierarchy();

@@ -1,5 +1,6 @@
 // The on-screen arrow towards the current target.
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include <fmt/format.h>
@@ -51,11 +52,11 @@ void WaypointPointer::LateUpdate() {
   Transform* t = CurrentTarget();
   GameObject* v = viewer ? viewer.Get() : kits::MainCameraObject(camera_);
   hasTarget_ = t && v;
-  // With nothing left to point at (the last gate passed) neither an arrow nor a figure shows,
-  // rather than the last ones frozen.
+  // With nothing left to point at (the last gate passed, the pad reached) neither an arrow nor a
+  // figure shows, rather than the last ones frozen.
   if (RectTransform* a = arrow.Get(); a && a->gameObject().ActiveSelf() != hasTarget_) a->gameObject().SetActive(hasTarget_);
-  if (Text* text = distanceText.Get(); text && text->gameObject().ActiveSelf() != hasTarget_)
-    text->gameObject().SetActive(hasTarget_);
+  for (Text* text : {distanceText.Get(), heightText.Get()})
+    if (text && text->gameObject().ActiveSelf() != hasTarget_) text->gameObject().SetActive(hasTarget_);
   if (!hasTarget_) return;
 
   const Vector3 rel = t->Position() - v->transform().Position();
