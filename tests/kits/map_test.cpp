@@ -331,6 +331,51 @@ TEST(WaypointPointer, PointsTheWayFromWhereTheViewerLooks) {
   EXPECT_TRUE(pointer->arrow->gameObject().ActiveSelf());
 }
 
+// The arrow comes back pointing the way at once rather than easing round from where it last
+// pointed: after a while hidden, and seen from a camera just
+// switched to (the truck's once the dog is aboard), which is put in its place only after the
+// arrow's look in its first frame.
+TEST(WaypointPointer, ComesBackPointingTheWayAtOnce) {
+  for (const bool hidden : {true, false}) {
+    SCOPED_TRACE(hidden ? "canvas hidden" : "new camera");
+    TestWorld world;
+    WaypointPointer* pointer = nullptr;
+    Canvas* canvas = nullptr;
+    GameObject *goal = nullptr, *first = nullptr, *second = nullptr;
+    world.Build([&] {
+      first = GameObject::Create("Camera");
+      first->SetTag("MainCamera");
+      second = GameObject::Create("OtherCamera");
+      second->SetTag("MainCamera");
+      second->SetActive(false);
+      goal = GameObject::Create("Goal");
+      goal->SetTag("checkpoint");
+      goal->transform().SetPosition({-10.f, 0.f, 0.f});
+      GameObject* root = GameObject::Create("NavigationIndicatorCanvas");
+      canvas = root->AddComponent<Canvas>();
+      pointer = root->AddComponent<WaypointPointer>();
+      pointer->targetTag = "checkpoint";
+    });
+    world.Step(1);
+    ASSERT_NEAR(pointer->ArrowDegrees(), 90.f, 1e-3f);
+    if (hidden) canvas->SetEnabled(false);
+    world.Step(30);
+    canvas->SetEnabled(true);
+    if (!hidden) {
+      // Its first frame seen from where it was left, looking away from the goal.
+      second->transform().SetPosition({-20.f, 0.f, 0.f});
+      first->SetActive(false);
+      second->SetActive(true);
+      world.Step(1);
+      second->transform().SetPosition({-10.f, 0.f, -10.f});  // now behind, the goal straight ahead
+    } else {
+      goal->transform().SetPosition({0.f, 0.f, 10.f});  // the way on is now straight ahead
+    }
+    world.Step(1);
+    EXPECT_NEAR(pointer->ArrowDegrees(), 0.f, 1e-3f);
+  }
+}
+
 TEST(WaypointPointer, FindsTheNearestActiveTaggedTarget) {
   TestWorld world;
   WaypointPointer* pointer = nullptr;

@@ -57,6 +57,15 @@ void WaypointPointer::LateUpdate() {
   if (RectTransform* a = arrow.Get(); a && a->gameObject().ActiveSelf() != hasTarget_) a->gameObject().SetActive(hasTarget_);
   for (Text* text : {distanceText.Get(), heightText.Get()})
     if (text && text->gameObject().ActiveSelf() != hasTarget_) text->gameObject().SetActive(hasTarget_);
+  // Shown again, or seen from another camera (the truck's, once the dog is up in it), the arrow
+  // points straight at the way on: easing round from where it pointed before would point wrong
+  // for a quarter of a second. A camera just switched to may be placed only later in its first
+  // frame, so the frame after it is not eased either.
+  const Canvas* canvas = gameObject().GetComponent<Canvas>();
+  const bool shown = !canvas || canvas->Enabled();
+  const bool newViewer = v != viewed_.Get();
+  viewed_ = v;
+  if (newViewer) placed_ = false;
   if (!hasTarget_) return;
 
   const Vector3 rel = t->Position() - v->transform().Position();
@@ -70,7 +79,7 @@ void WaypointPointer::LateUpdate() {
   const float want = -std::atan2(glm::dot(rel, right), glm::dot(rel, fwd)) * mathf::Rad2Deg;
   angle_ = placed_ ? kits::MoveTowardsAngle(angle_, want, turnDegPerSecond * Time::UnscaledDeltaTime()) : want;
   angle_ = kits::WrapDegrees(angle_);
-  placed_ = true;
+  placed_ = shown && !newViewer;
 
   if (RectTransform* a = arrow.Get()) a->transform().SetLocalEulerAngles(Vector3(0.f, 0.f, angle_));
   if (Text* text = distanceText.Get()) {

@@ -46,6 +46,7 @@ class WaypointPointer : public Component {
   Transform* CurrentTarget();
   Ref<GameObject> tagged_;
   Ref<GameObject> camera_;
+  Ref<GameObject> viewed_;  // the viewer of the last frame
   float retagIn_ = 0.f;
   float angle_ = 0.f;
   float distance_ = 0.f;
